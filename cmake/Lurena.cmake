@@ -1,0 +1,60 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Helpers shared by every program folder.
+
+set(LURENA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# lurena_program(<Program> SOURCES ... LIBS ... DATA_DIR <dir> [ICON <png>] [COMMENT <text>])
+# Builds the executable into build/<Program>/, copies the data folder beside it,
+# and installs both under <prefix>/lib/lurena/<Program>/ with a launcher,
+# a .desktop entry and an icon.
+function(lurena_program name)
+  cmake_parse_arguments(P "" "DATA_DIR;ICON;COMMENT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_compile_options(${name} PRIVATE ${LURENA_WARNINGS})
+  set(progdir "${CMAKE_BINARY_DIR}/${name}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${progdir}")
+  if(P_DATA_DIR)
+    file(GLOB_RECURSE datafiles CONFIGURE_DEPENDS "${P_DATA_DIR}/*")
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_data.stamp")
+    add_custom_command(OUTPUT "${stamp}"
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${P_DATA_DIR}" "${progdir}"
+      COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+      DEPENDS ${datafiles}
+      COMMENT "Copying the data files of ${name}")
+    add_custom_target(${name}_data ALL DEPENDS "${stamp}")
+    add_dependencies(${name} ${name}_data)
+  endif()
+  set(instdir "${LURENA_INSTALL_LIBDIR}/${name}")
+  install(TARGETS ${name} RUNTIME DESTINATION "${instdir}")
+  install(DIRECTORY "${progdir}/" DESTINATION "${instdir}" USE_SOURCE_PERMISSIONS
+          PATTERN "${name}" EXCLUDE)
+  # Launcher
+  set(launcher "${CMAKE_CURRENT_BINARY_DIR}/${name}.launcher")
+  file(WRITE "${launcher}" "#!/bin/sh\nexec \"${CMAKE_INSTALL_PREFIX}/${instdir}/${name}\" \"$@\"\n")
+  install(PROGRAMS "${launcher}" DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME "${name}")
+  # Desktop entry and icon
+  string(TOLOWER "${name}" lower)
+  if(NOT P_COMMENT)
+    set(P_COMMENT "${name}")
+  endif()
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${lower}.desktop"
+    "[Desktop Entry]\nType=Application\nName=${name}\nComment=${P_COMMENT}\nExec=${name}\nIcon=${lower}\nTerminal=false\nCategories=Education;Kids;\n")
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${lower}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+  if(P_ICON)
+    install(FILES "${P_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps" RENAME "${lower}.png")
+  endif()
+endfunction()
+
+# lurena_test(<name> SOURCES ... LIBS ...): a QtTest program registered with CTest,
+# run on the offscreen platform.
+function(lurena_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  target_compile_options(${name} PRIVATE ${LURENA_WARNINGS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LURENA_SEED=12345;${T_ENV}"
+    TIMEOUT 300)
+endfunction()
