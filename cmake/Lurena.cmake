@@ -58,3 +58,15 @@ function(lurena_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LURENA_SEED=12345;${T_ENV}"
     TIMEOUT 300)
 endfunction()
+
+# lurena_e2e_test(<name> SCRIPT <file> [DEPENDS targets...]): an end-to-end test,
+# a bash script run under its own Xvfb server (xvfb-run -a) with the build
+# folder as its first argument.  The script starts the real program, drives it
+# with xdotool and checks the scene log and the files written.
+function(lurena_e2e_test name)
+  cmake_parse_arguments(E "" "SCRIPT" "DEPENDS" ${ARGN})
+  add_test(NAME ${name}
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" bash "${E_SCRIPT}" "${CMAKE_BINARY_DIR}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS e2e
+    ENVIRONMENT "LURENA_SEED=12345")
+endfunction()
