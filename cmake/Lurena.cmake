@@ -41,7 +41,7 @@ function(lurena_program name)
   file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${lower}.desktop"
     "[Desktop Entry]\nType=Application\nName=${name}\nComment=${P_COMMENT}\nExec=${name}\nIcon=${lower}\nTerminal=false\nCategories=Education;Kids;\n")
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${lower}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-  if(P_ICON)
+  if(P_ICON AND EXISTS "${P_ICON}")
     install(FILES "${P_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps" RENAME "${lower}.png")
   endif()
 endfunction()
