@@ -261,6 +261,7 @@ bool FormMenu::eventFilter(QObject* watched, QEvent* event)
     if (entry) {
         if (event->type() == QEvent::MouseMove) {
             evidenzia(index);
+            return true; // not on to the window's background
         } else if (event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);
             auto* w = static_cast<QWidget*>(watched);
