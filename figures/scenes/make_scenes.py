@@ -21,6 +21,7 @@ from svg import document, g, rect, circle, ellipse, path, clip, line  # noqa: E4
 from svg import SKY, GRASS, PATH, PATH_EDGE, MEADOW, WHITE, INK, COLOURS  # noqa: E402
 from figure import figure  # noqa: E402
 from scenery import sun, cloud, tree, flower, grass_tuft, house, meadow, label  # noqa: E402
+from tables import f7, f8, f9  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "swf")
@@ -312,7 +313,7 @@ def f6(preview=False):
     return document(w, h, "#E9E2F6", bg + [fig] + drape + valance, "Zembrini: com'è?")
 
 
-SCENES = {1: f1, 2: f2, 3: f3, 4: f4, 5: f5, 6: f6}
+SCENES = {1: f1, 2: f2, 3: f3, 4: f4, 5: f5, 6: f6, 7: f7, 8: f8, 9: f9}
 
 
 def write(path_, text):
