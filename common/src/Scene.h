@@ -89,7 +89,7 @@ class QTimer;
 //
 // Mouse events go to the innermost clip that can be clicked or dragged among
 // the clips holding the topmost shape under the pointer (shapes are hit on
-// their fill, or on their stroke when unfilled; text on its glyphs); shapes
+// their fill and their stroke; text on the box of its words); shapes
 // of clips that answer nothing let the event through to the shapes below.
 // Hidden elements are neither drawn nor hit.
 //
