@@ -4,8 +4,8 @@
 // Helpers for the board tests: a recording scene read back as clip states, a
 // feedback that counts, and pauses that are recorded instead of waited.
 
-#include "AnswerFeedback.h"
 #include "CellPlacement.h"
+#include "Modulo1.h"
 #include "RandomSource.h"
 #include "Scene.h"
 
@@ -14,13 +14,22 @@
 #include <QStringList>
 #include <functional>
 
-struct CountingFeedback : AnswerFeedback
+// The program's counters of right and wrong answers.
+struct CountingFeedback
 {
-    int right = 0;
-    int wrong = 0;
-    void rightAnswer() override { ++right; }
-    void wrongAnswer() override { ++wrong; }
+    int& right = Modulo1::Esatti;
+    int& wrong = Modulo1::Errati;
 };
+
+inline void resetRunState()
+{
+    Modulo1::Colori[1] = QStringLiteral("0000FF");
+    Modulo1::Colori[2] = QStringLiteral("FF0000");
+    Modulo1::Colori[3] = QStringLiteral("FFFF00");
+    Modulo1::Esatti = 0;
+    Modulo1::Errati = 0;
+    Modulo1::SuoniAttivi = false;
+}
 
 // The state the operations of a log leave behind: last visibility value and
 // last colour per clip, and which clips are disabled.
@@ -74,9 +83,11 @@ struct BoardRig
 
     explicit BoardRig(std::uint64_t seed = 7) : random(seed)
     {
-        board = new Board(&scene, random);
-        board->setFeedback(&feedback);
-        QObject::connect(&scene, &Scene::FSCommand, board, &CellPlacement::judge);
+        resetRunState();
+        board = new Board(random);
+        board->setScene(&scene);
+        QObject::connect(&scene, &Scene::FSCommand, board, &ExerciseLogic::FSCommand);
+        board->Apri();
         board->setPause([this](double s) {
             pauses << s;
             if (duringPause) {

@@ -13,7 +13,7 @@ namespace {
 const QStringList kColours{"", "0000FF", "FF0000", "FFFF00"};
 const QStringList kSymbols{"", "tondo", "quadrato", "rettangolo", "triangolo"};
 
-int figureKey(const FigureTable::Row& r) { return r[1] * 100 + r[2] * 10 + r[3]; }
+int figureKey(const CellPlacement::Row& r) { return r[1] * 100 + r[2] * 10 + r[3]; }
 
 // The symbol shown in slot k of a strip, "" when none, "many" when several.
 QString shownSymbol(const ClipStates& s, const QString& strip, int k)
@@ -196,8 +196,8 @@ private slots:
         QCOMPARE(b->FormePiani, (std::vector<qint16>{0, 4, 3, 2, 1}));
         QCOMPARE(b->OrdineBuchi, 0);
         // House 2, row 3, column 4: cell 16 + 8 + 4.
-        QCOMPARE(b->Caratteristiche[28], (FigureTable::Row{0, 1, 2, 3}));
-        QCOMPARE(b->Caratteristiche[33], (FigureTable::Row{0, 3, 4, 0}));
+        QCOMPARE(b->Caratteristiche[28], (CellPlacement::Row{0, 1, 2, 3}));
+        QCOMPARE(b->Caratteristiche[33], (CellPlacement::Row{0, 3, 4, 0}));
         ClipStates s(rig.scene.operationLog());
         QVERIFY(s.shown("_root.tetti3.buchi1"));
         QVERIFY(s.hidden("_root.tetti3.buchi2"));

@@ -291,6 +291,20 @@ private slots:
         QCOMPARE(rig.board->Caratteristiche[0][3], rig.board->Caratteristiche[9][3]);
     }
 
+    // "Esci" while a right answer waits: nothing more happens on the board.
+    void closedDuringPause()
+    {
+        BoardRig<ThreeHousesBoard> rig;
+        rig.board->GeneraEsercizio();
+        rig.duringPause = [&](double) { rig.board->Chiudi(); };
+        rig.dropRight();
+        QCOMPARE(rig.pauses.size(), 1);
+        QCOMPARE(rig.board->NumeroCelleUsate, 1);
+        QVERIFY(!rig.board->isWaitingForDrop());
+        rig.drop(5);
+        QCOMPARE(rig.feedback.wrong, 0);
+    }
+
     // The window closes while a judging step waits: the step ends there.
     void boardGoneDuringPause()
     {

@@ -1,7 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing one row of a board's figure table on its figure clip.
 #include "BoardFixture.h"
-#include "FigureTable.h"
+#include "RoofsAndFloorsTable.h"
+#include "ThreeHousesBoard.h"
+#include "TwoLevelTree.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<CellPlacement> tableOf(int lastRow, Scene* scene)
+{
+    resetRunState();
+    std::unique_ptr<CellPlacement> t;
+    if (lastRow == 16)
+        t = std::make_unique<RoofsAndFloorsTable>();
+    else if (lastRow == 48)
+        t = std::make_unique<ThreeHousesBoard>();
+    else
+        t = std::make_unique<TwoLevelTree>();
+    t->setScene(scene);
+    return t;
+}
+} // namespace
 
 #include <QTest>
 
@@ -60,17 +80,18 @@ private slots:
         QFETCH(QString, colourText);
         QFETCH(QStringList, holeValues);
         Scene scene;
-        FigureTable t(&scene, lastRow, asOne);
-        t.Caratteristiche[row] = {0, qint16(colour), qint16(shape), qint16(holes)};
+        auto t = tableOf(lastRow, &scene);
+        QCOMPARE(asOne, lastRow == 48);
+        t->Caratteristiche[row] = {0, qint16(colour), qint16(shape), qint16(holes)};
         qint16 n = qint16(row);
-        QVERIFY(t.ScegliFormaColore(n));
-        QVERIFY(t.PercorsoClip.isEmpty());
-        QCOMPARE(t.Forma, shape);
-        QCOMPARE(t.Colore, colour);
-        QVERIFY(t.ScegliBuchi(n));
+        QVERIFY(t->ScegliFormaColore(n));
+        QVERIFY(t->PercorsoClip.isEmpty());
+        QCOMPARE(t->Forma, shape);
+        QCOMPARE(t->Colore, colour);
+        QVERIFY(t->ScegliBuchi(n));
         QCOMPARE(n, row);
-        QCOMPARE(t.Buchi, holes);
-        QVERIFY(t.PercorsoClip.isEmpty());
+        QCOMPARE(t->Buchi, holes);
+        QVERIFY(t->PercorsoClip.isEmpty());
         const QString clip = "_root.f" + QString::number(row);
         QStringList expected = bodyOps(clip, shape, colourText);
         expected << vis(clip + ".buchi3", holeValues[0]) << vis(clip + ".buchi2", holeValues[1])
@@ -81,9 +102,9 @@ private slots:
     void bodyAloneLeavesClipVisibility()
     {
         Scene scene;
-        FigureTable t(&scene, 16, false);
-        t.Caratteristiche[3] = {0, 1, 4, 0};
-        QVERIFY(t.ScegliFormaColore(3));
+        auto t = tableOf(16, &scene);
+        t->Caratteristiche[3] = {0, 1, 4, 0};
+        QVERIFY(t->ScegliFormaColore(3));
         for (const QString& op : scene.operationLog())
             QVERIFY(!op.startsWith(vis("_root.f3", "")));
         QCOMPARE(scene.operationLog().size(), 14);
@@ -103,31 +124,31 @@ private slots:
         QFETCH(int, lastRow);
         QFETCH(int, row);
         Scene scene;
-        FigureTable t(&scene, lastRow, false);
-        t.Forma = 2;
-        t.Colore = 3;
-        t.Buchi = 1;
-        QVERIFY(!t.ScegliFormaColore(qint16(row)));
-        QVERIFY(!t.ScegliBuchi(qint16(row)));
+        auto t = tableOf(lastRow, &scene);
+        t->Forma = 2;
+        t->Colore = 3;
+        t->Buchi = 1;
+        QVERIFY(!t->ScegliFormaColore(qint16(row)));
+        QVERIFY(!t->ScegliBuchi(qint16(row)));
         QVERIFY(scene.operationLog().isEmpty());
-        QCOMPARE(t.Forma, 2);
-        QCOMPARE(t.Colore, 3);
-        QCOMPARE(t.Buchi, 1);
+        QCOMPARE(t->Forma, 2);
+        QCOMPARE(t->Colore, 3);
+        QCOMPARE(t->Buchi, 1);
     }
 
     void valuesOutsideTheirRanges()
     {
         Scene scene;
-        FigureTable t(&scene, 16, false);
-        t.Caratteristiche[4] = {0, 2, 7, 9};
-        QVERIFY(t.ScegliFormaColore(4));
+        auto t = tableOf(16, &scene);
+        t->Caratteristiche[4] = {0, 2, 7, 9};
+        QVERIFY(t->ScegliFormaColore(4));
         QVERIFY(scene.operationLog().isEmpty());
-        QCOMPARE(t.Forma, 7);
-        QCOMPARE(t.Colore, 2);
-        QVERIFY(t.ScegliBuchi(4));
-        QCOMPARE(t.Buchi, 9);
+        QCOMPARE(t->Forma, 7);
+        QCOMPARE(t->Colore, 2);
+        QVERIFY(t->ScegliBuchi(4));
+        QCOMPARE(t->Buchi, 9);
         QCOMPARE(scene.operationLog(), QStringList{vis("_root.f4", "1")});
-        QVERIFY(t.PercorsoClip.isEmpty());
+        QVERIFY(t->PercorsoClip.isEmpty());
     }
 };
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CellPlacement.h"
 
-#include "AnswerFeedback.h"
 #include "CommandNumber.h"
+#include "MovieOps.h"
 #include "RandomSource.h"
 #include "Scene.h"
-#include "TimedWait.h"
+#include "Zembrino.h"
 
 #include <QPointer>
 
@@ -15,27 +15,67 @@ const char* const kCellParts[16] = {".tondo",  ".ombratondo", ".quadrato", ".omb
                                     ".occhi", ".occhit", ".bocca", ".buchi1", ".buchi2", ".buchi3"};
 }
 
-CellPlacement::CellPlacement(Scene* scene, RandomSource& random, int cells, double newBoardPause,
-                             bool holesShownAsOne, QObject* parent)
-    : QObject(parent), FigureTable(scene, cells, holesShownAsOne), CelleUsate(static_cast<size_t>(cells) + 1, false),
-      m_random(random), m_newBoardPause(newBoardPause)
+CellPlacement::CellPlacement(int numero, int cells, double newBoardPause, bool holesShownAsOne,
+                             RandomSource& random, QObject* parent)
+    : ExerciseLogic(numero, parent), Caratteristiche(static_cast<size_t>(cells) + 1, Row{0, 0, 0, 0}),
+      CelleUsate(static_cast<size_t>(cells) + 1, false), m_random(random), m_cells(cells),
+      m_newBoardPause(newBoardPause), m_holesShownAsOne(holesShownAsOne)
 {
 }
 
 CellPlacement::~CellPlacement() = default;
 
-void CellPlacement::pause(double seconds)
+QString CellPlacement::figureClip(int n)
 {
-    if (m_pause)
-        m_pause(seconds);
-    else
-        TimedWait::wait(seconds);
+    return Zembrino::clipFigura(n);
 }
 
-void CellPlacement::beginBoard()
+void CellPlacement::setVisible(const QString& path, bool visible)
 {
-    ++m_boardNumber;
-    m_waitingForDrop = false;
+    PercorsoClip = path;
+    MovieOps::setProperty(scene(), PercorsoClip, Scene::Visible, visible ? 1 : 0);
+}
+
+void CellPlacement::paint(const QString& path, const QString& rrggbb)
+{
+    PercorsoClip = path;
+    MovieOps::colour(scene(), PercorsoClip, rrggbb);
+}
+
+bool CellPlacement::ScegliFormaColore(qint16 QualeZembrino)
+{
+    const int n = QualeZembrino;
+    if (n < 0 || n > m_cells)
+        return false;
+    const Row& row = Caratteristiche[static_cast<size_t>(n)];
+    Forma = row[ColForma];
+    Colore = row[ColColore];
+    if (scene())
+        Zembrino::DisegnaCorpo(scene(), figureClip(n), Forma, Colore, PercorsoClip);
+    PercorsoClip.clear();
+    return true;
+}
+
+bool CellPlacement::ScegliBuchi(qint16 QualeZembrino)
+{
+    const int n = QualeZembrino;
+    if (n < 0 || n > m_cells)
+        return false;
+    Buchi = Caratteristiche[static_cast<size_t>(n)][ColBuchi];
+    if (scene())
+        Zembrino::DisegnaBuchi(scene(), figureClip(n), Buchi, PercorsoClip, m_holesShownAsOne);
+    setVisible(figureClip(n), true);
+    PercorsoClip.clear();
+    return true;
+}
+
+bool CellPlacement::pause(double seconds)
+{
+    if (!m_pause)
+        return Pausa(seconds);
+    QPointer<CellPlacement> self(this);
+    m_pause(seconds);
+    return self && self->isOpen();
 }
 
 std::vector<qint16> CellPlacement::drawArrangement(int k, int count)
@@ -53,6 +93,12 @@ std::vector<qint16> CellPlacement::drawArrangement(int k, int count)
     return values;
 }
 
+void CellPlacement::beginBoard()
+{
+    ++m_boardNumber;
+    m_waitingForDrop = false;
+}
+
 void CellPlacement::resetCell(int i)
 {
     CelleUsate[static_cast<size_t>(i)] = false;
@@ -60,14 +106,14 @@ void CellPlacement::resetCell(int i)
     for (const char* part : kCellParts)
         setVisible(clip + QLatin1String(part), false);
     setVisible(clip + QStringLiteral(".sfondo"), true);
-    enable(clip);
+    PercorsoClip = clip;
+    MovieOps::enable(scene(), PercorsoClip);
 }
 
 void CellPlacement::PresentaZembrino()
 {
-    const int n = cells();
     bool anyFree = false;
-    for (int i = 1; i <= n && !anyFree; ++i)
+    for (int i = 1; i <= m_cells && !anyFree; ++i)
         anyFree = !CelleUsate[static_cast<size_t>(i)];
     if (!anyFree) {
         // Every cell has been presented: the board is over.
@@ -75,12 +121,12 @@ void CellPlacement::PresentaZembrino()
         return;
     }
     do {
-        CellaPresentata = static_cast<qint16>(m_random.draw(n) + 1);
+        CellaPresentata = static_cast<qint16>(m_random.draw(m_cells) + 1);
     } while (CelleUsate[static_cast<size_t>(CellaPresentata)]);
     ++NumeroCelleUsate;
     CelleUsate[static_cast<size_t>(CellaPresentata)] = true;
-    for (int c = ColColore; c <= ColBuchi; ++c)
-        Caratteristiche[0][static_cast<size_t>(c)] = Caratteristiche[static_cast<size_t>(CellaPresentata)][static_cast<size_t>(c)];
+    for (size_t c = ColColore; c <= ColBuchi; ++c)
+        Caratteristiche[0][c] = Caratteristiche[static_cast<size_t>(CellaPresentata)][c];
     ScegliFormaColore(0);
     ScegliBuchi(0);
     setVisible(QStringLiteral("_root.f0"), true);
@@ -88,16 +134,17 @@ void CellPlacement::PresentaZembrino()
     m_waitingForDrop = true;
 }
 
-void CellPlacement::judge(const QString& command, const QString& args)
+void CellPlacement::Giudica(const QString& command, const QString& args)
 {
     const int n = CommandNumber::lastTwoCharacters(command);
     if (handleOtherCommand(n, args))
         return;
     // Between a right answer and the next figure there is nothing to judge
     // against; a number that names no cell is not a drop on the board.
-    if (!m_waitingForDrop || n < 1 || n > cells())
+    if (!m_waitingForDrop || n < 1 || n > m_cells)
         return;
-    disable(figureClip(n));
+    PercorsoClip = figureClip(n);
+    MovieOps::disable(scene(), PercorsoClip);
     PercorsoClip.clear();
     if (n == CellaPresentata)
         rightAnswer(n);
@@ -115,23 +162,19 @@ void CellPlacement::rightAnswer(int n)
     setVisible(clip + QStringLiteral(".bocca"), true);
     setVisible(clip, true);
     PercorsoClip.clear();
-    if (m_feedback)
-        m_feedback->rightAnswer();
+    ContaEsatta(Suono::Appartiene);
 
-    QPointer<CellPlacement> self(this);
     const int board = m_boardNumber;
-    auto stillCurrent = [&] { return self && m_boardNumber == board && !m_waitingForDrop; };
-    pause(1);
-    if (!stillCurrent())
+    // After a wait: the window is still open and nothing else moved the board on.
+    auto stillCurrent = [&](bool open) { return open && m_boardNumber == board && !m_waitingForDrop; };
+    if (!stillCurrent(pause(1)))
         return;
-    if (NumeroCelleUsate < cells()) {
-        pause(1);
-        if (!stillCurrent())
+    if (NumeroCelleUsate < m_cells) {
+        if (!stillCurrent(pause(1)))
             return;
         PresentaZembrino();
     } else {
-        pause(m_newBoardPause);
-        if (!stillCurrent())
+        if (!stillCurrent(pause(m_newBoardPause)))
             return;
         GeneraEsercizio();
     }
@@ -139,12 +182,10 @@ void CellPlacement::rightAnswer(int n)
 
 void CellPlacement::wrongAnswer(int n)
 {
-    if (m_feedback)
-        m_feedback->wrongAnswer();
-    QPointer<CellPlacement> self(this);
-    pause(1);
-    if (!self)
+    ContaErrata();
+    if (!pause(1))
         return;
-    enable(figureClip(n));
+    PercorsoClip = figureClip(n);
+    MovieOps::enable(scene(), PercorsoClip);
     PercorsoClip.clear();
 }

@@ -2,7 +2,7 @@
 #include "RoofsAndFloorsTable.h"
 
 #include "RandomSource.h"
-#include "ZembriniColours.h"
+#include "Modulo1.h"
 
 namespace {
 const QString kRoofs = QStringLiteral("_root.tetti");
@@ -12,8 +12,10 @@ int roofSlot(int cell) { return (cell - 1) % 4 + 1; }
 int floorSlot(int cell) { return (cell - 1) / 4 + 1; }
 } // namespace
 
-RoofsAndFloorsTable::RoofsAndFloorsTable(Scene* scene, RandomSource& random, QObject* parent)
-    : CellPlacement(scene, random, 16, 2.0, false, parent), ColoriTetti(4, 0), ColoriPiani(4, 0), FormeTetti(5, 0),
+RoofsAndFloorsTable::RoofsAndFloorsTable() : RoofsAndFloorsTable(RandomSource::instance()) {}
+
+RoofsAndFloorsTable::RoofsAndFloorsTable(RandomSource& random, QObject* parent)
+    : CellPlacement(7, 16, 2.0, false, random, parent), ColoriTetti(4, 0), ColoriPiani(4, 0), FormeTetti(5, 0),
       FormePiani(5, 0)
 {
 }
@@ -59,7 +61,7 @@ void RoofsAndFloorsTable::coloursOnStrip(const QString& s, std::vector<qint16>& 
 {
     colours = drawArrangement(3, 3);
     for (int k = 1; k <= 3; ++k)
-        paint(s + QStringLiteral(".col") + QString::number(k), ZembriniColours::colore(colours[static_cast<size_t>(k)]));
+        paint(s + QStringLiteral(".col") + QString::number(k), Modulo1::Colori[colours[static_cast<size_t>(k)]]);
     setVisible(s + QStringLiteral(".col4"), false);
     setVisible(s + QStringLiteral(".quarto"), false);
     setVisible(s + QStringLiteral(".buchi1"), false);

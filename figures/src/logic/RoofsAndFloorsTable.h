@@ -12,7 +12,8 @@ class RoofsAndFloorsTable : public CellPlacement
 {
     Q_OBJECT
 public:
-    RoofsAndFloorsTable(Scene* scene, RandomSource& random, QObject* parent = nullptr);
+    explicit RoofsAndFloorsTable(RandomSource& random, QObject* parent = nullptr);
+    RoofsAndFloorsTable();
 
     void GeneraEsercizio() override;
 

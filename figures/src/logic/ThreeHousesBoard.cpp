@@ -2,7 +2,7 @@
 #include "ThreeHousesBoard.h"
 
 #include "RandomSource.h"
-#include "ZembriniColours.h"
+#include "Modulo1.h"
 
 namespace {
 const char* const kSymbols[4] = {".tondo", ".quadrato", ".rettangolo", ".triangolo"};
@@ -15,8 +15,10 @@ int rowOf(int n) { return (n - 16 * (houseOf(n) - 1) - 1) / 4 + 1; }
 int columnOf(int n) { return (n - 16 * (houseOf(n) - 1) - 1) % 4 + 1; }
 } // namespace
 
-ThreeHousesBoard::ThreeHousesBoard(Scene* scene, RandomSource& random, QObject* parent)
-    : CellPlacement(scene, random, 48, 3.0, true, parent), ColoriCase(4, 0), FormeTetti(5, 0), FormePiani(5, 0)
+ThreeHousesBoard::ThreeHousesBoard() : ThreeHousesBoard(RandomSource::instance()) {}
+
+ThreeHousesBoard::ThreeHousesBoard(RandomSource& random, QObject* parent)
+    : CellPlacement(8, 48, 3.0, true, random, parent), ColoriCase(4, 0), FormeTetti(5, 0), FormePiani(5, 0)
 {
 }
 
@@ -39,7 +41,7 @@ void ThreeHousesBoard::TrovaTettiEPiani()
     for (int k = 1; k <= 4; ++k)
         for (int h = 1; h <= 3; ++h)
             paint(strip(true, h) + QStringLiteral(".col") + QString::number(k),
-                  ZembriniColours::colore(ColoriCase[static_cast<size_t>(h)]));
+                  Modulo1::Colori[ColoriCase[static_cast<size_t>(h)]]);
     PercorsoClip.clear();
     for (int n = 1; n <= 48; ++n)
         Caratteristiche[static_cast<size_t>(n)][ColColore] = ColoriCase[static_cast<size_t>(houseOf(n))];

@@ -12,7 +12,8 @@ class ThreeHousesBoard : public CellPlacement
 {
     Q_OBJECT
 public:
-    ThreeHousesBoard(Scene* scene, RandomSource& random, QObject* parent = nullptr);
+    explicit ThreeHousesBoard(RandomSource& random, QObject* parent = nullptr);
+    ThreeHousesBoard();
 
     void GeneraEsercizio() override;
 

@@ -2,7 +2,7 @@
 #include "TwoLevelTree.h"
 
 #include "RandomSource.h"
-#include "ZembriniColours.h"
+#include "Modulo1.h"
 
 namespace {
 QString label(int k) { return QStringLiteral("_root.c") + QString::number(k); }
@@ -10,8 +10,10 @@ QString road(int k) { return QStringLiteral("_root.s") + QString::number(k); }
 const char* const kLabelSymbols[4] = {".tondo1", ".quadrato1", ".rettangolo1", ".triangolo1"};
 } // namespace
 
-TwoLevelTree::TwoLevelTree(Scene* scene, RandomSource& random, QObject* parent)
-    : CellPlacement(scene, random, 12, 2.0, false, parent), ColoriPrimoLivello(4, 0), FormeSecondoLivello(5, 0)
+TwoLevelTree::TwoLevelTree() : TwoLevelTree(RandomSource::instance()) {}
+
+TwoLevelTree::TwoLevelTree(RandomSource& random, QObject* parent)
+    : CellPlacement(9, 12, 2.0, false, random, parent), ColoriPrimoLivello(4, 0), FormeSecondoLivello(5, 0)
 {
 }
 
@@ -35,7 +37,7 @@ void TwoLevelTree::TrovaCartellini()
     for (int k = 0; k < kRoadSegments; ++k)
         setVisible(road(k), true);
     for (int b = 1; b <= 3; ++b) {
-        paint(label(b), ZembriniColours::colore(ColoriPrimoLivello[static_cast<size_t>(b)]));
+        paint(label(b), Modulo1::Colori[ColoriPrimoLivello[static_cast<size_t>(b)]]);
         setVisible(label(b), true);
     }
     PercorsoClip.clear();

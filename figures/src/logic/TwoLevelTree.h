@@ -11,7 +11,8 @@ class TwoLevelTree : public CellPlacement
 {
     Q_OBJECT
 public:
-    TwoLevelTree(Scene* scene, RandomSource& random, QObject* parent = nullptr);
+    explicit TwoLevelTree(RandomSource& random, QObject* parent = nullptr);
+    TwoLevelTree();
 
     void GeneraEsercizio() override;
 
