@@ -8,6 +8,7 @@
 #include "Modulo1.h"
 #include "RandomSource.h"
 #include "Scene.h"
+#include "TimedWait.h"
 
 #include <QHash>
 #include <QList>
@@ -69,7 +70,7 @@ inline QString setVar(const QString& name, const QString& value)
     return QStringLiteral("SetVariable\t%1\t%2").arg(name, value);
 }
 
-// Board with recorded pauses; the hook runs inside a pause, as a command of
+// Board with recorded pauses (its start: Attiva()); the hook runs inside a pause, as a command of
 // the movie would arrive during it.
 template <class Board>
 struct BoardRig
@@ -84,6 +85,7 @@ struct BoardRig
     explicit BoardRig(std::uint64_t seed = 7) : random(seed)
     {
         resetRunState();
+        TimedWait::setScale(0);
         board = new Board(random);
         board->setScene(&scene);
         QObject::connect(&scene, &Scene::FSCommand, board, &ExerciseLogic::FSCommand);

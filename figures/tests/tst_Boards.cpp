@@ -39,7 +39,7 @@ private slots:
         // roofs: colour; roof colours 3,1,2; floors: colour again (redrawn), then
         // shape; floor shapes 2, (2 again), 4, 1, 3.
         rig.random.script({0.0, 0.7, 0.0, 0.4, 0.1, 0.5, 0.3, 0.3, 0.9, 0.0, 0.6});
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         auto* b = rig.board;
         QCOMPARE(b->CriterioTetti, 1);
         QCOMPARE(b->CriterioPiani, 2);
@@ -86,7 +86,7 @@ private slots:
         BoardRig<RoofsAndFloorsTable> rig;
         // roofs: shape 1,2,3,4; floors: holes, order 1.
         rig.random.script({0.4, 0.0, 0.3, 0.6, 0.9, 0.9, 0.7});
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         auto* b = rig.board;
         QCOMPARE(b->CriterioTetti, 2);
         QCOMPARE(b->CriterioPiani, 3);
@@ -111,7 +111,7 @@ private slots:
         QSet<QString> layouts;
         for (std::uint64_t seed = 1; seed <= 60; ++seed) {
             BoardRig<RoofsAndFloorsTable> rig(seed);
-            rig.board->GeneraEsercizio();
+            rig.board->Attiva();
             auto* b = rig.board;
             QVERIFY(b->CriterioTetti != b->CriterioPiani);
             QCOMPARE(b->CriterioTetti + b->CriterioPiani + b->CriterioTerzo, 6);
@@ -148,7 +148,7 @@ private slots:
     {
         for (std::uint64_t seed = 1; seed <= 30; ++seed) {
             BoardRig<ThreeHousesBoard> rig(seed);
-            rig.board->GeneraEsercizio();
+            rig.board->Attiva();
             auto* b = rig.board;
             QSet<int> figures;
             for (int n = 1; n <= 48; ++n)
@@ -189,7 +189,7 @@ private slots:
         BoardRig<ThreeHousesBoard> rig;
         // houses 2,1,3; holes on the roofs; floor shapes 4,3,2,1; order 0.
         rig.random.script({0.5, 0.1, 0.9, 0.6, 0.9, 0.6, 0.3, 0.0, 0.2});
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         auto* b = rig.board;
         QCOMPARE(b->ColoriCase, (std::vector<qint16>{0, 2, 1, 3}));
         QCOMPARE(b->CriterioTetti, 3);
@@ -212,7 +212,7 @@ private slots:
         BoardRig<TwoLevelTree> rig;
         // branches 3,2,1; shapes on the second level: 2,4,1,3.
         rig.random.script({0.9, 0.5, 0.0, 0.0, 0.3, 0.9, 0.0, 0.6});
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         auto* b = rig.board;
         QCOMPARE(b->ColoriPrimoLivello, (std::vector<qint16>{0, 3, 2, 1}));
         QCOMPARE(b->SceltaSecCar, 0);
@@ -244,7 +244,7 @@ private slots:
         BoardRig<TwoLevelTree> rig;
         // branches 1,2,3; second level by holes, order 1.
         rig.random.script({0.0, 0.5, 0.9, 0.9, 0.9});
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         auto* b = rig.board;
         QCOMPARE(b->SceltaSecCar, 1);
         QCOMPARE(b->OrdineBuchi, 1);
@@ -272,7 +272,7 @@ private slots:
     void roadClicks()
     {
         BoardRig<TwoLevelTree> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         const int presented = rig.board->CellaPresentata;
         ClipStates built(rig.scene.operationLog());
         for (int k = 0; k < 16; ++k)
@@ -314,7 +314,7 @@ private slots:
     void roadClickNeverCounts()
     {
         BoardRig<TwoLevelTree> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         for (int k = 0; k < 16; ++k)
             rig.scene.raiseCommand("s" + QString::number(k), "strada");
         QCOMPARE(rig.feedback.right, 0);

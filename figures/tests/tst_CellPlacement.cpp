@@ -64,7 +64,7 @@ private slots:
         for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
             AnyRig rig(kind, seed);
             CellPlacement* b = rig.board();
-            b->GeneraEsercizio();
+            b->Attiva();
             QCOMPARE(b->boardNumber(), 1);
             QSet<int> outOfPlay;
             for (int i = 1; i <= cells; ++i)
@@ -97,7 +97,7 @@ private slots:
     void rightDropFillsTheCell()
     {
         BoardRig<TwoLevelTree> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         const int cell = rig.board->CellaPresentata;
         const auto figure = rig.board->Caratteristiche[cell];
         rig.scene.clearLog();
@@ -123,7 +123,7 @@ private slots:
     void wrongDropKeepsTheFigure()
     {
         BoardRig<RoofsAndFloorsTable> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         const int presented = rig.board->CellaPresentata;
         int other = presented == 1 ? 2 : 1;
         if (rig.board->CelleUsate[other]) // out of play is still a cell of the table
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, cell);
         BoardRig<TwoLevelTree> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         rig.random.script({(cell - 1) / 12.0 + 0.001}); // the next figure: any
         rig.board->CelleUsate.assign(13, false);
         rig.board->NumeroCelleUsate = 0;
@@ -187,7 +187,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, command);
         AnyRig rig(kind);
-        rig.board()->GeneraEsercizio();
+        rig.board()->Attiva();
         rig.scene().clearLog();
         rig.scene().raiseCommand(command, "");
         QCOMPARE(rig.scene().operationLog().size(), 1); // the command itself
@@ -202,7 +202,7 @@ private slots:
     void commandDuringPauseAfterRightAnswer()
     {
         BoardRig<ThreeHousesBoard> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         const int first = rig.board->CellaPresentata;
         const int other = first == 1 ? 2 : 1;
         rig.duringPause = [&](double) {
@@ -223,7 +223,7 @@ private slots:
     void commandDuringNewBoardPauseIsIgnored()
     {
         BoardRig<TwoLevelTree> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         for (int p = 1; p < 12; ++p)
             rig.dropRight();
         const int last = rig.board->CellaPresentata;
@@ -244,7 +244,7 @@ private slots:
     void rightDropDuringWrongPause()
     {
         BoardRig<TwoLevelTree> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         const int first = rig.board->CellaPresentata;
         const int other = first == 1 ? 2 : 1;
         rig.duringPause = [&](double) { rig.drop(first); };
@@ -264,7 +264,7 @@ private slots:
         QFETCH(int, cells);
         AnyRig rig(kind);
         CellPlacement* b = rig.board();
-        b->GeneraEsercizio();
+        b->Attiva();
         b->CelleUsate.assign(cells + 1, true);
         b->NumeroCelleUsate = qint16(cells - 1); // out of step with the flags
         b->PresentaZembrino();
@@ -277,7 +277,7 @@ private slots:
     void redrawsUntilAFreeCell()
     {
         BoardRig<TwoLevelTree> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         rig.board->CelleUsate.assign(13, true);
         rig.board->CelleUsate[9] = false;
         rig.board->NumeroCelleUsate = 11;
@@ -295,7 +295,7 @@ private slots:
     void closedDuringPause()
     {
         BoardRig<ThreeHousesBoard> rig;
-        rig.board->GeneraEsercizio();
+        rig.board->Attiva();
         rig.duringPause = [&](double) { rig.board->Chiudi(); };
         rig.dropRight();
         QCOMPARE(rig.pauses.size(), 1);
@@ -309,7 +309,7 @@ private slots:
     void boardGoneDuringPause()
     {
         auto* rig = new BoardRig<TwoLevelTree>;
-        rig->board->GeneraEsercizio();
+        rig->board->Attiva();
         QPointer<TwoLevelTree> b = rig->board;
         rig->duringPause = [&](double) {
             delete rig->board;
