@@ -9,7 +9,7 @@ one the child drags.
 
 import math
 
-from svg import (INK, WHITE, SKY, GRASS, GRASS_DARK, PATH, PATH_EDGE, WALL, WOOD, WOOD_DARK,
+from svg import (INK, WHITE, SKY, GRASS, PATH, PATH_EDGE, WALL, WOOD, WOOD_DARK,
                  CARD, COLOURS, document, beyond, above, below, clip, g, rect, circle, ellipse, line, path, polygon,
                  rounded_polygon, fmt)
 from figure import figure, shape_symbol, hole, SHAPES
