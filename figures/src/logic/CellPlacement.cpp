@@ -36,6 +36,29 @@ void CellPlacement::setVisible(const QString& path, bool visible)
     MovieOps::setProperty(scene(), PercorsoClip, Scene::Visible, visible ? 1 : 0);
 }
 
+const char* const CellPlacement::SimboliForma[4] = {".tondo", ".quadrato", ".rettangolo", ".triangolo"};
+
+void CellPlacement::blankSlots(const QString& strip)
+{
+    for (int k = 1; k <= 4; ++k) {
+        const QString patch = strip + QStringLiteral(".col") + QString::number(k);
+        paint(patch, QStringLiteral("FFFFFF"));
+        setVisible(patch, true);
+        for (const char* symbol : SimboliForma)
+            setVisible(strip + QLatin1String(symbol) + QString::number(k), false);
+    }
+}
+
+void CellPlacement::holesStrip(const QString& strip, qint16 order)
+{
+    setVisible(strip + QStringLiteral(".buchi1"), order == 0);
+    setVisible(strip + QStringLiteral(".buchi2"), order == 1);
+    blankSlots(strip);
+    setVisible(strip + QStringLiteral(".quarto"), true);
+    setVisible(strip, true);
+    PercorsoClip.clear();
+}
+
 void CellPlacement::paint(const QString& path, const QString& rrggbb)
 {
     PercorsoClip = path;

@@ -82,6 +82,14 @@ protected:
     void paint(const QString& path, const QString& rrggbb);
     static QString figureClip(int n);
 
+    // The shape symbols of a strip's slot, in shape-code order (1-4).
+    static const char* const SimboliForma[4];
+    // A strip's holes picture in the order given (0: 0,1,2,3; 1: 3,2,1,0), its
+    // four slots white with no shape symbol, its fourth slot and the strip shown.
+    void holesStrip(const QString& strip, qint16 order);
+    // The strip's four slots white with no shape symbol.
+    void blankSlots(const QString& strip);
+
     RandomSource& m_random;
 
 private:

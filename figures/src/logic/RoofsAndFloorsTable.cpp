@@ -7,7 +7,6 @@
 namespace {
 const QString kRoofs = QStringLiteral("_root.tetti");
 const QString kFloors = QStringLiteral("_root.piani");
-const char* const kSymbols[4] = {".tondo", ".quadrato", ".rettangolo", ".triangolo"};
 int roofSlot(int cell) { return (cell - 1) % 4 + 1; }
 int floorSlot(int cell) { return (cell - 1) / 4 + 1; }
 } // namespace
@@ -67,7 +66,7 @@ void RoofsAndFloorsTable::coloursOnStrip(const QString& s, std::vector<qint16>& 
     setVisible(s + QStringLiteral(".buchi1"), false);
     setVisible(s + QStringLiteral(".buchi2"), false);
     for (int k = 1; k <= 4; ++k)
-        for (const char* symbol : kSymbols)
+        for (const char* symbol : SimboliForma)
             setVisible(s + QLatin1String(symbol) + QString::number(k), false);
     setVisible(s, true);
     PercorsoClip.clear();
@@ -78,15 +77,9 @@ void RoofsAndFloorsTable::shapesOnStrip(const QString& s, std::vector<qint16>& s
     shapes = drawArrangement(4, 4);
     setVisible(s + QStringLiteral(".buchi1"), false);
     setVisible(s + QStringLiteral(".buchi2"), false);
-    for (int k = 1; k <= 4; ++k) {
-        const QString patch = s + QStringLiteral(".col") + QString::number(k);
-        paint(patch, QStringLiteral("FFFFFF"));
-        setVisible(patch, true);
-        for (const char* symbol : kSymbols)
-            setVisible(s + QLatin1String(symbol) + QString::number(k), false);
-    }
+    blankSlots(s);
     for (int k = 1; k <= 4; ++k)
-        setVisible(s + QLatin1String(kSymbols[shapes[static_cast<size_t>(k)] - 1]) + QString::number(k), true);
+        setVisible(s + QLatin1String(SimboliForma[shapes[static_cast<size_t>(k)] - 1]) + QString::number(k), true);
     setVisible(s + QStringLiteral(".quarto"), true);
     setVisible(s, true);
     PercorsoClip.clear();
@@ -95,18 +88,7 @@ void RoofsAndFloorsTable::shapesOnStrip(const QString& s, std::vector<qint16>& s
 void RoofsAndFloorsTable::holesOnStrip(const QString& s)
 {
     OrdineBuchi = static_cast<qint16>(m_random.draw(2));
-    setVisible(s + QStringLiteral(".buchi1"), OrdineBuchi == 0);
-    setVisible(s + QStringLiteral(".buchi2"), OrdineBuchi == 1);
-    for (int k = 1; k <= 4; ++k) {
-        const QString patch = s + QStringLiteral(".col") + QString::number(k);
-        paint(patch, QStringLiteral("FFFFFF"));
-        setVisible(patch, true);
-        for (const char* symbol : kSymbols)
-            setVisible(s + QLatin1String(symbol) + QString::number(k), false);
-    }
-    setVisible(s + QStringLiteral(".quarto"), true);
-    setVisible(s, true);
-    PercorsoClip.clear();
+    holesStrip(s, OrdineBuchi);
 }
 
 void RoofsAndFloorsTable::layoutBeforeReset()

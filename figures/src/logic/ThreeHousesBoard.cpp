@@ -5,7 +5,6 @@
 #include "Modulo1.h"
 
 namespace {
-const char* const kSymbols[4] = {".tondo", ".quadrato", ".rettangolo", ".triangolo"};
 QString strip(bool roofs, int house)
 {
     return (roofs ? QStringLiteral("_root.tetti") : QStringLiteral("_root.piani")) + QString::number(house);
@@ -65,11 +64,11 @@ void ThreeHousesBoard::shapesOnSide(bool roofs)
     }
     for (int k = 1; k <= 4; ++k)
         for (int h = 1; h <= 3; ++h)
-            for (const char* symbol : kSymbols)
+            for (const char* symbol : SimboliForma)
                 setVisible(strip(roofs, h) + QLatin1String(symbol) + QString::number(k), false);
     auto showSymbols = [&](int h) {
         for (int k = 1; k <= 4; ++k)
-            setVisible(strip(roofs, h) + QLatin1String(kSymbols[f[static_cast<size_t>(k)] - 1]) + QString::number(k),
+            setVisible(strip(roofs, h) + QLatin1String(SimboliForma[f[static_cast<size_t>(k)] - 1]) + QString::number(k),
                        true);
     };
     if (roofs) {
@@ -101,28 +100,15 @@ void ThreeHousesBoard::holesOnSide(bool roofs)
         }
         for (int k = 1; k <= 4; ++k)
             for (int h = 1; h <= 3; ++h)
-                for (const char* symbol : kSymbols)
+                for (const char* symbol : SimboliForma)
                     setVisible(strip(true, h) + QLatin1String(symbol) + QString::number(k), false);
         for (int h = 1; h <= 3; ++h) {
             setVisible(strip(true, h), true);
             PercorsoClip.clear();
         }
     } else {
-        for (int h = 1; h <= 3; ++h) {
-            const QString s = strip(false, h);
-            setVisible(s + QStringLiteral(".buchi1"), OrdineBuchi == 0);
-            setVisible(s + QStringLiteral(".buchi2"), OrdineBuchi == 1);
-            for (int k = 1; k <= 4; ++k) {
-                const QString patch = s + QStringLiteral(".col") + QString::number(k);
-                paint(patch, QStringLiteral("FFFFFF"));
-                setVisible(patch, true);
-                for (const char* symbol : kSymbols)
-                    setVisible(s + QLatin1String(symbol) + QString::number(k), false);
-            }
-            setVisible(s + QStringLiteral(".quarto"), true);
-            setVisible(s, true);
-            PercorsoClip.clear();
-        }
+        for (int h = 1; h <= 3; ++h)
+            holesStrip(strip(false, h), OrdineBuchi);
     }
     for (int n = 1; n <= 48; ++n) {
         const int slot = roofs ? columnOf(n) : rowOf(n);
