@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ExerciseHost.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class Scene;
+class RandomSource;
+
+// Describe one figure: the movie shows one figure; the child clicks, in each of
+// three rows of pictures (shapes, colours, holes), the one that fits it.  A
+// right click fills the next answer slot and hides its row.
+class EsercizioDescrivi : public QObject
+{
+    Q_OBJECT
+public:
+    enum Riga { RigaForme = 0, RigaColori = 1, RigaBuchi = 2 };
+    struct Risposta
+    {
+        int riga = -1;   // -1: the slot is empty
+        int indice = -1;
+    };
+
+    EsercizioDescrivi(Scene* scene, RandomSource& random, ExerciseHost* host, QObject* parent = nullptr);
+
+    // The window's own start: the first exercise.
+    void avvia() { GeneraEsercizio(); }
+
+    void GeneraEsercizio();
+    void ScegliFormaColore();
+    void ScegliBuchi();
+
+    // A click on picture indice of a row (Image2_Click, Image3_Click, Image4_Click).
+    void clic(int riga, int indice);
+    // The button "avanti": only while it is enabled.
+    void avanti();
+
+    static int immaginiRiga(int riga) { return riga == RigaColori ? 3 : 4; }
+    // The picture of a row that fits the figure.
+    int indiceGiusto(int riga) const;
+    bool rigaVisibile(int riga) const { return m_rigaVisibile[riga]; }
+    Risposta risposta(int slot) const { return m_slot[slot]; }
+    bool avantiAbilitato() const { return m_avanti; }
+
+    short Forma = 0;
+    short Buchi = 0;
+    short Colore = 0;
+    QString PercorsoClip;
+    short Risposte = 0;
+
+signals:
+    // The rows, the slots or the button changed.
+    void cambiato();
+
+private:
+    Scene* m_scene;
+    RandomSource& m_random;
+    ExerciseHost* m_host;
+    std::array<bool, 3> m_rigaVisibile {};
+    std::array<Risposta, 3> m_slot {};
+    bool m_avanti = false;
+};
