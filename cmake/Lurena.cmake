@@ -14,7 +14,7 @@ function(lurena_program name)
   target_compile_options(${name} PRIVATE ${LURENA_WARNINGS})
   set(progdir "${CMAKE_BINARY_DIR}/${name}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${progdir}")
-  if(P_DATA_DIR)
+  if(P_DATA_DIR AND EXISTS "${P_DATA_DIR}")
     file(GLOB_RECURSE datafiles CONFIGURE_DEPENDS "${P_DATA_DIR}/*")
     set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_data.stamp")
     add_custom_command(OUTPUT "${stamp}"
