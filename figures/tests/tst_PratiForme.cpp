@@ -9,10 +9,10 @@ class TestPratiForme : public QObject
 {
     Q_OBJECT
 
-    // Scripts one exercise: labels (with the draws given), then the first figure.
-    static void figura(RandomSource& r, int forma, int colore, int buchi)
+    // The draws of one figure.
+    static QList<double> figura(int forma, int colore, int buchi)
     {
-        r.script({per(4, forma - 1), per(3, colore - 1), per(4, buchi)});
+        return {per(4, forma - 1), per(3, colore - 1), per(4, buchi)};
     }
 
 private slots:
@@ -25,8 +25,8 @@ private slots:
         HostDiProva host;
         EsercizioPratiForme es(&scene, r, &host);
         // shape 3, 3 again (taken: drawn again), 1, 4, 1 and 3 (taken), 2
-        r.script({per(4, 2), per(4, 2), per(4, 0), per(4, 3), per(4, 0), per(4, 2), per(4, 1)});
-        figura(r, 2, 1, 0);
+        r.script(QList<double>{per(4, 2), per(4, 2), per(4, 0), per(4, 3), per(4, 0), per(4, 2), per(4, 1)}
+                 + figura(2, 1, 0));
         es.avvia();
         QCOMPARE(es.FormaPrato[1], short(3));
         QCOMPARE(es.FormaPrato[2], short(1));
@@ -43,7 +43,7 @@ private slots:
         const QStringList f1 = operazioniSu(scene, QStringLiteral("_root.f1"));
         QCOMPARE(f1.mid(0, 4), QStringList({tsp("_root.f1", 2, "70"), tsp("_root.f1", 3, "70"),
                                             tsp("_root.f1", 0, "260"), tsp("_root.f1", 1, "300")}));
-        QCOMPARE(f1.size(), 4 + 14 + 3);
+        QCOMPARE(f1.size(), 4 + 13 + 3); // the colour assignment names no clip
         QCOMPARE(es.Forma, short(2));
         QCOMPARE(es.ContaForma[2], short(1));
         QCOMPARE(es.PercorsoClip, QString());
@@ -57,10 +57,9 @@ private slots:
         HostDiProva host;
         EsercizioPratiForme es(&scene, r, &host);
         // meadow 2 carries shape 3
-        r.script({per(4, 0), per(4, 2), per(4, 1), per(4, 3)});
-        figura(r, 3, 2, 1);
+        r.script(QList<double>{per(4, 0), per(4, 2), per(4, 1), per(4, 3)} + figura(3, 2, 1));
         es.avvia();
-        figura(r, 1, 1, 0); // the next figure
+        r.script(figura(1, 1, 0)); // the next figure
         scene.clearLog();
         es.FSCommand(QStringLiteral("prato2"), QString());
         const QStringList log = scene.operationLog();
@@ -82,8 +81,7 @@ private slots:
         RandomSource r(1);
         HostDiProva host;
         EsercizioPratiForme es(&scene, r, &host);
-        r.script({per(4, 0), per(4, 1), per(4, 2), per(4, 3)});
-        figura(r, 4, 3, 3);
+        r.script(QList<double>{per(4, 0), per(4, 1), per(4, 2), per(4, 3)} + figura(4, 3, 3));
         es.avvia();
         scene.clearLog();
         es.FSCommand(QStringLiteral("prato1"), QString());
@@ -111,19 +109,19 @@ private slots:
         RandomSource r(1);
         HostDiProva host;
         EsercizioPratiForme es(&scene, r, &host);
-        r.script({per(4, 0), per(4, 1), per(4, 2), per(4, 3)}); // meadow k has shape k
-        figura(r, forme[0], 1, 0);
+        // meadow k has shape k
+        r.script(QList<double>{per(4, 0), per(4, 1), per(4, 2), per(4, 3)} + figura(forme[0], 1, 0));
         es.avvia();
         for (int i = 0; i < figure; ++i) {
             if (i + 1 < figure)
-                figura(r, forme[i + 1], 1, 0);
+                r.script(figura(forme[i + 1], 1, 0));
             else
                 r.script({per(4, 3), per(4, 2), per(4, 1), per(4, 0), per(4, 0), per(4, 0), per(4, 0)});
             QCOMPARE(es.NumeroZembrino, short(i + 1));
             es.FSCommand(QStringLiteral("prato") + QString::number(forme[i]), QString());
         }
         QCOMPARE(host.esatti, figure);
-        QVERIFY(host.eventi.endsWith(QStringList({"esatta appartiene", "pausa 1", "pausa 2"})));
+        QCOMPARE(host.eventi.mid(host.eventi.size() - 3), QStringList({"esatta appartiene", "pausa 1", "pausa 2"}));
         // Off stage, then new labels and figure 1 again.
         const QStringList log = scene.operationLog();
         QVERIFY(log.contains(tsp("_root.f10", 0, "-300")));
@@ -144,10 +142,9 @@ private slots:
         EsercizioPratiForme es(&scene, r, &host);
         es.FSCommand(QStringLiteral("prato1"), QString());
         QVERIFY(scene.operationLog().isEmpty());
-        r.script({per(4, 0), per(4, 1), per(4, 2), per(4, 3)});
-        figura(r, 1, 1, 0);
+        r.script(QList<double>{per(4, 0), per(4, 1), per(4, 2), per(4, 3)} + figura(1, 1, 0));
         es.avvia();
-        figura(r, 2, 1, 0);
+        r.script(figura(2, 1, 0));
         scene.clearLog();
         host.duranteLaPausa = [&] {
             QVERIFY(es.inPausa());
