@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EsercizioAppartenenza.h"
 #include "FrasiAppartenenza.h"
-#include "HostDiProva.h"
-#include "RandomSource.h"
+#include "ProvaEsercizio.h"
 
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace ProvaEsercizio;
 
 class TestAppartenenza : public QObject
 {
@@ -26,15 +27,16 @@ class TestAppartenenza : public QObject
         return {per(6, k), per(8, s - 1), per(6, c - 9), per(8, h - 15)};
     }
     // A window at level 2 with its first exercise built.
-    static void apri(EsercizioAppartenenza& es, RandomSource& r)
+    static void apri(EsercizioAppartenenza& es)
     {
-        r.script(frasi(0, 1, 9, 15) + figureDistinte(es.N()));
+        script(frasi(0, 1, 9, 15) + figureDistinte(es.N()));
         es.LeggiFrasi([](const QString& k) { return QStringLiteral("F") + k; });
-        es.avvia();
+        es.Avvia();
     }
 
 private slots:
-    void init() { TimedWait::setScale(0); }
+    void initTestCase() { prepara(); }
+    void init() { azzera(); }
 
     void sceltaFrasi_data()
     {
@@ -55,13 +57,13 @@ private slots:
         QFETCH(int, k);
         QFETCH(QList<int>, scelte);
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, false);
-        es.LivelloScelto = short(livello);
-        r.script(frasi(k, 3, 10, 20));
+        EsercizioAppartenenza es(false);
+        es.setScene(&scene);
+        es.Apri();
+        es.LivelloScelto = livello;
+        script(frasi(k, 3, 10, 20));
         es.ScegliCaratteristiche();
-        QCOMPARE(r.scriptLeft(), 0);
+        QCOMPARE(scriptRimasto(), 0);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(int(es.FrasiScelte[i + 1]), scelte[i]);
     }
@@ -69,12 +71,12 @@ private slots:
     void livelloUno()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, true);
+        EsercizioAppartenenza es(true);
+        es.setScene(&scene);
+        es.Apri();
         es.LivelloScelto = 1;
         for (int s = 1; s <= 22; ++s) {
-            r.script({per(22, s - 1)});
+            script({per(22, s - 1)});
             es.ScegliCaratteristiche();
             QCOMPARE(int(es.FrasiScelte[1]), s);
             QCOMPARE(int(es.FrasiScelte[2]), 0);
@@ -119,17 +121,17 @@ private slots:
         QFETCH(QString, testo);
         QFETCH(QList<bool>, icone);
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, e);
-        apri(es, r);
-        QCOMPARE(es.LivelloScelto, short(2));
+        EsercizioAppartenenza es(e);
+        es.setScene(&scene);
+        es.Apri();
+        apri(es);
+        QCOMPARE(es.LivelloScelto, 2);
         if (livello == 2) {
-            r.script(QList<double>{per(22, 0)} + figureDistinte(es.N()));
+            script(QList<double>{per(22, 0)} + figureDistinte(es.N()));
             es.sceltaLivello(1);
         }
         // shape slot 3, holes slot 20, colour slot 10 (order 1); level 1 takes slot 20
-        r.script((livello == 1 ? QList<double>{per(22, 19)} : frasi(1, 3, 10, 20)) + figureDistinte(es.N()));
+        script((livello == 1 ? QList<double>{per(22, 19)} : frasi(1, 3, 10, 20)) + figureDistinte(es.N()));
         QSignalSpy costruito(&es, &EsercizioAppartenenza::esercizioCostruito);
         es.sceltaLivello(livello);
         QCOMPARE(costruito.size(), 1);
@@ -169,13 +171,13 @@ private slots:
         QFETCH(QList<int>, figura);
         QFETCH(bool, appartiene);
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, e);
+        EsercizioAppartenenza es(e);
+        es.setScene(&scene);
+        es.Apri();
         for (int i = 0; i < 3; ++i)
-            es.FrasiScelte[i + 1] = short(scelte[i]);
+            es.FrasiScelte[i + 1] = scelte[i];
         for (int n = 1; n <= es.N(); ++n)
-            es.Caratteristiche[n] = {0, short(figura[0]), short(figura[1]), short(figura[2])};
+            es.Caratteristiche[n] = {0, figura[0], figura[1], figura[2]};
         es.DeterminaAppartenenza();
         QCOMPARE(bool(es.Appartiene[1]), appartiene);
         QCOMPARE(bool(es.Appartiene[es.N()]), appartiene);
@@ -184,25 +186,25 @@ private slots:
     void figureDiverse()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, false);
+        EsercizioAppartenenza es(false);
+        es.setScene(&scene);
+        es.Apri();
         QList<double> d = figureDistinte(15);
         // Figure 3 comes out as figure 1 twice and as figure 2 once before a new one.
         const QList<double> f1 = d.mid(0, 3), f2 = d.mid(3, 3);
         // Every figure is drawn first; then the duplicates are drawn again.
         d = d.mid(0, 6) + f1 + d.mid(9) + f1 + f2 + QList<double>{per(4, 3), per(3, 2), per(4, 3)};
-        r.script(d);
+        script(d);
         es.PreparaZembriniDiversi();
-        QCOMPARE(r.scriptLeft(), 0);
+        QCOMPARE(scriptRimasto(), 0);
         QSet<int> visti;
         for (int n = 1; n <= 15; ++n) {
             const auto& c = es.Caratteristiche[n];
             visti.insert(c[1] * 100 + c[2] * 10 + c[3]);
         }
         QCOMPARE(visti.size(), 15);
-        QCOMPARE(es.Caratteristiche[3][1], short(4));
-        QCOMPARE(es.Caratteristiche[3][3], short(3));
+        QCOMPARE(es.Caratteristiche[3][1], 4);
+        QCOMPARE(es.Caratteristiche[3][3], 3);
         // 22 operations for each figure, the last of each shows it.
         QCOMPARE(scene.operationLog().size(), 15 * 22);
         QCOMPARE(scene.operationLog().last(), tsp("_root.f15", 7, "1"));
@@ -211,16 +213,16 @@ private slots:
     void ventiduePassi()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, true);
+        EsercizioAppartenenza es(true);
+        es.setScene(&scene);
+        es.Apri();
         es.Caratteristiche[7] = {0, 2, 3, 2};
-        short n = 7;
+        const int n = 7;
         es.SistemaFormaColore(n);
         QCOMPARE(es.PercorsoClip, QString());
         QCOMPARE(scene.operationLog().size(), 14);
         es.SistemaBuchi(n);
-        QCOMPARE(n, short(7));
+        QCOMPARE(n, 7);
         QCOMPARE(es.PercorsoClip, QString());
         const QString F = QStringLiteral("_root.f7");
         QCOMPARE(scene.operationLog(),
@@ -240,14 +242,14 @@ private slots:
     void apertura()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, true);
-        apri(es, r);
-        QCOMPARE(r.scriptLeft(), 0);
+        EsercizioAppartenenza es(true);
+        es.setScene(&scene);
+        es.Apri();
+        apri(es);
+        QCOMPARE(scriptRimasto(), 0);
         QCOMPARE(es.Frasi[1], QStringLiteral("F0042"));
         QCOMPARE(es.Frasi[2], QStringLiteral("F0021"));
-        QCOMPARE(es.Timbro, short(0));
+        QCOMPARE(es.Timbro, 0);
         QVERIFY(!es.avantiAbilitato());
         const QStringList log = scene.operationLog();
         QCOMPARE(log.first(), QStringLiteral("TGotoFrame\tsegnale\t0"));
@@ -260,34 +262,34 @@ private slots:
         QTest::addColumn<bool>("appartiene");
         QTest::addColumn<int>("timbro");
         QTest::addColumn<QStringList>("passi");
-        QTest::addColumn<QStringList>("eventi");
+        QTest::addColumn<QString>("suono");
         QTest::newRow("belongs, belongs stamp")
             << true << 1
             << QStringList({setv("QualeOggetto", "_root.f12.sfondo"), setv("TestoColore.QualeColore", "00cc00")})
-            << QStringList({"esatta appartiene", "pausa 0.5"});
+            << "appartiene.wav";
         QTest::newRow("does not belong, does-not-belong stamp")
             << false << 2 << QStringList({tsp("_root.f12", 7, "0")})
-            << QStringList({"esatta non appartiene", "pausa 0.5"});
+            << "nonappartiene.wav";
         QTest::newRow("belongs, does-not-belong stamp")
             << true << 2
             << QStringList({setv("QualeOggetto", "_root.f12"), setv("TestoRiabilita.QualeColore", "_root.f12")})
-            << QStringList({"errata", "pausa 1"});
+            << "no.wav";
         QTest::newRow("does not belong, belongs stamp")
             << false << 1
             << QStringList({setv("QualeOggetto", "_root.f12"), setv("TestoRiabilita.QualeColore", "_root.f12")})
-            << QStringList({"errata", "pausa 1"});
+            << "no.wav";
     }
     void timbri()
     {
         QFETCH(bool, appartiene);
         QFETCH(int, timbro);
         QFETCH(QStringList, passi);
-        QFETCH(QStringList, eventi);
+        QFETCH(QString, suono);
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, false);
-        apri(es, r);
+        EsercizioAppartenenza es(false);
+        es.setScene(&scene);
+        es.Apri();
+        apri(es);
         es.Appartiene[12] = appartiene;
         QSignalSpy cursore(&es, &EsercizioAppartenenza::timbroCambiato);
         es.sceltaTimbro(timbro);
@@ -297,22 +299,25 @@ private slots:
         QCOMPARE(scene.operationLog(), QStringList({setv("QualeOggetto", "_root.f12"),
                                                     setv("TestoDisabilita.QualeColore", "_root.f12")})
                                            + passi);
-        QCOMPARE(host.eventi, eventi);
-        QCOMPARE(int(es.RisposteEsatte), eventi.first() == "errata" ? 0 : 1);
-        QCOMPARE(es.Timbro, short(timbro)); // the stamp stays in force
+        const bool giusta = suono != QLatin1String("no.wav");
+        QCOMPARE(ultimoSuono(), suono);
+        QCOMPARE(Modulo1::Esatti, giusta ? 1 : 0);
+        QCOMPARE(Modulo1::Errati, giusta ? 0 : 1);
+        QCOMPARE(es.RisposteEsatte, giusta ? 1 : 0);
+        QCOMPARE(es.Timbro, timbro); // the stamp stays in force
     }
 
     void senzaTimbroNienteAccade()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, false);
-        apri(es, r);
+        EsercizioAppartenenza es(false);
+        es.setScene(&scene);
+        es.Apri();
+        apri(es);
         scene.clearLog();
         es.FSCommand(QStringLiteral("f3"), QString());
         QVERIFY(scene.operationLog().isEmpty());
-        QVERIFY(host.eventi.isEmpty());
+        QCOMPARE(Modulo1::Esatti + Modulo1::Errati, 0);
     }
 
     // Every figure stamped right enables "avanti" after the last pause; its
@@ -327,26 +332,26 @@ private slots:
     {
         QFETCH(bool, e);
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, e);
-        apri(es, r);
+        EsercizioAppartenenza es(e);
+        es.setScene(&scene);
+        es.Apri();
+        apri(es);
         QSignalSpy avanti(&es, &EsercizioAppartenenza::avantiCambiato);
         for (int n = 1; n <= es.N(); ++n) {
             es.sceltaTimbro(es.Appartiene[n] ? 1 : 2);
             if (n == es.N())
-                host.duranteLaPausa = [&] { QVERIFY(!es.avantiAbilitato()); };
+                duranteLaPausa([&] { QVERIFY(!es.avantiAbilitato()); });
             es.FSCommand(QStringLiteral("f%1").arg(n), QString());
         }
-        QCOMPARE(host.esatti, es.N());
+        QCOMPARE(Modulo1::Esatti, es.N());
         QVERIFY(es.avantiAbilitato());
         QCOMPARE(avanti.size(), 1);
-        r.script(frasi(2, 4, 11, 18) + figureDistinte(es.N()));
+        script(frasi(2, 4, 11, 18) + figureDistinte(es.N()));
         es.avanti();
         QVERIFY(!es.avantiAbilitato());
-        QCOMPARE(es.RisposteEsatte, short(0));
-        QCOMPARE(es.Timbro, short(0));
-        QCOMPARE(es.FrasiScelte[1], short(11));
+        QCOMPARE(es.RisposteEsatte, 0);
+        QCOMPARE(es.Timbro, 0);
+        QCOMPARE(es.FrasiScelte[1], 11);
     }
 
     // A judgement whose pause sees a new exercise built completes nothing on it.
@@ -363,58 +368,59 @@ private slots:
         QFETCH(bool, giusta);
         QFETCH(bool, conAvanti);
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, false);
-        apri(es, r);
+        EsercizioAppartenenza es(false);
+        es.setScene(&scene);
+        es.Apri();
+        apri(es);
         if (conAvanti) {
             // A completed exercise left "avanti" enabled through a level change.
             for (int n = 1; n <= es.N(); ++n) {
                 es.sceltaTimbro(es.Appartiene[n] ? 1 : 2);
                 es.FSCommand(QStringLiteral("f%1").arg(n), QString());
             }
-            r.script(frasi(0, 1, 9, 15) + figureDistinte(es.N()));
+            script(frasi(0, 1, 9, 15) + figureDistinte(es.N()));
             es.sceltaLivello(3);
             QVERIFY(es.avantiAbilitato());
         }
-        es.RisposteEsatte = short(es.N() - 1); // one figure left
+        es.RisposteEsatte = es.N() - 1; // one figure left
         es.sceltaTimbro(1);
         es.Appartiene[5] = giusta;
         const quint32 prima = es.esercizio();
-        host.duranteLaPausa = [&] {
-            r.script(frasi(3, 2, 12, 16) + figureDistinte(es.N()));
+        duranteLaPausa([&] {
+            script(frasi(3, 2, 12, 16) + figureDistinte(es.N()));
             if (conAvanti)
                 es.avanti();
             else
                 es.sceltaLivello(1 + (es.LivelloScelto % 3));
             scene.clearLog();
-        };
+        });
         es.FSCommand(QStringLiteral("f5"), QString());
         QVERIFY(es.esercizio() != prima);
-        QCOMPARE(es.RisposteEsatte, short(0));
+        QCOMPARE(es.RisposteEsatte, 0);
         QVERIFY(!es.avantiAbilitato());
         QVERIFY(scene.operationLog().isEmpty()); // no re-enabling on the new exercise
-        QCOMPARE(es.Timbro, short(0));
+        QCOMPARE(es.Timbro, 0);
     }
 
     void comandiIgnorati()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioAppartenenza es(&scene, r, &host, true);
-        apri(es, r);
+        EsercizioAppartenenza es(true);
+        es.setScene(&scene);
+        es.Apri();
+        apri(es);
         es.sceltaTimbro(2);
         es.Appartiene[3] = true;
         es.Appartiene[4] = false;
-        host.duranteLaPausa = [&] {
-            QVERIFY(es.inPausa());
+        duranteLaPausa([&] {
+            QVERIFY(es.inPausaRisposta());
             scene.clearLog();
             es.FSCommand(QStringLiteral("f4"), QString());
             QVERIFY(scene.operationLog().isEmpty());
-        };
+        });
         es.FSCommand(QStringLiteral("f3"), QString());
-        QCOMPARE(host.eventi, QStringList({"errata", "pausa 1"}));
+        QCOMPARE(Modulo1::Errati, 1);
+        QCOMPARE(Modulo1::Esatti, 0);
         for (const char* c : {"f0", "f25", "f99", "fx", "f-1"}) {
             scene.clearLog();
             es.FSCommand(QLatin1String(c), QString());

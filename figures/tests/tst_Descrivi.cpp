@@ -1,30 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EsercizioDescrivi.h"
-#include "HostDiProva.h"
-#include "RandomSource.h"
+#include "ProvaEsercizio.h"
 
 #include <QTest>
+
+using namespace ProvaEsercizio;
 
 class TestDescrivi : public QObject
 {
     Q_OBJECT
     using E = EsercizioDescrivi;
 
-    static QList<double> figura(int forma, int colore, int buchi)
+    static void apri(E& es, Scene& scene, const QList<double>& estrazioni)
     {
-        return {per(4, forma - 1), per(3, colore - 1), per(4, buchi)};
+        es.setScene(&scene);
+        es.Apri();
+        script(estrazioni);
+        es.Attiva();
     }
 
 private slots:
+    void initTestCase() { prepara(); }
+    void init() { azzera(); }
+
     void figuraMostrata()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        E es(&scene, r, &host);
-        r.script(figura(4, 1, 0));
-        es.avvia();
-        const QStringList log = scene.operationLog();
+        E es;
+        apri(es, scene, figura(4, 1, 0));
+        QVERIFY(scene.operationLog().first().startsWith(QStringLiteral("Movie\t")));
+        QVERIFY(scene.operationLog().first().endsWith(QStringLiteral("f6.swf")));
+        const QStringList log = scene.operationLog().mid(1);
         QCOMPARE(log.size(), 14 + 3 + 1);
         QCOMPARE(log.at(6), tsp("_root.f1.triangolo", 7, "1"));
         QCOMPARE(log.at(8), setv("TestoColore.QualeColore", "0000FF"));
@@ -42,21 +48,18 @@ private slots:
     void righeESlot()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        E es(&scene, r, &host);
-        r.script(figura(2, 3, 2));
-        es.avvia();
+        E es;
+        apri(es, scene, figura(2, 3, 2));
         scene.clearLog();
         es.clic(E::RigaColori, 0);
         es.clic(E::RigaColori, 1);
-        QCOMPARE(host.errati, 2);
+        QCOMPARE(Modulo1::Errati, 2);
         QVERIFY(es.rigaVisibile(E::RigaColori));
-        QCOMPARE(es.Risposte, short(0));
+        QCOMPARE(es.Risposte, 0);
         es.clic(E::RigaColori, 2);
         QVERIFY(!es.rigaVisibile(E::RigaColori));
         es.clic(E::RigaColori, 2); // a hidden row takes no click
-        QCOMPARE(host.esatti, 1);
+        QCOMPARE(Modulo1::Esatti, 1);
         es.clic(E::RigaBuchi, 2);
         QVERIFY(!es.avantiAbilitato());
         es.clic(E::RigaForme, 1);
@@ -66,36 +69,32 @@ private slots:
         QCOMPARE(es.risposta(1).riga, int(E::RigaBuchi));
         QCOMPARE(es.risposta(2).riga, int(E::RigaForme));
         QCOMPARE(es.risposta(2).indice, 1);
-        QCOMPARE(host.esatti, 3);
-        QCOMPARE(host.errati, 2);
-        QCOMPARE(host.eventi.count(QStringLiteral("pausa 0")), 0); // no pause here
+        QCOMPARE(Modulo1::Esatti, 3);
+        QCOMPARE(Modulo1::Errati, 2);
         QVERIFY(scene.operationLog().isEmpty());                   // the figure stays as it is
 
-        r.script(figura(1, 1, 1));
+        script(figura(1, 1, 1));
         es.avanti();
         QVERIFY(!es.avantiAbilitato());
-        QCOMPARE(es.Risposte, short(0));
+        QCOMPARE(es.Risposte, 0);
         for (int riga = 0; riga < 3; ++riga) {
             QVERIFY(es.rigaVisibile(riga));
             QCOMPARE(es.risposta(riga).riga, -1);
         }
-        QCOMPARE(es.Forma, short(1));
+        QCOMPARE(es.Forma, 1);
         es.avanti(); // disabled: nothing
-        QCOMPARE(r.scriptLeft(), 0);
+        QCOMPARE(scriptRimasto(), 0);
     }
 
     void fuoriIntervallo()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        E es(&scene, r, &host);
-        r.script(figura(1, 1, 1));
-        es.avvia();
+        E es;
+        apri(es, scene, figura(1, 1, 1));
         es.clic(E::RigaColori, 3);
         es.clic(E::RigaForme, -1);
         es.clic(3, 0);
-        QCOMPARE(host.errati + host.esatti, 0);
+        QCOMPARE(Modulo1::Errati + Modulo1::Esatti, 0);
     }
 };
 

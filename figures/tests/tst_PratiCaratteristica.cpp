@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EsercizioPratiCaratteristica.h"
-#include "HostDiProva.h"
-#include "RandomSource.h"
+#include "ProvaEsercizio.h"
 
 #include <QTest>
+
+using namespace ProvaEsercizio;
 
 class TestPratiCaratteristica : public QObject
 {
     Q_OBJECT
 
-    static QList<double> figura(int forma, int colore, int buchi)
+    static void apri(EsercizioPratiCaratteristica& es, Scene& scene, const QList<double>& estrazioni)
     {
-        return {per(4, forma - 1), per(3, colore - 1), per(4, buchi)};
+        es.setScene(&scene);
+        es.Apri();
+        script(estrazioni);
+        es.Attiva();
     }
 
 private slots:
-    void init() { TimedWait::setScale(0); }
+    void initTestCase() { prepara(); }
+    void init() { azzera(); }
 
     void caratteristiche_data()
     {
@@ -51,25 +56,19 @@ private slots:
         QCOMPARE(EsercizioPratiCaratteristica::haCaratteristica(c, forma, colore, buchi), ha);
         // The same through the exercise: the meadow is settled at presentation.
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioPratiCaratteristica es(&scene, r, &host);
-        r.script(QList<double>{per(10, c - 1)} + figura(forma, colore, buchi));
-        es.avvia();
-        QCOMPARE(es.Caratteristica, short(c));
-        QCOMPARE(es.PratoGiusto, short(ha ? 1 : 2));
-        QCOMPARE(es.ContaPrato[ha ? 1 : 2], short(1));
-        QCOMPARE(es.ContaPrato[ha ? 2 : 1], short(0));
+        EsercizioPratiCaratteristica es;
+        apri(es, scene, QList<double>{per(10, c - 1)} + figura(forma, colore, buchi));
+        QCOMPARE(es.Caratteristica, c);
+        QCOMPARE(es.PratoGiusto, ha ? 1 : 2);
+        QCOMPARE(es.ContaPrato[ha ? 1 : 2], 1);
+        QCOMPARE(es.ContaPrato[ha ? 2 : 1], 0);
     }
 
     void etichetteColore()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioPratiCaratteristica es(&scene, r, &host);
-        r.script(QList<double>{per(10, 5)} + figura(1, 1, 0));
-        es.avvia();
+        EsercizioPratiCaratteristica es;
+        apri(es, scene, QList<double>{per(10, 5)} + figura(1, 1, 0));
         for (int m = 1; m <= 2; ++m) {
             const QString L = QStringLiteral("_root.c%1").arg(m);
             QCOMPARE(operazioniSu(scene, L),
@@ -99,17 +98,14 @@ private slots:
         QFETCH(int, prato);
         QFETCH(QString, x);
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioPratiCaratteristica es(&scene, r, &host);
+        EsercizioPratiCaratteristica es;
         // characteristic 1 (round): round figures belong to meadow 1
         const int forma = prato == 1 ? 1 : 3;
-        r.script(QList<double>{per(10, 0)} + figura(forma, 1, 0));
-        es.avvia();
+        apri(es, scene, QList<double>{per(10, 0)} + figura(forma, 1, 0));
         for (int i = 1; i <= 10; ++i) {
             es.FSCommand(QStringLiteral("prato%1").arg(3 - prato), QString()); // wrong first
-            QCOMPARE(es.NumeroZembrino, short(i));
-            r.script(i < 10 ? figura(forma, 2, 1) : QList<double>{per(10, 8)} + figura(2, 2, 2));
+            QCOMPARE(es.NumeroZembrino, i);
+            script(i < 10 ? figura(forma, 2, 1) : QList<double>{per(10, 8)} + figura(2, 2, 2));
             scene.clearLog();
             es.FSCommand(QStringLiteral("prato%1").arg(prato), QString());
             if (i == 10) {
@@ -117,34 +113,32 @@ private slots:
                 QCOMPARE(scene.operationLog().at(5), tsp("_root.f10", 0, x));
             }
         }
-        QCOMPARE(host.esatti, 10);
-        QCOMPARE(host.errati, 10);
-        QCOMPARE(host.eventi.mid(host.eventi.size() - 3), QStringList({"esatta appartiene", "pausa 1", "pausa 2"}));
-        QCOMPARE(es.Caratteristica, short(9));
-        QCOMPARE(es.NumeroZembrino, short(1));
-        QCOMPARE(es.PratoGiusto, short(1));
-        QCOMPARE(es.ContaPrato[1], short(1));
-        QCOMPARE(es.ContaPrato[2], short(0));
+        QCOMPARE(Modulo1::Esatti, 10);
+        QCOMPARE(Modulo1::Errati, 10);
+        QCOMPARE(es.Caratteristica, 9);
+        QCOMPARE(es.NumeroZembrino, 1);
+        QCOMPARE(es.PratoGiusto, 1);
+        QCOMPARE(es.ContaPrato[1], 1);
+        QCOMPARE(es.ContaPrato[2], 0);
         QVERIFY(scene.operationLog().contains(tsp("_root.f7", 1, "-300")));
     }
 
     void comandiIgnorati()
     {
         Scene scene;
-        RandomSource r(1);
-        HostDiProva host;
-        EsercizioPratiCaratteristica es(&scene, r, &host);
-        r.script(QList<double>{per(10, 0)} + figura(1, 1, 0));
-        es.avvia();
-        host.duranteLaPausa = [&] { es.FSCommand(QStringLiteral("prato1"), QString()); };
+        EsercizioPratiCaratteristica es;
+        apri(es, scene, QList<double>{per(10, 0)} + figura(1, 1, 0));
+        duranteLaPausa([&] { es.FSCommand(QStringLiteral("prato1"), QString()); });
         es.FSCommand(QStringLiteral("prato2"), QString()); // wrong: the pause runs
-        QCOMPARE(host.eventi, QStringList({"errata", "pausa 1"}));
+        QCOMPARE(Modulo1::Esatti, 0);
+        QCOMPARE(Modulo1::Errati, 1);
+        QCOMPARE(es.NumeroZembrino, 1);
         for (const char* c : {"prato0", "prato3", "prato"}) {
             scene.clearLog();
             es.FSCommand(QLatin1String(c), QString());
             QVERIFY2(scene.operationLog().isEmpty(), c);
         }
-        QCOMPARE(host.errati, 1);
+        QCOMPARE(Modulo1::Errati, 1);
     }
 };
 

@@ -5,14 +5,14 @@
 #include "FrasiAppartenenza.h"
 #include "RandomSource.h"
 #include "Scene.h"
-#include "SequenzeFigura.h"
+#include "Modulo1.h"
+#include "MovieOps.h"
+#include "Zembrino.h"
+#include "modLanguageSupport.h"
 
-#include <QPointer>
 
-EsercizioAppartenenza::EsercizioAppartenenza(Scene* scene, RandomSource& random, ExerciseHost* host,
-                                             bool congiunzioneE, QObject* parent)
-    : QObject(parent), m_scene(scene), m_random(random), m_host(host), m_e(congiunzioneE),
-      m_n(congiunzioneE ? 24 : 15)
+EsercizioAppartenenza::EsercizioAppartenenza(bool congiunzioneE, QObject* parent)
+    : ExerciseLogic(congiunzioneE ? 5 : 4, parent), m_e(congiunzioneE), m_n(congiunzioneE ? 24 : 15)
 {
     Caratteristiche.resize(m_n + 1);
     Appartiene.resize(m_n + 1);
@@ -25,28 +25,33 @@ void EsercizioAppartenenza::LeggiFrasi(const std::function<QString(const QString
         Frasi[s] = testo(FrasiAppartenenza::chiave(s, m_e));
 }
 
-void EsercizioAppartenenza::avvia()
+void EsercizioAppartenenza::PrimaDelFilmato()
+{
+    LeggiFrasi(MLSGetString);
+}
+
+void EsercizioAppartenenza::Avvia()
 {
     LivelloScelto = 2;
     emit livelloCambiato(2);
     GeneraEsercizio();
-    m_scene->TSetProperty(QStringLiteral("segnale"), Scene::XScale, QStringLiteral("50"));
-    m_scene->TSetProperty(QStringLiteral("segnale"), Scene::YScale, QStringLiteral("50"));
+    scene()->TSetProperty(QStringLiteral("segnale"), Scene::XScale, QStringLiteral("50"));
+    scene()->TSetProperty(QStringLiteral("segnale"), Scene::YScale, QStringLiteral("50"));
 }
 
 void EsercizioAppartenenza::sceltaLivello(int livello)
 {
     if (livello == LivelloScelto || livello < 1 || livello > 3)
         return;
-    LivelloScelto = short(livello);
+    LivelloScelto = livello;
     emit livelloCambiato(livello);
     GeneraEsercizio();
 }
 
 void EsercizioAppartenenza::impostaTimbro(int timbro)
 {
-    Timbro = short(timbro);
-    m_scene->TGotoFrame(QStringLiteral("segnale"), timbro);
+    Timbro = timbro;
+    scene()->TGotoFrame(QStringLiteral("segnale"), timbro);
     emit timbroCambiato(timbro);
 }
 
@@ -94,19 +99,19 @@ void EsercizioAppartenenza::GeneraEsercizio()
 void EsercizioAppartenenza::ScegliCaratteristiche()
 {
     if (LivelloScelto == 1) {
-        FrasiScelte[1] = short(m_random.draw1(22));
+        FrasiScelte[1] = RandomSource::instance().draw1(22);
         FrasiScelte[2] = 0;
         FrasiScelte[3] = 0;
         return;
     }
     if (LivelloScelto != 2 && LivelloScelto != 3)
         return;
-    const int k = m_random.draw(6);
-    const short S = short(m_random.draw1(8));
-    const short C = short(m_random.draw(6) + 9);
-    const short H = short(m_random.draw(8) + 15);
+    const int k = RandomSource::instance().draw(6);
+    const int S = RandomSource::instance().draw1(8);
+    const int C = RandomSource::instance().draw(6) + 9;
+    const int H = RandomSource::instance().draw(8) + 15;
     static const int ordine[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {2, 0, 1}, {1, 2, 0}, {2, 1, 0}};
-    const short frasi[3] = {S, C, H};
+    const int frasi[3] = {S, C, H};
     for (int i = 0; i < 3; ++i)
         FrasiScelte[i + 1] = frasi[ordine[k][i]];
     if (LivelloScelto == 2)
@@ -124,9 +129,10 @@ void EsercizioAppartenenza::SistemaCartellini()
 void EsercizioAppartenenza::PreparaZembriniDiversi()
 {
     auto estrai = [this](int n) {
-        Caratteristiche[n][1] = short(m_random.draw1(4));
-        Caratteristiche[n][2] = short(m_random.draw1(3));
-        Caratteristiche[n][3] = short(m_random.draw(4));
+        auto& rnd = RandomSource::instance();
+        Caratteristiche[n][1] = rnd.draw1(4);
+        Caratteristiche[n][2] = rnd.draw1(3);
+        Caratteristiche[n][3] = rnd.draw(4);
     };
     auto doppione = [this](int n) {
         for (int m = 1; m < n; ++m) {
@@ -142,7 +148,7 @@ void EsercizioAppartenenza::PreparaZembriniDiversi()
         while (doppione(n))
             estrai(n);
     }
-    for (short n = 1; n <= m_n; ++n) {
+    for (int n = 1; n <= m_n; ++n) {
         SistemaFormaColore(n);
         SistemaBuchi(n);
     }
@@ -167,72 +173,58 @@ void EsercizioAppartenenza::DeterminaAppartenenza()
     }
 }
 
-void EsercizioAppartenenza::SistemaFormaColore(short QualeZembrino)
+void EsercizioAppartenenza::SistemaFormaColore(const int& QualeZembrino)
 {
     const auto& riga = Caratteristiche[QualeZembrino];
-    SequenzeFigura::corpo(m_scene, PercorsoClip, figura(QualeZembrino), riga[1], riga[2]);
+    Zembrino::DisegnaCorpo(scene(), figura(QualeZembrino), riga[1], riga[2], PercorsoClip);
     PercorsoClip.clear();
 }
 
-void EsercizioAppartenenza::SistemaBuchi(short QualeZembrino)
+void EsercizioAppartenenza::SistemaBuchi(const int& QualeZembrino)
 {
     const QString F = figura(QualeZembrino);
-    SequenzeFigura::buchi(m_scene, PercorsoClip, F, Caratteristiche[QualeZembrino][3]);
+    Zembrino::DisegnaBuchi(scene(), F, Caratteristiche[QualeZembrino][3], PercorsoClip);
+    // A fresh figure: near-white patch, answering clicks again, shown.
     PercorsoClip = F + QStringLiteral(".sfondo");
-    m_scene->SetVariable(QStringLiteral("QualeOggetto"), PercorsoClip);
-    m_scene->SetVariable(QStringLiteral("TestoColore.QualeColore"), QStringLiteral("FFFFF8"));
+    MovieOps::colour(scene(), PercorsoClip, QStringLiteral("FFFFF8"));
     PercorsoClip = F;
-    m_scene->SetVariable(QStringLiteral("QualeOggetto"), PercorsoClip);
-    m_scene->SetVariable(QStringLiteral("TestoRiabilita.QualeColore"), PercorsoClip);
-    m_scene->TSetProperty(PercorsoClip, Scene::Visible, QStringLiteral("1"));
+    MovieOps::enable(scene(), PercorsoClip);
+    MovieOps::setProperty(scene(), PercorsoClip, Scene::Visible, 1);
     PercorsoClip.clear();
 }
 
-bool EsercizioAppartenenza::aspetta(double secondi)
+void EsercizioAppartenenza::Giudica(const QString& command, const QString&)
 {
-    QPointer<EsercizioAppartenenza> vivo(this);
-    m_inPausa = true;
-    m_host->pausa(secondi);
-    if (!vivo)
-        return false;
-    m_inPausa = false;
-    return !m_chiuso;
-}
-
-void EsercizioAppartenenza::FSCommand(const QString& command, const QString&)
-{
-    // Not judged: with no stamp chosen, during the pause after a judged
-    // answer, after the window closed, or for a figure the exercise lacks.
-    if (Timbro == 0 || m_inPausa || m_chiuso)
+    // Not judged: with no stamp chosen, or for a figure the exercise lacks.
+    if (Timbro == 0)
         return;
     const int n = CommandNumber::lastTwoCharacters(command);
     if (n < 1 || n > m_n)
         return;
 
     const QString F = figura(n);
-    SequenzeFigura::disabilita(m_scene, F);
+    MovieOps::disable(scene(), F);
+    // The steps after a pause act only on the exercise they judged.
     const quint32 esercizio = m_esercizio;
     const bool appartiene = Appartiene[n];
     if ((appartiene && Timbro == 1) || (!appartiene && Timbro == 2)) {
         if (appartiene) {
             PercorsoClip = F + QStringLiteral(".sfondo");
-            SequenzeFigura::colora(m_scene, PercorsoClip, QStringLiteral("00cc00"));
+            MovieOps::colour(scene(), PercorsoClip, QStringLiteral("00cc00"));
         } else {
             PercorsoClip = F;
-            m_scene->TSetProperty(PercorsoClip, Scene::Visible, QStringLiteral("0"));
+            MovieOps::setProperty(scene(), PercorsoClip, Scene::Visible, 0);
         }
         PercorsoClip.clear();
-        m_host->rispostaEsatta(appartiene ? ExerciseHost::Suono::Appartiene
-                                          : ExerciseHost::Suono::NonAppartiene);
-        if (!aspetta(0.5) || esercizio != m_esercizio)
+        if (!RispostaEsatta(0.5, appartiene ? Suono::Appartiene : Suono::NonAppartiene)
+            || esercizio != m_esercizio)
             return;
         ++RisposteEsatte;
         if (RisposteEsatte >= m_n)
             impostaAvanti(true);
     } else {
-        m_host->rispostaErrata();
-        if (!aspetta(1) || esercizio != m_esercizio)
+        if (!RispostaErrata(1) || esercizio != m_esercizio)
             return;
-        SequenzeFigura::riabilita(m_scene, F);
+        MovieOps::enable(scene(), F);
     }
 }

@@ -1,28 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ExerciseHost.h"
+#include "ExerciseLogic.h"
 
 #include <QList>
-#include <QObject>
-#include <QString>
 #include <array>
 #include <functional>
-
-class Scene;
-class RandomSource;
 
 // Sentence membership: N figures on the stage and one to three sentences
 // joined by "o" (a figure belongs when one holds) or by "e" (when all hold).
 // The child takes a stamp and stamps the figures; each is judged at once.
-class EsercizioAppartenenza : public QObject
+class EsercizioAppartenenza : public ExerciseLogic
 {
     Q_OBJECT
 public:
     // congiunzioneE: the "e" window (24 figures, every sentence must hold);
     // otherwise the "o" window (15 figures, one sentence is enough).
-    EsercizioAppartenenza(Scene* scene, RandomSource& random, ExerciseHost* host,
-                          bool congiunzioneE, QObject* parent = nullptr);
+    explicit EsercizioAppartenenza(bool congiunzioneE, QObject* parent = nullptr);
 
     int N() const { return m_n; }
     bool congiunzioneE() const { return m_e; }
@@ -30,11 +24,6 @@ public:
 
     // Reads the 22 sentence texts through the language's numbered texts.
     void LeggiFrasi(const std::function<QString(const QString&)>& testo);
-    // The window's own start: level 2 and a new exercise, the stamp
-    // indicator at half size.
-    void avvia();
-    // The window is going away: a judgement waiting in a pause stops there.
-    void chiudi() { m_chiuso = true; }
 
     // The menu "&Livello": a level other than the one in force builds a new exercise.
     void sceltaLivello(int livello);
@@ -42,16 +31,17 @@ public:
     void sceltaTimbro(int timbro);
     // The button "avanti": only while it is enabled.
     void avanti();
-    // The movie's command event: a figure clicked.
-    void FSCommand(const QString& command, const QString& args);
 
+    // The window's own start: level 2 and a new exercise, the stamp
+    // indicator at half size.
+    void Avvia() override;
     void GeneraEsercizio();
     void ScegliCaratteristiche();
     void SistemaCartellini();
     void PreparaZembriniDiversi();
     void DeterminaAppartenenza();
-    void SistemaFormaColore(short QualeZembrino);
-    void SistemaBuchi(short QualeZembrino);
+    void SistemaFormaColore(const int& QualeZembrino);
+    void SistemaBuchi(const int& QualeZembrino);
 
     // The sentence caption: one line per sentence, the later ones joined.
     QString testoFrasi() const { return m_testoFrasi; }
@@ -60,19 +50,17 @@ public:
     // Icon i is shown at the level in force.
     bool iconaVisibile(int i) const { return i == 0 || (i == 1 && LivelloScelto >= 2) || (i == 2 && LivelloScelto == 3); }
     bool avantiAbilitato() const { return m_avanti; }
-    bool inPausa() const { return m_inPausa; }
     // Tag of the exercise in force: a new one for every build.
     quint32 esercizio() const { return m_esercizio; }
 
-    short LivelloScelto = 0;
-    short Timbro = 0;
-    short RisposteEsatte = 0;
+    int LivelloScelto = 0;
+    int Timbro = 0;
+    int RisposteEsatte = 0;
     std::array<QString, 23> Frasi;
-    std::array<short, 4> FrasiScelte {};
+    std::array<int, 4> FrasiScelte {};
     // Row n = figure n: column 1 shape, 2 colour, 3 holes.
-    QList<std::array<short, 4>> Caratteristiche;
+    QList<std::array<int, 4>> Caratteristiche;
     QList<bool> Appartiene;
-    QString PercorsoClip;
 
 signals:
     void timbroCambiato(int timbro);
@@ -81,21 +69,21 @@ signals:
     // A new exercise stands: sentences, icons and figures.
     void esercizioCostruito();
 
+protected:
+    // Before the movie loads: the sentence texts.
+    void PrimaDelFilmato() override;
+    // A figure clicked.
+    void Giudica(const QString& command, const QString& args) override;
+
 private:
     void impostaTimbro(int timbro);
     void impostaAvanti(bool si);
-    bool aspetta(double secondi);
     QString figura(int n) const { return QStringLiteral("_root.f") + QString::number(n); }
 
-    Scene* m_scene;
-    RandomSource& m_random;
-    ExerciseHost* m_host;
     bool m_e;
     int m_n;
     QString m_testoFrasi;
     std::array<int, 3> m_icone {};
     bool m_avanti = false;
-    bool m_inPausa = false;
-    bool m_chiuso = false;
     quint32 m_esercizio = 0;
 };

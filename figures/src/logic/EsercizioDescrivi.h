@@ -1,37 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ExerciseHost.h"
+#include "ExerciseLogic.h"
 
-#include <QObject>
-#include <QString>
 #include <array>
-
-class Scene;
-class RandomSource;
 
 // Describe one figure: the movie shows one figure; the child clicks, in each of
 // three rows of pictures (shapes, colours, holes), the one that fits it.  A
-// right click fills the next answer slot and hides its row.
-class EsercizioDescrivi : public QObject
+// right click fills the next answer slot and hides its row.  No pause follows
+// an answer.
+class EsercizioDescrivi : public ExerciseLogic
 {
     Q_OBJECT
 public:
     enum Riga { RigaForme = 0, RigaColori = 1, RigaBuchi = 2 };
     struct Risposta
     {
-        int riga = -1;   // -1: the slot is empty
+        int riga = -1; // -1: the slot is empty
         int indice = -1;
     };
 
-    EsercizioDescrivi(Scene* scene, RandomSource& random, ExerciseHost* host, QObject* parent = nullptr);
-
-    // The window's own start: the first exercise.
-    void avvia() { GeneraEsercizio(); }
+    explicit EsercizioDescrivi(QObject* parent = nullptr);
 
     void GeneraEsercizio();
-    void ScegliFormaColore();
-    void ScegliBuchi();
+    // The figure clip is always "_root.f1"; drawing its holes also shows it.
+    QString clipFiguraCorrente() const override { return QStringLiteral("_root.f1"); }
+    void ScegliBuchi() override;
 
     // A click on picture indice of a row (Image2_Click, Image3_Click, Image4_Click).
     void clic(int riga, int indice);
@@ -45,20 +39,17 @@ public:
     Risposta risposta(int slot) const { return m_slot[slot]; }
     bool avantiAbilitato() const { return m_avanti; }
 
-    short Forma = 0;
-    short Buchi = 0;
-    short Colore = 0;
-    QString PercorsoClip;
-    short Risposte = 0;
+    // Rows answered right in this exercise: the index of the next free slot.
+    int Risposte = 0;
 
 signals:
     // The rows, the slots or the button changed.
     void cambiato();
 
+protected:
+    void Avvia() override { GeneraEsercizio(); }
+
 private:
-    Scene* m_scene;
-    RandomSource& m_random;
-    ExerciseHost* m_host;
     std::array<bool, 3> m_rigaVisibile {};
     std::array<Risposta, 3> m_slot {};
     bool m_avanti = false;

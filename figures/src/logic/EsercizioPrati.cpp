@@ -2,19 +2,15 @@
 #include "EsercizioPrati.h"
 
 #include "CommandNumber.h"
-#include "RandomSource.h"
+#include "MovieOps.h"
 #include "Scene.h"
-#include "SequenzeFigura.h"
 
-#include <QPointer>
-
-EsercizioPrati::EsercizioPrati(Scene* scene, RandomSource& random, ExerciseHost* host, int prati,
-                               QObject* parent)
-    : QObject(parent), m_scene(scene), m_random(random), m_host(host), m_prati(prati)
+EsercizioPrati::EsercizioPrati(int numero, int prati, QObject* parent)
+    : ExerciseLogic(numero, parent), m_prati(prati)
 {
 }
 
-void EsercizioPrati::avvia()
+void EsercizioPrati::Avvia()
 {
     LeggiCoordinatePrato();
     GeneraEsercizio();
@@ -22,89 +18,61 @@ void EsercizioPrati::avvia()
 
 void EsercizioPrati::mostra(const QString& clip, bool si)
 {
-    m_scene->TSetProperty(clip, Scene::Visible, si ? QStringLiteral("1") : QStringLiteral("0"));
+    MovieOps::setProperty(scene(), clip, Scene::Visible, si ? 1 : 0);
 }
 
 void EsercizioPrati::SistemaZembrino()
 {
     ++NumeroZembrino;
-    PercorsoClip = figura();
-    m_scene->TSetProperty(PercorsoClip, Scene::XScale, QStringLiteral("70"));
-    m_scene->TSetProperty(PercorsoClip, Scene::YScale, QStringLiteral("70"));
-    m_scene->TSetProperty(PercorsoClip, Scene::X, QStringLiteral("260"));
-    m_scene->TSetProperty(PercorsoClip, Scene::Y, QStringLiteral("300"));
+    PercorsoClip = clipFiguraCorrente();
+    MovieOps::setProperty(scene(), PercorsoClip, Scene::XScale, 70);
+    MovieOps::setProperty(scene(), PercorsoClip, Scene::YScale, 70);
+    MovieOps::setProperty(scene(), PercorsoClip, Scene::X, 260);
+    MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, 300);
     PercorsoClip.clear();
     ScegliFormaColore();
     ScegliBuchi();
     for (int k = 1; k <= m_prati; ++k)
-        SequenzeFigura::riabilita(m_scene, prato(k));
+        MovieOps::enable(scene(), prato(k));
     dopoPresentazione();
-}
-
-void EsercizioPrati::ScegliFormaColore()
-{
-    Forma = short(m_random.draw1(4));
-    Colore = short(m_random.draw1(3));
-    contaFigura();
-    SequenzeFigura::corpo(m_scene, PercorsoClip, figura(), Forma, Colore);
-    PercorsoClip.clear();
-}
-
-void EsercizioPrati::ScegliBuchi()
-{
-    Buchi = short(m_random.draw(4));
-    SequenzeFigura::buchi(m_scene, PercorsoClip, figura(), Buchi);
-    PercorsoClip.clear();
 }
 
 void EsercizioPrati::TogliZembrini()
 {
     for (int i = 1; i <= 10; ++i) {
         PercorsoClip = QStringLiteral("_root.f") + QString::number(i);
-        m_scene->TSetProperty(PercorsoClip, Scene::X, QStringLiteral("-300"));
-        m_scene->TSetProperty(PercorsoClip, Scene::Y, QStringLiteral("-300"));
+        MovieOps::setProperty(scene(), PercorsoClip, Scene::X, -300);
+        MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, -300);
     }
     PercorsoClip.clear();
 }
 
-bool EsercizioPrati::aspetta(double secondi)
+void EsercizioPrati::Giudica(const QString& command, const QString&)
 {
-    QPointer<EsercizioPrati> vivo(this);
-    m_inPausa = true;
-    m_host->pausa(secondi);
-    if (!vivo)
-        return false;
-    m_inPausa = false;
-    return !m_chiuso;
-}
-
-void EsercizioPrati::FSCommand(const QString& command, const QString&)
-{
-    // Not judged: during the pause after a judged answer, before the first
-    // figure stands on the stage, after the window closed, or for a meadow
-    // the movie does not have.
-    if (m_inPausa || m_chiuso || NumeroZembrino == 0)
+    // Not judged: before the first figure stands on the stage, or for a
+    // meadow the movie does not have.
+    if (NumeroZembrino == 0)
         return;
     const int k = CommandNumber::lastCharacter(command);
     if (k < 1 || k > m_prati)
         return;
 
-    SequenzeFigura::disabilita(m_scene, prato(k));
+    MovieOps::disable(scene(), prato(k));
+    const QString F = clipFiguraCorrente();
     if (giusto(k)) {
         const int s = posto();
-        PercorsoClip = figura();
-        m_scene->TSetProperty(PercorsoClip, Scene::XScale, QStringLiteral("25"));
-        m_scene->TSetProperty(PercorsoClip, Scene::YScale, QStringLiteral("25"));
-        m_scene->TSetProperty(PercorsoClip, Scene::Y, QString::number(coordinata(k, s, 1)));
-        m_scene->TSetProperty(PercorsoClip, Scene::X, QString::number(coordinata(k, s, 2)));
-        PercorsoClip = figura() + QStringLiteral(".bocca");
-        m_scene->TSetProperty(PercorsoClip, Scene::Rotation, QStringLiteral("0"));
+        PercorsoClip = F;
+        MovieOps::setProperty(scene(), PercorsoClip, Scene::XScale, 25);
+        MovieOps::setProperty(scene(), PercorsoClip, Scene::YScale, 25);
+        MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, coordinata(k, s, 1));
+        MovieOps::setProperty(scene(), PercorsoClip, Scene::X, coordinata(k, s, 2));
+        PercorsoClip = F + QStringLiteral(".bocca");
+        MovieOps::setProperty(scene(), PercorsoClip, Scene::Rotation, 0);
         PercorsoClip.clear();
-        m_host->rispostaEsatta(ExerciseHost::Suono::Appartiene);
-        if (!aspetta(1))
+        if (!RispostaEsatta(1))
             return;
         if (finito()) {
-            if (!aspetta(2))
+            if (!PausaRisposta(2))
                 return;
             TogliZembrini();
             GeneraEsercizio();
@@ -112,12 +80,12 @@ void EsercizioPrati::FSCommand(const QString& command, const QString&)
             SistemaZembrino();
         }
     } else {
-        m_host->rispostaErrata();
-        PercorsoClip = figura() + QStringLiteral(".bocca");
-        m_scene->TSetProperty(PercorsoClip, Scene::Rotation, QStringLiteral("180"));
+        ContaErrata();
+        PercorsoClip = F + QStringLiteral(".bocca");
+        MovieOps::setProperty(scene(), PercorsoClip, Scene::Rotation, 180);
         PercorsoClip.clear();
-        if (!aspetta(1))
+        if (!PausaRisposta(1))
             return;
-        SequenzeFigura::riabilita(m_scene, prato(k));
+        MovieOps::enable(scene(), prato(k));
     }
 }

@@ -3,11 +3,11 @@
 
 #include "RandomSource.h"
 #include "Scene.h"
-#include "SequenzeFigura.h"
+#include "Modulo1.h"
+#include "MovieOps.h"
 
-EsercizioPratiCaratteristica::EsercizioPratiCaratteristica(Scene* scene, RandomSource& random,
-                                                           ExerciseHost* host, QObject* parent)
-    : EsercizioPrati(scene, random, host, 2, parent)
+EsercizioPratiCaratteristica::EsercizioPratiCaratteristica(QObject* parent)
+    : EsercizioPrati(3, 2, parent)
 {
 }
 
@@ -33,7 +33,7 @@ void EsercizioPratiCaratteristica::GeneraEsercizio()
     ContaPrato[1] = 0;
     ContaPrato[2] = 0;
     NumeroZembrino = 0;
-    Caratteristica = short(m_random.draw1(10));
+    Caratteristica = RandomSource::instance().draw1(10);
     SistemaCartellini();
     SistemaZembrino();
 }
@@ -50,7 +50,7 @@ void EsercizioPratiCaratteristica::SistemaCartellini()
         mostra(L + QStringLiteral(".rettangolo"), c == 3);
         mostra(L + QStringLiteral(".triangolo"), c == 4);
         if (c >= 5 && c <= 7)
-            SequenzeFigura::colora(m_scene, L + QStringLiteral(".colore"), SequenzeFigura::colore(c - 4));
+            MovieOps::colour(scene(), L + QStringLiteral(".colore"), Modulo1::Colori[c - 4]);
         mostra(L + QStringLiteral(".colore"), c >= 5 && c <= 7);
         mostra(L + QStringLiteral(".buchi1"), c == 8);
         mostra(L + QStringLiteral(".buchi2"), c == 9);

@@ -10,8 +10,7 @@ class EsercizioPratiCaratteristica : public EsercizioPrati
 {
     Q_OBJECT
 public:
-    EsercizioPratiCaratteristica(Scene* scene, RandomSource& random, ExerciseHost* host,
-                                 QObject* parent = nullptr);
+    EsercizioPratiCaratteristica(QObject* parent = nullptr);
 
     void LeggiCoordinatePrato() override;
     void GeneraEsercizio() override;
@@ -21,9 +20,9 @@ public:
     // Whether a figure has characteristic c (1-10).
     static bool haCaratteristica(int c, int forma, int colore, int buchi);
 
-    short Caratteristica = 0;
-    std::array<short, 3> ContaPrato {};
-    short PratoGiusto = 0;
+    int Caratteristica = 0;
+    std::array<int, 3> ContaPrato {};
+    int PratoGiusto = 0;
 
 protected:
     bool giusto(int k) const override { return PratoGiusto == k; }

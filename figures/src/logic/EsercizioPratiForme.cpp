@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EsercizioPratiForme.h"
 
+#include "Modulo1.h"
 #include "RandomSource.h"
 #include "Scene.h"
 
-EsercizioPratiForme::EsercizioPratiForme(Scene* scene, RandomSource& random, ExerciseHost* host,
-                                         QObject* parent)
-    : EsercizioPrati(scene, random, host, 4, parent)
+EsercizioPratiForme::EsercizioPratiForme(QObject* parent)
+    : EsercizioPrati(2, 4, parent)
 {
 }
 
@@ -36,12 +36,11 @@ void EsercizioPratiForme::GeneraEsercizio()
     NumeroZembrino = 0;
     bool libera[5] = {false, true, true, true, true};
     for (int k = 1; k <= 4; ++k) {
-        int numeroCasuale;
         do
-            numeroCasuale = m_random.draw1(4);
-        while (!libera[numeroCasuale]);
-        libera[numeroCasuale] = false;
-        FormaPrato[k] = short(numeroCasuale);
+            Modulo1::NumeroCasuale = RandomSource::instance().draw1(4);
+        while (!libera[Modulo1::NumeroCasuale]);
+        libera[Modulo1::NumeroCasuale] = false;
+        FormaPrato[k] = Modulo1::NumeroCasuale;
     }
     SistemaCartellini();
     SistemaZembrino();

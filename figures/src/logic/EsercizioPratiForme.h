@@ -10,19 +10,18 @@ class EsercizioPratiForme : public EsercizioPrati
 {
     Q_OBJECT
 public:
-    EsercizioPratiForme(Scene* scene, RandomSource& random, ExerciseHost* host,
-                        QObject* parent = nullptr);
+    EsercizioPratiForme(QObject* parent = nullptr);
 
     void LeggiCoordinatePrato() override;
     void GeneraEsercizio() override;
     void SistemaCartellini() override;
 
-    std::array<short, 5> FormaPrato {};
-    std::array<short, 5> ContaForma {};
+    std::array<int, 5> FormaPrato {};
+    std::array<int, 5> ContaForma {};
 
 protected:
+    void ContaFigura() override { ++ContaForma[Forma]; }
     bool giusto(int k) const override { return FormaPrato[k] == Forma; }
     int posto() const override { return ContaForma[Forma]; }
     bool finito() const override { return ContaForma[Forma] >= 6 || NumeroZembrino >= 10; }
-    void contaFigura() override { ++ContaForma[Forma]; }
 };
