@@ -21,6 +21,7 @@ from svg import document, g, rect, circle, ellipse, path, clip, line  # noqa: E4
 from svg import SKY, GRASS, PATH, PATH_EDGE, MEADOW, WHITE, INK, COLOURS  # noqa: E402
 from figure import figure  # noqa: E402
 from scenery import sun, cloud, tree, flower, grass_tuft, house, meadow, label  # noqa: E402
+from tables import f7, f8, f9  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "swf")
@@ -203,7 +204,116 @@ def f3(preview=False):
     return document(w, h, GRASS, bg + meadows + labels + figs, "Zembrini: ce l'ha, non ce l'ha")
 
 
-SCENES = {1: f1, 2: f2, 3: f3}
+# --- f4, f5: sentence membership ------------------------------------------
+
+def bunting(w, y, n):
+    pastel = ["#8FB8FF", "#FF9C9C", "#FFE066", "#B6E388", "#D7B5FF"]
+    out = [path("M 0 %d Q %d %d %d %d" % (y - 6, w / 2, y + 14, w, y - 6), fill="none",
+                stroke=INK, stroke_width=2)]
+    for i in range(n):
+        x = (i + 0.5) * w / n
+        t = (x / w - 0.5) * 2
+        yy = y + 10 * (1 - t * t) - 6 + 2
+        out.append(path("M %.1f %.1f L %.1f %.1f L %.1f %.1f Z" % (x - 13, yy, x + 13, yy, x, yy + 26),
+                        fill=pastel[i % len(pastel)], stroke=INK, stroke_width=2,
+                        stroke_linejoin="round"))
+    return out
+
+
+def segnale(x, y, frame=0):
+    """The chosen stamp: frame 0 none, 1 'belongs' (green tick), 2 'does not belong'
+    (red cross).  Drawn at twice its size: the window shows it at 50 %."""
+    def stamp(colour, dark, mark):
+        return [circle(5, 7, 66, fill="#000000", fill_opacity=0.15),
+                circle(0, 0, 66, fill=colour, stroke=dark, stroke_width=7),
+                circle(0, 0, 52, fill="none", stroke=WHITE, stroke_width=4, stroke_opacity=0.7),
+                mark,
+                ellipse(-26, -34, 16, 8, fill=WHITE, fill_opacity=0.35,
+                        transform="rotate(-35 -26 -34)")]
+    tick = path("M -30 2 L -9 24 L 32 -22", fill="none", stroke=WHITE, stroke_width=15,
+                stroke_linecap="round", stroke_linejoin="round")
+    cross = g([line(-24, -24, 24, 24), line(24, -24, -24, 24)], stroke=WHITE, stroke_width=15,
+              stroke_linecap="round")
+    frames = [
+        g([circle(0, 0, 62, fill=WHITE, fill_opacity=0.5, stroke="#B9AFC8", stroke_width=5),
+           circle(0, 0, 8, fill="#B9AFC8")], data_frame="0"),
+        g(stamp("#3CC45A", "#1E7F35", tick), data_frame="1"),
+        g(stamp("#F0524A", "#A8231D", cross), data_frame="2"),
+    ]
+    # the file shows the chosen frame only: a browser ignores data-frame
+    for i, f in enumerate(frames):
+        if i != frame:
+            frames[i] = f.replace("<g ", '<g display="none" ', 1)
+    return clip("segnale", frames, x=x, y=y, scale=0.5)
+
+
+def membership(count, cols, rows, cell_w, cell_h, x0, y0, scale, title, preview):
+    w, h = 800, 600
+    bg = [rect(0, 0, w, h, fill="#BFE58F"),
+          rect(0, 0, w, 86, fill=SKY),
+          path("M 0 86 Q 200 70 400 86 Q 600 102 800 86 L 800 96 L 0 96 Z", fill="#A8DB76")]
+    bg += bunting(640, 22, 12)
+    bg += [grass_tuft(x, y) for x, y in [(30, 596), (770, 596), (400, 598), (210, 598), (590, 598)]]
+    figs = []
+    for n in range(1, count + 1):
+        c, r = (n - 1) % cols, (n - 1) // cols
+        x, y = x0 + c * cell_w, y0 + r * cell_h
+        lk = look(n)
+        patch = "#FFFFF8"
+        shown = preview
+        if preview and n in (2, 5, 9):
+            patch = "#00CC00"
+        if preview and n in (4, 11):
+            shown = False
+        figs.append(figure("f%d" % n, x, y, scale, shown=shown, sfondo=True, sfondo_colour=patch,
+                           click="f%d" % n, cursor="hand", **lk))
+    return document(w, h, "#BFE58F", bg + figs + [segnale(736, 46, 1 if preview else 0)], title)
+
+
+def f4(preview=False):
+    return membership(15, 5, 3, 150, 150, 100, 180, 0.9, "Zembrini: appartiene? (o)", preview)
+
+
+def f5(preview=False):
+    return membership(24, 6, 4, 124, 122, 90, 160, 0.8, "Zembrini: appartiene? (e)", preview)
+
+
+# --- f6: describe one figure -----------------------------------------------
+
+def f6(preview=False):
+    w, h = 480, 430
+    curtain = "#8E5BB5"
+    curtain_dark = "#6A3F8C"
+    bg = [rect(0, 0, w, h, fill="#E9E2F6"),
+          # wooden floor
+          rect(0, 330, w, 100, fill="#DDA66C"),
+          line(0, 330, w, 330, stroke="#A8713E", stroke_width=4)]
+    bg += [line(x, 334, x - 30 if x < 240 else x + 30, 430, stroke="#C48B52", stroke_width=2)
+           for x in range(40, 480, 60)]
+    bg += [ellipse(240, 340, 170, 30, fill="#FFF6C8", fill_opacity=0.6),
+           path("M 180 0 L 300 0 L 410 340 L 70 340 Z", fill="#FFFFFF", fill_opacity=0.25)]
+    drape = []
+    for side in (-1, 1):
+        x0 = 0 if side < 0 else w
+        d = ("M %d 0 L %d 0 Q %d 150 %d 300 Q %d 360 %d 430 L %d 430 Z" % (
+            x0, x0 - side * 92, x0 - side * 70, x0 - side * 50, x0 - side * 76, x0 - side * 64, x0))
+        drape.append(path(d, fill=curtain, stroke=curtain_dark, stroke_width=4, stroke_linejoin="round"))
+        for k in (28, 52):
+            drape.append(path("M %d 10 Q %d 160 %d 330" % (x0 - side * k, x0 - side * (k - 6),
+                                                         x0 - side * (k - 10)),
+                              fill="none", stroke=curtain_dark, stroke_width=3, stroke_opacity=0.6))
+        drape.append(ellipse(x0 - side * 56, 250, 10, 18, fill="#FFD84A", stroke="#C99A16",
+                             stroke_width=3))
+    valance = [path("M 0 0 L 480 0 L 480 34 " + " ".join(
+        "Q %d %d %d 34" % (480 - 40 * i - 20, 58, 480 - 40 * (i + 1)) for i in range(12)) + " Z",
+        fill=curtain, stroke=curtain_dark, stroke_width=4, stroke_linejoin="round")]
+    valance += [circle(20 + 40 * i, 38, 4, fill="#FFD84A") for i in range(12)]
+    lk = dict(shape=2, colour=3, holes_n=2) if preview else look(1)
+    fig = figure("f1", 240, 214, 1.7, shown=preview, **lk)
+    return document(w, h, "#E9E2F6", bg + [fig] + drape + valance, "Zembrini: com'è?")
+
+
+SCENES = {1: f1, 2: f2, 3: f3, 4: f4, 5: f5, 6: f6, 7: f7, 8: f8, 9: f9}
 
 
 def write(path_, text):
