@@ -32,6 +32,7 @@ void EsercizioAppartenenza::PrimaDelFilmato()
 
 void EsercizioAppartenenza::Avvia()
 {
+    impostaAvanti(false);
     LivelloScelto = 2;
     emit livelloCambiato(2);
     GeneraEsercizio();

@@ -6,6 +6,12 @@
 
 EsercizioDescrivi::EsercizioDescrivi(QObject* parent) : ExerciseLogic(6, parent) {}
 
+void EsercizioDescrivi::Avvia()
+{
+    m_avanti = false;
+    GeneraEsercizio();
+}
+
 void EsercizioDescrivi::GeneraEsercizio()
 {
     Risposte = 0;

@@ -47,7 +47,8 @@ signals:
     void cambiato();
 
 protected:
-    void Avvia() override { GeneraEsercizio(); }
+    // The window's own start: "avanti" disabled, the first exercise.
+    void Avvia() override;
 
 private:
     std::array<bool, 3> m_rigaVisibile {};
