@@ -30,8 +30,8 @@ class TestAppartenenza : public QObject
     static void apri(EsercizioAppartenenza& es)
     {
         script(frasi(0, 1, 9, 15) + figureDistinte(es.N()));
-        es.LeggiFrasi([](const QString& k) { return QStringLiteral("F") + k; });
-        es.Avvia();
+        es.setTesti([](const QString& k) { return QStringLiteral("F") + k; });
+        es.Attiva();
     }
 
 private slots:
@@ -252,7 +252,9 @@ private slots:
         QCOMPARE(es.Timbro, 0);
         QVERIFY(!es.avantiAbilitato());
         const QStringList log = scene.operationLog();
-        QCOMPARE(log.first(), QStringLiteral("TGotoFrame\tsegnale\t0"));
+        QVERIFY(log.at(0).startsWith(QStringLiteral("Movie\t")));
+        QVERIFY(log.at(0).endsWith(QStringLiteral("f5.swf")));
+        QCOMPARE(log.at(1), QStringLiteral("TGotoFrame\tsegnale\t0"));
         QCOMPARE(log.mid(log.size() - 2), QStringList({tsp("segnale", 2, "50"), tsp("segnale", 3, "50")}));
         QCOMPARE(es.testoFrasi(), QStringLiteral("F0042\r\n e F0028"));
     }

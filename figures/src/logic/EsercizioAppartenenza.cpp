@@ -27,7 +27,10 @@ void EsercizioAppartenenza::LeggiFrasi(const std::function<QString(const QString
 
 void EsercizioAppartenenza::PrimaDelFilmato()
 {
-    LeggiFrasi(MLSGetString);
+    if (m_testi)
+        LeggiFrasi(m_testi);
+    else
+        LeggiFrasi(MLSGetString);
 }
 
 void EsercizioAppartenenza::Avvia()

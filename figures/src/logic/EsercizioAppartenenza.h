@@ -22,8 +22,10 @@ public:
     bool congiunzioneE() const { return m_e; }
     QString congiunzione() const { return m_e ? QStringLiteral("e") : QStringLiteral("o"); }
 
-    // Reads the 22 sentence texts through the language's numbered texts.
+    // Reads the 22 sentence texts through the numbered texts given.
     void LeggiFrasi(const std::function<QString(const QString&)>& testo);
+    // Where the window's start reads the numbered texts (the language file by default).
+    void setTesti(std::function<QString(const QString&)> testi) { m_testi = std::move(testi); }
 
     // The menu "&Livello": a level other than the one in force builds a new exercise.
     void sceltaLivello(int livello);
@@ -82,6 +84,7 @@ private:
 
     bool m_e;
     int m_n;
+    std::function<QString(const QString&)> m_testi;
     QString m_testoFrasi;
     std::array<int, 3> m_icone {};
     bool m_avanti = false;
