@@ -91,6 +91,7 @@ colors::colors(DrawingState& state, QWidget* parent)
     });
     connect(PaintBox, &CanvasWidget::gotFocus, this, &colors::pointerOverCanvas);
     connect(PaintBox, &CanvasWidget::strokeStarted, this, &colors::refreshUndo);
+    connect(PaintBox, &CanvasWidget::strokeEnded, this, &colors::strokeEnded);
     connect(ImgTmp, &OverlayBox::pointerMoved, this, &colors::MarkRulers);
     connect(ImgTmp, &OverlayBox::pasteHere, this, &colors::stampOverlay);
     connect(ImgTmp, &OverlayBox::loadRequested, this, &colors::LoadBox);
