@@ -16,7 +16,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Aspetto;
@@ -91,16 +90,10 @@ frmLavori::frmLavori(QWidget* parent)
 
 void frmLavori::disponi()
 {
+    // The works box covers the whole window, the pupil list over its corner.
     txtLavori->move(px(25), 0);
     cmbStudenti->move(px(50), 0);
-    QSize s = m_area->size();
-    if (m_area->width() != m_progetto.width()) {
-        const QSize schermo = screen() ? screen()->size() : s;
-        s = QSize(schermo.width() - px(100), schermo.height() - px(1000));
-    }
-    // Never larger than the window: its scroll bars stay in sight.
-    s = s.boundedTo(m_area->size() - QSize(px(25), 0));
-    txtLavori->resize(s);
+    txtLavori->resize(m_area->size() - QSize(px(25), 0));
 }
 
 QString frmLavori::testoLavori() const
