@@ -81,7 +81,6 @@ ImmagineSvg* Form6::crea(QFrame* box, const QString& nome, int indice, int left,
     img->setProperty("Index", indice);
     img->setCursor(Qt::PointingHandCursor);
     placeTwips(img, left, top, width, height);
-    img->move(img->x(), img->y() - clientTop()); // inside the box the menu bar does not count
     return img;
 }
 

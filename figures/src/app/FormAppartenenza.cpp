@@ -45,8 +45,6 @@ FormAppartenenza::FormAppartenenza(const QString& name, bool congiunzioneE)
         icona->setObjectName(QStringLiteral("Image1"));
         icona->setProperty("Index", i);
         placeTwips(icona, IconaLeft + IconaPasso * i, 120, IconaLato, IconaLato);
-        // placeTwips counts from the window's client area; inside the box the menu bar does not count.
-        icona->move(icona->x(), icona->y() - clientTop());
         Image1[i] = icona;
     }
 
