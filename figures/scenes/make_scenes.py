@@ -18,7 +18,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from svg import document, g, rect, circle, ellipse, path, clip, line, beyond, above, below  # noqa: E402
-from svg import SKY, GRASS, PATH, PATH_EDGE, MEADOW, WHITE, INK, COLOURS, BLEED  # noqa: E402
+from svg import SKY, GRASS, PATH, PATH_EDGE, WHITE, INK, COLOURS, BLEED  # noqa: E402
 from figure import figure  # noqa: E402
 from scenery import sun, cloud, tree, flower, grass_tuft, house, meadow, label  # noqa: E402
 from tables import f7, f8, f9  # noqa: E402
