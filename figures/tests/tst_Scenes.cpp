@@ -420,6 +420,58 @@ private slots:
         QCOMPARE(s->clipProperty(dragged, Scene::Y), from.y());
     }
 
+    // The figure waiting to be placed lies on the stage and over no house,
+    // meadow or cell: a mere click on it must not count as an answer.
+    void presentedFigureIsClear_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("f1") << 1 << f(1) << QPointF(100, 250) << 100;
+        QTest::newRow("f2") << 2 << f(1) << QPointF(260, 300) << 70;
+        QTest::newRow("f3") << 3 << f(1) << QPointF(260, 300) << 70;
+        QTest::newRow("f7") << 7 << f(0) << QPointF() << 0;
+        QTest::newRow("f8") << 8 << f(0) << QPointF() << 0;
+        QTest::newRow("f9") << 9 << f(0) << QPointF() << 0;
+    }
+    void presentedFigureIsClear()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, figure);
+        QFETCH(QPointF, at);
+        QFETCH(int, scale);
+        auto s = load(n);
+        if (scale > 0) {
+            s->TSetProperty(figure, Scene::XScale, QString::number(scale));
+            s->TSetProperty(figure, Scene::YScale, QString::number(scale));
+            s->TSetProperty(figure, Scene::X, QString::number(at.x()));
+            s->TSetProperty(figure, Scene::Y, QString::number(at.y()));
+        }
+        // the widest and tallest look: every body with its limbs
+        for (const QString& p : figureParts())
+            if (p != u"sfondo")
+                show(*s, figure + u'.' + p);
+        show(*s, figure);
+        const QRectF fig = s->clipBounds(figure);
+        QVERIFY(QRectF(QPointF(0, 0), s->stageSize()).contains(fig));
+        // a press and release anywhere on the figure reports nothing
+        QSignalSpy spy(s.get(), &Scene::FSCommand);
+        int tried = 0;
+        for (double y = fig.top(); y <= fig.bottom(); y += 3) {
+            for (double x = fig.left(); x <= fig.right(); x += 3) {
+                const QPointF p(x, y);
+                if (!belongsTo(s->clipAt(p), figure))
+                    continue;
+                ++tried;
+                s->mousePress(p);
+                s->mouseRelease(p);
+                QVERIFY2(spy.isEmpty(), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+        }
+        QVERIFY(tried > 100);
+    }
+
     // Each place of a house or a meadow lies inside it: a placed figure (25 %)
     // stands within the house or meadow, and a drop there reaches it.
     void placesLieInside_data()
