@@ -67,7 +67,9 @@ function(lurena_e2e_test name)
   cmake_parse_arguments(E "" "SCRIPT" "DEPENDS" ${ARGN})
   add_test(NAME ${name}
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" bash "${E_SCRIPT}" "${CMAKE_BINARY_DIR}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS e2e
+  # One at a time: each drives a real window with its own X server, and a
+  # machine loaded with parallel builds and tests slows them past their waits.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS e2e RUN_SERIAL TRUE
     ENVIRONMENT "LURENA_SEED=12345")
 endfunction()
 
@@ -90,4 +92,26 @@ function(lurena_html_to_pdf name)
     COMMENT "Making ${output}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS "${output}")
+endfunction()
+
+# lurena_folder_tests(<prefix> LIBS ... [ENV ...] [DEPENDS <target>]): every
+# tests/tst_<Name>.cpp of the calling folder becomes the QtTest <prefix>_<Name>,
+# and every tests/e2e_<name>.sh the end-to-end test <prefix>_e2e_<name>.
+function(lurena_folder_tests prefix)
+  cmake_parse_arguments(F "" "DEPENDS" "LIBS;ENV" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp")
+  foreach(t ${tests})
+    get_filename_component(n ${t} NAME_WE)
+    string(REPLACE "tst_" "" n ${n})
+    lurena_test(${prefix}_${n} SOURCES ${t} LIBS ${F_LIBS} ENV "${F_ENV}")
+    target_include_directories(${prefix}_${n} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    if(F_DEPENDS)
+      add_dependencies(${prefix}_${n} ${F_DEPENDS})
+    endif()
+  endforeach()
+  file(GLOB e2e CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e_*.sh")
+  foreach(s ${e2e})
+    get_filename_component(n ${s} NAME_WE)
+    lurena_e2e_test(${prefix}_${n} SCRIPT ${s})
+  endforeach()
 endfunction()
