@@ -10,7 +10,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -114,8 +113,6 @@ private slots:
     void filterStrings();
     void nameFilters();
     void defaultSuffix();
-    void lastFilter_data();
-    void lastFilter();
     void printPlacement_data();
     void printPlacement();
     void errorTexts();
@@ -446,32 +443,6 @@ void TestImageFiles::defaultSuffix()
     QCOMPARE(DialogFilter::defaultSuffix(f, 2, ".gif"), QStringLiteral("gif"));
     QCOMPARE(DialogFilter::defaultSuffix(f, 3, ".gif"), QStringLiteral("jpg"));
     QCOMPARE(DialogFilter::defaultSuffix(f, 9, ".gif"), QStringLiteral("gif"));
-}
-
-void TestImageFiles::lastFilter_data()
-{
-    QTest::addColumn<QVariant>("stored");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("missing") << QVariant() << 1;
-    QTest::newRow("gif") << QVariant(QStringLiteral("2")) << 2;
-    QTest::newRow("tiff") << QVariant(QStringLiteral("5")) << 5;
-    QTest::newRow("beyond") << QVariant(QStringLiteral("6")) << 1;
-    QTest::newRow("zero") << QVariant(QStringLiteral("0")) << 1;
-    QTest::newRow("text") << QVariant(QStringLiteral("abc")) << 1;
-}
-
-void TestImageFiles::lastFilter()
-{
-    QFETCH(QVariant, stored);
-    QFETCH(int, expected);
-    QSettings settings(path(QStringLiteral("lf-%1.ini").arg(QTest::currentDataTag())),
-                       QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Setting"));
-    if (stored.isValid())
-        settings.setValue(QStringLiteral("LastFilter"), stored);
-    QCOMPARE(ImageFiles::lastFilter(settings, 5), expected);
-    ImageFiles::storeLastFilter(settings, 4);
-    QCOMPARE(ImageFiles::lastFilter(settings, 5), 4);
 }
 
 void TestImageFiles::printPlacement_data()

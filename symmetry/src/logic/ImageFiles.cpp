@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSettings>
 
 namespace {
 
@@ -88,18 +87,4 @@ ImageFiles::SaveResult ImageFiles::save(const QImage& canvas, const QString& fil
         break;
     }
     return result;
-}
-
-int ImageFiles::lastFilter(QSettings& settings, int filterCount)
-{
-    bool ok = false;
-    const int index = settings.value(QStringLiteral("LastFilter"), 1).toInt(&ok);
-    if (!ok || index < 1 || index > filterCount)
-        return 1;
-    return index;
-}
-
-void ImageFiles::storeLastFilter(QSettings& settings, int index)
-{
-    settings.setValue(QStringLiteral("LastFilter"), QString::number(index));
 }

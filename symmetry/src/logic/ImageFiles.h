@@ -4,12 +4,11 @@
 #include <QImage>
 #include <QString>
 
-class QSettings;
 class cGdiPlus;
 
 // What opening and saving a picture decide, apart from the dialogs: which
 // reader a file's extension calls for, which encoder a typed name calls for,
-// the Italian messages of a failure, and the remembered save filter.
+// and the Italian messages of a failure.
 namespace ImageFiles {
 
 struct LoadResult {
@@ -36,11 +35,6 @@ LoadResult load(const QString& fileName, cGdiPlus& codec);
 // Writes the canvas image in the format of the name's extension (whatever
 // filter was chosen), JPEG at quality 90.
 SaveResult save(const QImage& canvas, const QString& fileName, cGdiPlus& codec);
-
-// The remembered filter entry of the save dialog ("LastFilter", default 1),
-// read from and written to the group the settings object points at.
-int lastFilter(QSettings& settings, int filterCount);
-void storeLastFilter(QSettings& settings, int index);
 
 inline constexpr int JpegQuality = 90;
 
