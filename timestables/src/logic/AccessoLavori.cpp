@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AccessoLavori.h"
+
+#include <QSettings>
+
+AccessoLavori::AccessoLavori(QSettings& s)
+{
+    s.beginGroup(QStringLiteral("Accesso"));
+    m_codice = s.value(QStringLiteral("Codice"), codicePredefinito()).toString();
+    m_domanda = s.value(QStringLiteral("Domanda"), domandaPredefinita()).toString();
+    s.endGroup();
+}
+
+AccessoLavori::AccessoLavori(const QString& codice, const QString& domanda)
+    : m_codice(codice)
+    , m_domanda(domanda)
+{
+}
+
+AccessoLavori::Esito AccessoLavori::prova(const QString& codice)
+{
+    if (m_tentativo >= 5)
+        return Esito::Furbo;
+    if (codice != m_codice) {
+        ++m_tentativo;
+        return Esito::Errato;
+    }
+    return Esito::Aperto;
+}
