@@ -10,6 +10,26 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace {
+
+// The dialog reports the chosen entry as it shows it: with the patterns hidden
+// and the blanks simplified.
+int entryOf(const QStringList& names, const QString& selected, int fallback)
+{
+    const QString wanted = selected.simplified();
+    for (int i = 0; i < names.size(); ++i) {
+        QString shown = names[i];
+        const int open = shown.lastIndexOf(QStringLiteral(" ("));
+        if (open >= 0 && shown.endsWith(QLatin1Char(')')))
+            shown.truncate(open);
+        if (names[i].simplified() == wanted || shown.simplified() == wanted)
+            return i + 1;
+    }
+    return fallback;
+}
+
+} // namespace
+
 clsDialog& clsDialog::shared()
 {
     static clsDialog instance;
@@ -70,7 +90,7 @@ void clsDialog::show(bool save)
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                          [&dialog, names, filter, this](const QString& chosen) {
                              dialog.setDefaultSuffix(DialogFilter::defaultSuffix(
-                                 filter, int(names.indexOf(chosen)) + 1, DefaultExt));
+                                 filter, entryOf(names, chosen, 0), DefaultExt));
                          });
         const QString start = QFileInfo(Filename).fileName();
         if (!start.isEmpty())
@@ -78,9 +98,7 @@ void clsDialog::show(bool save)
     }
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         Filename = dialog.selectedFiles().constFirst().trimmed();
-        FilterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
-        if (FilterIndex < 1)
-            FilterIndex = index;
+        FilterIndex = entryOf(names, dialog.selectedNameFilter(), index);
         m_lastFolder = QFileInfo(Filename).absolutePath();
     } else {
         Filename.clear();
