@@ -70,3 +70,24 @@ function(lurena_e2e_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS e2e
     ENVIRONMENT "LURENA_SEED=12345")
 endfunction()
+
+# lurena_html_to_pdf(<target-name> INPUT <html> OUTPUT <pdf>): makes a PDF
+# manual from an HTML file at build time (A4; images beside the HTML file).
+# The target is built by default; the PDF is remade when the HTML changes.
+function(lurena_html_to_pdf name)
+  cmake_parse_arguments(H "" "INPUT;OUTPUT" "" ${ARGN})
+  if(NOT H_INPUT OR NOT H_OUTPUT)
+    message(FATAL_ERROR "lurena_html_to_pdf(${name}): INPUT and OUTPUT are required")
+  endif()
+  get_filename_component(input "${H_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(output "${H_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  get_filename_component(inputdir "${input}" DIRECTORY)
+  file(GLOB beside CONFIGURE_DEPENDS "${inputdir}/*.png" "${inputdir}/*.jpg" "${inputdir}/*.svg" "${inputdir}/*.css")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            $<TARGET_FILE:lurena_htmltopdf> "${input}" "${output}"
+    DEPENDS "${input}" ${beside} lurena_htmltopdf
+    COMMENT "Making ${output}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS "${output}")
+endfunction()

@@ -1,72 +1,902 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// First cut: records operations and commands; drawing comes with the clip tree.
 #include "Scene.h"
 
+#include "ProgramFolder.h"
+#include "SceneNode.h"
+#include "SvgSceneReader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
-#include <QTextStream>
+#include <QPainterPathStroker>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// The file named by LURENA_SCENE_LOG, shared by every scene of the program.
+void appendToLogFile(const QString& line)
+{
+    static QFile file;
+    const QString name = qEnvironmentVariable("LURENA_SCENE_LOG");
+    if (name.isEmpty())
+        return;
+    if (file.fileName() != name || !file.isOpen()) {
+        file.close();
+        file.setFileName(name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+    }
+    file.write((line + u'\n').toUtf8());
+    file.flush();
+}
+
+bool isShown(const SceneNode* n)
+{
+    if (!n->displayed)
+        return false;
+    if (n->isClip() && !n->state.visible)
+        return false;
+    if (n->frame >= 0 && n->frameOwner && n->frameOwner->state.frame != n->frame)
+        return false;
+    return true;
+}
+
+// Shown with every ancestor.
+bool isShownInTree(const SceneNode* n)
+{
+    for (; n; n = n->parent)
+        if (!isShown(n))
+            return false;
+    return true;
+}
+
+const SceneNode* enclosingClip(const SceneNode* n)
+{
+    for (n = n->parent; n; n = n->parent)
+        if (n->isClip())
+            return n;
+    return nullptr;
+}
+
+// The transform from the node's own coordinates to the stage.
+QTransform worldTransform(const SceneNode* n)
+{
+    QTransform t;
+    for (; n; n = n->parent)
+        t = t * n->transform;
+    return t;
+}
+
+bool isEnabledInTree(const SceneNode* clip)
+{
+    for (const SceneNode* c = clip; c; c = c->parent)
+        if (c->isClip() && !c->state.enabled)
+            return false;
+    return true;
+}
+
+bool isInside(const SceneNode* n, const SceneNode* ancestor)
+{
+    for (; n; n = n->parent)
+        if (n == ancestor)
+            return true;
+    return false;
+}
+
+QColor withAlpha(QColor c, double factor)
+{
+    c.setAlphaF(float(std::clamp(c.alphaF() * factor, 0.0, 1.0)));
+    return c;
+}
+
+bool hitShape(const SceneNode* n, const QTransform& world, const QPointF& stagePoint)
+{
+    if (n->path.isEmpty())
+        return false;
+    if (!world.mapRect(n->localBounds).contains(stagePoint))
+        return false;
+    bool invertible = false;
+    const QTransform inv = world.inverted(&invertible);
+    if (!invertible)
+        return false;
+    const QPointF p = inv.map(stagePoint);
+    if ((n->hasFill || n->kind == SceneNode::Kind::Text) && n->path.contains(p))
+        return true;
+    if (n->stroke.isValid() && n->strokeWidth > 0) {
+        if (!n->strokeOutlineMade) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(n->strokeWidth);
+            stroker.setCapStyle(n->cap);
+            stroker.setJoinStyle(n->join);
+            stroker.setMiterLimit(n->miterLimit);
+            n->strokeOutline = stroker.createStroke(n->path);
+            n->strokeOutline.setFillRule(Qt::WindingFill);
+            n->strokeOutlineMade = true;
+        }
+        return n->strokeOutline.contains(p);
+    }
+    return false;
+}
+
+// Visits the shown shapes under a stage point from the topmost down, until
+// visit() returns true.  skip (with everything inside it) is left out; a
+// dragged clip is visited first, as it is drawn on top.
+bool visitHits(const SceneNode* n, const QTransform& parentWorld, const QPointF& pt,
+               const SceneNode* skip, const SceneNode* onTop,
+               const std::function<bool(const SceneNode*)>& visit)
+{
+    if (n == skip || n == onTop || !isShown(n))
+        return false;
+    const QTransform world = n->transform * parentWorld;
+    if (n->kind != SceneNode::Kind::Group)
+        return hitShape(n, world, pt) && visit(n);
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+        if (visitHits(it->get(), world, pt, skip, onTop, visit))
+            return true;
+    return false;
+}
+
+void unionBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out, bool self)
+{
+    if (!self && !isShown(n))
+        return;
+    if (self && (!n->displayed ||
+                 (n->frame >= 0 && n->frameOwner && n->frameOwner->state.frame != n->frame)))
+        return;
+    const QTransform world = n->transform * parentWorld;
+    if (n->kind != SceneNode::Kind::Group) {
+        if (!n->path.isEmpty())
+            out |= world.mapRect(n->localBounds);
+        return;
+    }
+    for (const auto& c : n->children)
+        unionBounds(c.get(), world, out, false);
+}
+
+} // namespace
 
 struct Scene::Private
 {
     QString movie;
     QStringList log;
-    QColor background = Qt::white;
+    QColor explicitBackground;  // BGColor, kept over later movies
+    QColor movieBackground = Qt::white;
+    std::unique_ptr<SceneNode> root;
+    QRectF viewBox;
+    mutable QHash<QString, SceneNode*> pathCache;
+    QHash<QString, QString> variables;  // by lower-case name
+    QString qualeOggetto;
+    bool textLaidOut = false;
+
+    // Mouse
+    SceneNode* dragged = nullptr;
+    QPointF dragOrigin;        // the dragged clip's _x, _y
+    QPointF dragGrab;          // the press point in the clip's parent coordinates
+    QTransform dragParentInverse;
+    bool dragMoved = false;
+    SceneNode* pressed = nullptr;  // the clip a press landed on (click)
+
+    // Animation
+    struct Playing
+    {
+        SceneNode* clip;
+        double intervalMs;
+        double dueMs;
+    };
+    std::vector<Playing> playing;
+    QTimer* timer = nullptr;
+    QElapsedTimer clock;
+
+    // Visits the shown shapes under pt from the topmost down (a dragged clip
+    // first, as it is drawn on top), leaving out leaveOut.
+    void visitTopDown(const QPointF& pt, const SceneNode* leaveOut,
+                      const std::function<bool(const SceneNode*)>& visit) const
+    {
+        if (!root)
+            return;
+        if (dragged && dragged != leaveOut && isShownInTree(dragged->parent) &&
+            visitHits(dragged, worldTransform(dragged->parent), pt, leaveOut, nullptr, visit))
+            return;
+        visitHits(root.get(), QTransform(), pt, leaveOut, dragged, visit);
+    }
+
+    QColor background() const
+    {
+        return explicitBackground.isValid() ? explicitBackground : movieBackground;
+    }
+
+    SceneNode* resolve(const QString& path) const
+    {
+        if (!root)
+            return nullptr;
+        auto it = pathCache.constFind(path);
+        if (it != pathCache.constEnd())
+            return *it;
+        QString p = path.trimmed().toLower();
+        p.replace(u'/', u'.');
+        while (p.startsWith(u'.'))
+            p.remove(0, 1);
+        if (p == u"_root" || p == u"_level0")
+            p.clear();
+        else if (p.startsWith(u"_root."))
+            p.remove(0, 6);
+        else if (p.startsWith(u"_level0."))
+            p.remove(0, 8);
+        SceneNode* n = root.get();
+        if (!p.isEmpty()) {
+            for (const QString& name : p.split(u'.')) {
+                n = n->childClips.value(name, nullptr);
+                if (!n)
+                    break;
+            }
+        }
+        pathCache.insert(path, n);
+        return n;
+    }
+
+    void ensureText()
+    {
+        if (textLaidOut || !root || !qGuiApp)
+            return;
+        textLaidOut = true;
+        std::function<void(SceneNode*)> walk = [&](SceneNode* n) {
+            if (n->textBlock)
+                SvgSceneReader::layoutText(n);
+            for (auto& c : n->children)
+                walk(c.get());
+        };
+        walk(root.get());
+    }
+
+    QRectF bounds(const SceneNode* clip)
+    {
+        ensureText();
+        QRectF out;
+        if (clip)
+            unionBounds(clip, clip->parent ? worldTransform(clip->parent) : QTransform(), out, true);
+        return out;
+    }
+
+    // The clip answering a press at pt: the innermost clip that can be
+    // clicked or dragged around the topmost shape that has one.  Null when
+    // nothing answers or the press lands on a disabled clip.
+    SceneNode* interactiveAt(const QPointF& pt)
+    {
+        ensureText();
+        if (!root)
+            return nullptr;
+        SceneNode* found = nullptr;
+        bool blocked = false;
+        auto answerOf = [&](const SceneNode* start) -> bool {
+            for (const SceneNode* c = start; c; c = c->parent) {
+                if (!c->isClip())
+                    continue;
+                if (c->draggable || c->isClickable) {
+                    if (!isEnabledInTree(start))
+                        blocked = true;
+                    else
+                        found = const_cast<SceneNode*>(c);
+                    return true;
+                }
+            }
+            return false;
+        };
+        visitTopDown(pt, nullptr, answerOf);
+        if (blocked)
+            return nullptr;
+        if (!found && (root->isClickable || root->draggable) && root->state.enabled &&
+            viewBox.contains(pt))
+            found = root.get();
+        return found;
+    }
+
+    SceneNode* targetAt(const QPointF& pt, const SceneNode* leaveOut)
+    {
+        ensureText();
+        if (!root)
+            return nullptr;
+        SceneNode* found = nullptr;
+        auto visit = [&](const SceneNode* shape) {
+            for (const SceneNode* c = shape; c; c = c->parent) {
+                if (c->isClip() && c->isTarget) {
+                    if (isEnabledInTree(c)) {
+                        found = const_cast<SceneNode*>(c);
+                        return true;
+                    }
+                    return false;  // a disabled target: look below
+                }
+            }
+            return false;
+        };
+        visitTopDown(pt, leaveOut, visit);
+        if (!found && root->isTarget && root->state.enabled && viewBox.contains(pt))
+            found = root.get();
+        return found;
+    }
 };
 
-Scene::Scene(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
+Scene::Scene(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    d->timer = new QTimer(this);
+    d->timer->setTimerType(Qt::PreciseTimer);
+    connect(d->timer, &QTimer::timeout, this, [this] {
+        const double now = double(d->clock.elapsed());
+        QRectF dirty;
+        std::vector<SceneNode*> done;
+        for (auto& p : d->playing) {
+            int steps = 0;
+            while (now >= p.dueMs && steps < 1000) {
+                p.dueMs += p.intervalMs;
+                ++steps;
+            }
+            if (steps == 0)
+                continue;
+            const QRectF before = d->bounds(p.clip);
+            SceneNode::ClipState& st = p.clip->state;
+            int frame = st.frame + steps;
+            if (frame >= p.clip->frameCount) {
+                if (p.clip->loop) {
+                    frame %= p.clip->frameCount;
+                } else {
+                    frame = p.clip->frameCount - 1;
+                    done.push_back(p.clip);
+                }
+            }
+            if (frame != st.frame) {
+                st.frame = frame;
+                dirty |= before | d->bounds(p.clip);
+            }
+        }
+        for (SceneNode* c : done)
+            std::erase_if(d->playing, [c](const Private::Playing& p) { return p.clip == c; });
+        if (d->playing.empty())
+            d->timer->stop();
+        if (!dirty.isEmpty())
+            emit changed(dirty);
+    });
+}
+
 Scene::~Scene() = default;
 
 void Scene::log(const QString& line)
 {
     d->log << line;
-    const QString file = qEnvironmentVariable("LURENA_SCENE_LOG");
-    if (!file.isEmpty()) {
-        QFile f(file);
-        if (f.open(QIODevice::Append | QIODevice::Text))
-            f.write((line + u'\n').toUtf8());
-    }
+    appendToLogFile(line);
 }
+
+// --- Movie -----------------------------------------------------------------
 
 void Scene::setMovie(const QString& path)
 {
     log(QStringLiteral("Movie\t") + path);
     d->movie = path;
+    d->timer->stop();
+    d->playing.clear();
+    d->dragged = nullptr;
+    d->pressed = nullptr;
+    d->pathCache.clear();
+    d->variables.clear();
+    d->qualeOggetto.clear();
+    d->textLaidOut = false;
+    d->root.reset();
+    d->viewBox = QRectF();
+    d->movieBackground = Qt::white;
+
+    QString file = path.trimmed();
+    file.replace(u'\\', u'/');
+    if (file.endsWith(QLatin1String(".swf"), Qt::CaseInsensitive)) {
+        file.chop(4);
+        file += QLatin1String(".svg");
+    }
+    if (!file.isEmpty()) {
+        if (!QFileInfo::exists(file)) {
+            const QFileInfo fi(file);
+            const QString base = fi.isAbsolute() ? QDir::rootPath() : QDir::currentPath();
+            file = QDir::cleanPath(ProgramFolder::findCaseInsensitive(
+                base, fi.isAbsolute() ? file.mid(1) : file));
+        }
+        SvgSceneReader::Document doc;
+        if (SvgSceneReader::readFile(file, doc)) {
+            d->root = std::move(doc.root);
+            d->viewBox = doc.viewBox;
+            if (doc.background.isValid())
+                d->movieBackground = doc.background;
+            // Clips whose frames play by themselves start at once.
+            d->clock.start();
+            std::function<void(SceneNode*)> walk = [&](SceneNode* n) {
+                if (n->isClip() && n->fps > 0 && n->frameCount > 1) {
+                    const double interval = 1000.0 / n->fps;
+                    d->playing.push_back({n, interval, interval});
+                }
+                for (auto& c : n->children)
+                    walk(c.get());
+            };
+            walk(d->root.get());
+            if (!d->playing.empty()) {
+                double shortest = d->playing.front().intervalMs;
+                for (const auto& p : d->playing)
+                    shortest = std::min(shortest, p.intervalMs);
+                d->timer->start(std::max(5, int(shortest)));
+            }
+        }
+    }
+    emit changed(QRectF());
 }
+
 QString Scene::movie() const { return d->movie; }
+
 void Scene::SetVariable(const QString& name, const QString& value)
 {
     log(QStringLiteral("SetVariable\t%1\t%2").arg(name, value));
+    const QString key = name.trimmed().toLower();
+    d->variables.insert(key, value);
+    if (key == u"qualeoggetto") {
+        d->qualeOggetto = value;
+        return;
+    }
+    const bool colour = key == u"testocolore.qualecolore";
+    const bool disable = key == u"testodisabilita.qualecolore";
+    const bool enable = key == u"testoriabilita.qualecolore";
+    if (!colour && !disable && !enable)
+        return;
+    SceneNode* clip = d->resolve(d->qualeOggetto.isEmpty() ? value : d->qualeOggetto);
+    if (!clip)
+        return;
+    if (colour) {
+        const QColor c = SvgSceneReader::parseColour(value);
+        if (!c.isValid() || c == clip->state.colour)
+            return;
+        clip->state.colour = c;
+        if (isShownInTree(clip))
+            emit changed(d->bounds(clip));
+    } else {
+        clip->state.enabled = enable;
+        if (!enable && d->pressed && isInside(d->pressed, clip))
+            d->pressed = nullptr;
+    }
 }
+
 void Scene::TSetProperty(const QString& clipPath, int property, const QString& value)
 {
     log(QStringLiteral("TSetProperty\t%1\t%2\t%3").arg(clipPath).arg(property).arg(value));
+    SceneNode* clip = d->resolve(clipPath);
+    if (!clip)
+        return;
+    SceneNode::ClipState& st = clip->state;
+    const QRectF before = d->bounds(clip);
+    const bool wasShown = isShownInTree(clip);
+    if (property == Visible) {
+        const bool visible = value.trimmed() != u"0";
+        if (visible == st.visible)
+            return;
+        st.visible = visible;
+    } else {
+        bool ok = false;
+        const double v = value.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return;
+        switch (property) {
+        case X: st.x = v; break;
+        case Y: st.y = v; break;
+        case XScale: st.xscale = v; break;
+        case YScale: st.yscale = v; break;
+        case Rotation: st.rotation = v; break;
+        default: return;
+        }
+        if (clip == d->dragged)
+            d->dragOrigin = QPointF(st.x, st.y);
+        clip->rebuildClipTransform();
+    }
+    if (wasShown || isShownInTree(clip)) {
+        const QRectF dirty = before | d->bounds(clip);
+        if (!dirty.isEmpty())
+            emit changed(dirty);
+    }
 }
+
+namespace {
+int clampFrame(const SceneNode* clip, int frame)
+{
+    return std::clamp(frame, 0, std::max(0, clip->frameCount - 1));
+}
+} // namespace
+
 void Scene::TGotoFrame(const QString& clipPath, int frame)
 {
     log(QStringLiteral("TGotoFrame\t%1\t%2").arg(clipPath).arg(frame));
+    SceneNode* clip = d->resolve(clipPath);
+    if (!clip)
+        return;
+    std::erase_if(d->playing, [clip](const Private::Playing& p) { return p.clip == clip; });
+    const int f = clampFrame(clip, frame);
+    if (f == clip->state.frame)
+        return;
+    const QRectF before = d->bounds(clip);
+    clip->state.frame = f;
+    if (isShownInTree(clip))
+        emit changed(before | d->bounds(clip));
 }
-void Scene::GotoFrame(int frame) { log(QStringLiteral("GotoFrame\t%1").arg(frame)); }
-void Scene::setBGColor(const QString& rrggbb) { log(QStringLiteral("BGColor\t") + rrggbb); }
+
+void Scene::GotoFrame(int frame)
+{
+    log(QStringLiteral("GotoFrame\t%1").arg(frame));
+    SceneNode* root = d->root.get();
+    if (!root)
+        return;
+    std::erase_if(d->playing, [root](const Private::Playing& p) { return p.clip == root; });
+    const int f = clampFrame(root, frame);
+    if (f == root->state.frame)
+        return;
+    root->state.frame = f;
+    emit changed(QRectF());
+}
+
+void Scene::setBGColor(const QString& rrggbb)
+{
+    log(QStringLiteral("BGColor\t") + rrggbb);
+    const QColor c = SvgSceneReader::parseColour(rrggbb);
+    if (!c.isValid())
+        return;
+    d->explicitBackground = c;
+    emit changed(QRectF());
+}
+
 QStringList Scene::operationLog() const { return d->log; }
 void Scene::clearLog() { d->log.clear(); }
-bool Scene::isEmpty() const { return true; }
-QSizeF Scene::stageSize() const { return {}; }
-QColor Scene::backgroundColour() const { return d->background; }
-bool Scene::hasClip(const QString&) const { return false; }
-bool Scene::isClipVisible(const QString&) const { return false; }
-bool Scene::isClipEnabled(const QString&) const { return false; }
-QColor Scene::clipColour(const QString&) const { return {}; }
-double Scene::clipProperty(const QString&, int) const { return 0; }
-int Scene::clipFrame(const QString&) const { return 0; }
-QRectF Scene::clipBounds(const QString&) const { return {}; }
-QString Scene::clipAt(const QPointF&) const { return {}; }
-void Scene::paint(QPainter* p, const QRectF& target) const { p->fillRect(target, d->background); }
-QTransform Scene::stageToTarget(const QRectF&) const { return {}; }
-void Scene::mousePress(const QPointF&) {}
-void Scene::mouseMove(const QPointF&) {}
-void Scene::mouseRelease(const QPointF&) {}
-QString Scene::draggedClip() const { return {}; }
-Qt::CursorShape Scene::cursorAt(const QPointF&) const { return Qt::ArrowCursor; }
+
+// --- State -----------------------------------------------------------------
+
+bool Scene::isEmpty() const { return !d->root; }
+QSizeF Scene::stageSize() const { return d->viewBox.size(); }
+QColor Scene::backgroundColour() const { return d->background(); }
+bool Scene::hasClip(const QString& clipPath) const { return d->resolve(clipPath) != nullptr; }
+
+bool Scene::isClipVisible(const QString& clipPath) const
+{
+    const SceneNode* c = d->resolve(clipPath);
+    return c && c->state.visible;
+}
+
+bool Scene::isClipEnabled(const QString& clipPath) const
+{
+    const SceneNode* c = d->resolve(clipPath);
+    return c && c->state.enabled;
+}
+
+QColor Scene::clipColour(const QString& clipPath) const
+{
+    const SceneNode* c = d->resolve(clipPath);
+    return c ? c->state.colour : QColor();
+}
+
+double Scene::clipProperty(const QString& clipPath, int property) const
+{
+    const SceneNode* c = d->resolve(clipPath);
+    if (!c)
+        return 0;
+    switch (property) {
+    case X: return c->state.x;
+    case Y: return c->state.y;
+    case XScale: return c->state.xscale;
+    case YScale: return c->state.yscale;
+    case Visible: return c->state.visible ? 1 : 0;
+    case Rotation: return c->state.rotation;
+    default: return 0;
+    }
+}
+
+int Scene::clipFrame(const QString& clipPath) const
+{
+    const SceneNode* c = d->resolve(clipPath);
+    return c ? c->state.frame : 0;
+}
+
+int Scene::clipFrameCount(const QString& clipPath) const
+{
+    const SceneNode* c = d->resolve(clipPath);
+    return c ? c->frameCount : 0;
+}
+
+bool Scene::isPlaying(const QString& clipPath) const
+{
+    const SceneNode* c = d->resolve(clipPath);
+    for (const auto& p : d->playing)
+        if (p.clip == c)
+            return true;
+    return false;
+}
+
+QString Scene::variable(const QString& name) const
+{
+    return d->variables.value(name.trimmed().toLower());
+}
+
+QStringList Scene::clipPaths() const
+{
+    QStringList out;
+    if (!d->root)
+        return out;
+    std::function<void(const SceneNode*)> walk = [&](const SceneNode* n) {
+        if (n->isClip() && n != d->root.get())
+            out << n->clipPath;
+        for (const auto& c : n->children)
+            walk(c.get());
+    };
+    walk(d->root.get());
+    return out;
+}
+
+void Scene::stepAnimation()
+{
+    QRectF dirty;
+    std::vector<SceneNode*> done;
+    for (auto& p : d->playing) {
+        const QRectF before = d->bounds(p.clip);
+        SceneNode::ClipState& st = p.clip->state;
+        if (st.frame + 1 >= p.clip->frameCount) {
+            if (p.clip->loop) {
+                st.frame = 0;
+            } else {
+                done.push_back(p.clip);
+                continue;
+            }
+        } else {
+            ++st.frame;
+        }
+        dirty |= before | d->bounds(p.clip);
+    }
+    for (SceneNode* c : done)
+        std::erase_if(d->playing, [c](const Private::Playing& p) { return p.clip == c; });
+    if (!dirty.isEmpty())
+        emit changed(dirty);
+}
+
+QRectF Scene::clipBounds(const QString& clipPath) const { return d->bounds(d->resolve(clipPath)); }
+
+QString Scene::clipAt(const QPointF& stagePoint) const
+{
+    d->ensureText();
+    if (!d->root)
+        return {};
+    QString out;
+    d->visitTopDown(stagePoint, nullptr, [&](const SceneNode* shape) {
+        const SceneNode* c = enclosingClip(shape);
+        if (c && c != d->root.get())
+            out = c->clipPath;
+        return true;
+    });
+    return out;
+}
+
+// --- Drawing ---------------------------------------------------------------
+
+QTransform Scene::stageToTarget(const QRectF& target) const
+{
+    QTransform t;
+    const QRectF vb = d->viewBox;
+    if (vb.width() <= 0 || vb.height() <= 0 || target.width() <= 0 || target.height() <= 0)
+        return t;
+    const double s = std::min(target.width() / vb.width(), target.height() / vb.height());
+    const double ox = target.x() + (target.width() - vb.width() * s) / 2;
+    const double oy = target.y() + (target.height() - vb.height() * s) / 2;
+    t.translate(ox, oy);
+    t.scale(s, s);
+    t.translate(-vb.x(), -vb.y());
+    return t;
+}
+
+namespace {
+
+struct PaintContext
+{
+    QPainter* painter;
+    QRectF exposed;       // device coordinates
+    const SceneNode* dragged;
+};
+
+void paintShape(const PaintContext& ctx, const SceneNode* n, const QTransform& world, double opacity)
+{
+    if (n->path.isEmpty())
+        return;
+    if (!world.mapRect(n->localBounds).intersects(ctx.exposed))
+        return;
+    QColor fill = n->fill;
+    QColor stroke = n->stroke;
+    if (n->colourOwner && n->colourOwner->state.colour.isValid()) {
+        if (n->colourMode & SceneNode::ColourFill)
+            fill = n->colourOwner->state.colour;
+        if ((n->colourMode & SceneNode::ColourStroke) && stroke.isValid())
+            stroke = n->colourOwner->state.colour;
+    }
+    const bool fills = n->hasFill && fill.isValid();
+    const bool strokes = stroke.isValid() && n->strokeWidth > 0;
+    if (!fills && !strokes)
+        return;
+    QPainter* p = ctx.painter;
+    p->setTransform(world);
+    p->setBrush(fills ? QBrush(withAlpha(fill, opacity * n->fillOpacity)) : QBrush(Qt::NoBrush));
+    if (strokes) {
+        QPen pen(withAlpha(stroke, opacity * n->strokeOpacity), n->strokeWidth, Qt::SolidLine,
+                 n->cap, n->join);
+        pen.setMiterLimit(n->miterLimit);
+        p->setPen(pen);
+    } else {
+        p->setPen(Qt::NoPen);
+    }
+    p->drawPath(n->path);
+}
+
+void paintNode(const PaintContext& ctx, const SceneNode* n, const QTransform& parentWorld,
+               double opacity)
+{
+    if (n == ctx.dragged || !isShown(n))
+        return;
+    const double op = opacity * n->opacity;
+    if (op <= 0)
+        return;
+    const QTransform world = n->transform * parentWorld;
+    if (n->kind != SceneNode::Kind::Group) {
+        paintShape(ctx, n, world, op);
+        return;
+    }
+    for (const auto& c : n->children)
+        paintNode(ctx, c.get(), world, op);
+}
+
+} // namespace
+
+void Scene::paint(QPainter* painter, const QRectF& target) const
+{
+    paint(painter, target, painter->hasClipping() ? painter->clipBoundingRect() : target);
+}
+
+void Scene::paint(QPainter* painter, const QRectF& target, const QRectF& exposed) const
+{
+    const QRectF area = exposed.intersected(target);
+    if (area.isEmpty())
+        return;
+    painter->fillRect(area, d->background());
+    if (!d->root)
+        return;
+    d->ensureText();
+    painter->save();
+    const QTransform base = painter->transform();
+    const QTransform stage = stageToTarget(target) * base;
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    PaintContext ctx{painter, base.mapRect(area), nullptr};
+    // A dragged clip is drawn last, over everything.
+    const SceneNode* dragged = d->dragged && isShownInTree(d->dragged) ? d->dragged : nullptr;
+    ctx.dragged = d->dragged;
+    paintNode(ctx, d->root.get(), stage, 1.0);
+    if (dragged) {
+        double opacity = 1;
+        for (const SceneNode* a = dragged->parent; a; a = a->parent)
+            opacity *= a->opacity;
+        ctx.dragged = nullptr;
+        paintNode(ctx, dragged, worldTransform(dragged->parent) * stage, opacity);
+    }
+    painter->restore();
+}
+
+// --- Mouse -----------------------------------------------------------------
+
+void Scene::mousePress(const QPointF& stagePoint)
+{
+    if (d->dragged)
+        return;
+    d->pressed = nullptr;
+    SceneNode* c = d->interactiveAt(stagePoint);
+    if (!c)
+        return;
+    if (c->draggable && c != d->root.get()) {
+        bool invertible = false;
+        d->dragParentInverse = worldTransform(c->parent).inverted(&invertible);
+        if (!invertible)
+            return;
+        d->dragged = c;
+        d->dragOrigin = QPointF(c->state.x, c->state.y);
+        d->dragGrab = d->dragParentInverse.map(stagePoint);
+        d->dragMoved = false;
+        emit changed(d->bounds(c));  // it comes to the top
+        return;
+    }
+    d->pressed = c;
+}
+
+void Scene::mouseMove(const QPointF& stagePoint)
+{
+    SceneNode* c = d->dragged;
+    if (!c)
+        return;
+    const QPointF pos = d->dragOrigin + (d->dragParentInverse.map(stagePoint) - d->dragGrab);
+    if (pos == QPointF(c->state.x, c->state.y))
+        return;
+    const QRectF before = d->bounds(c);
+    c->state.x = pos.x();
+    c->state.y = pos.y();
+    c->rebuildClipTransform();
+    d->dragMoved = true;
+    emit changed(before | d->bounds(c));
+}
+
+void Scene::mouseRelease(const QPointF& stagePoint)
+{
+    if (SceneNode* c = d->dragged) {
+        // Put back first, then report the drop.
+        const QRectF before = d->bounds(c);
+        c->state.x = d->dragOrigin.x();
+        c->state.y = d->dragOrigin.y();
+        c->rebuildClipTransform();
+        d->dragged = nullptr;
+        emit changed(before | d->bounds(c));
+        if (!isEnabledInTree(c) || !isShownInTree(c))
+            return;
+        if (const SceneNode* t = d->targetAt(stagePoint, c)) {
+            raiseCommand(t->targetCommand, t->targetArgs);
+            return;
+        }
+        if (!d->dragMoved && c->isClickable)
+            raiseCommand(c->clickCommand, c->clickArgs);
+        return;
+    }
+    SceneNode* pressed = d->pressed;
+    d->pressed = nullptr;
+    if (!pressed)
+        return;
+    if (d->interactiveAt(stagePoint) == pressed && pressed->isClickable)
+        raiseCommand(pressed->clickCommand, pressed->clickArgs);
+}
+
+void Scene::cancelDrag()
+{
+    d->pressed = nullptr;
+    SceneNode* c = d->dragged;
+    if (!c)
+        return;
+    const QRectF before = d->bounds(c);
+    c->state.x = d->dragOrigin.x();
+    c->state.y = d->dragOrigin.y();
+    c->rebuildClipTransform();
+    d->dragged = nullptr;
+    emit changed(before | d->bounds(c));
+}
+
+QString Scene::draggedClip() const { return d->dragged ? d->dragged->clipPath : QString(); }
+
+Qt::CursorShape Scene::cursorAt(const QPointF& stagePoint) const
+{
+    if (d->dragged)
+        return Qt::ClosedHandCursor;
+    d->ensureText();
+    if (!d->root)
+        return Qt::ArrowCursor;
+    int shape = -1;
+    auto fromChain = [&](const SceneNode* start) -> bool {
+        for (const SceneNode* c = start; c; c = c->parent) {
+            if (!c->isClip())
+                continue;
+            if (c->cursor >= 0) {
+                shape = c->cursor;
+                return true;
+            }
+            if (c->draggable || c->isClickable) {
+                shape = isEnabledInTree(c) ? Qt::PointingHandCursor : Qt::ArrowCursor;
+                return true;
+            }
+        }
+        return false;
+    };
+    d->visitTopDown(stagePoint, nullptr, fromChain);
+    if (shape < 0 && d->viewBox.contains(stagePoint))
+        fromChain(d->root.get());
+    return shape < 0 ? Qt::ArrowCursor : Qt::CursorShape(shape);
+}
+
 void Scene::raiseCommand(const QString& command, const QString& args)
 {
     log(QStringLiteral("FSCommand\t%1\t%2").arg(command, args));

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <memory>
 
 class QPainter;
@@ -21,56 +22,98 @@ class QTimer;
 // ---------------------------------------------------------------------
 // Elements: svg, g, rect, circle, ellipse, line, polyline, polygon, path
 // (all commands, arcs included), text (with tspan).  Attributes: transform,
-// fill, stroke, stroke-width, stroke-linecap, stroke-linejoin, opacity,
-// fill-opacity, stroke-opacity, fill-rule, font-family, font-size,
-// font-weight, text-anchor, display="none", visibility="hidden", and the same
-// inside a style="" attribute.  <defs>, <title>, <desc> and unknown elements are
-// skipped.
+// fill, stroke, stroke-width, stroke-linecap, stroke-linejoin,
+// stroke-miterlimit, opacity, fill-opacity, stroke-opacity, fill-rule,
+// font-family, font-size, font-weight, font-style, text-anchor, display="none",
+// visibility="hidden", and the same inside a style="" attribute.  Colours:
+// #RGB, #RRGGBB, rgb(r,g,b), the SVG colour names, none.  <defs>, <title>,
+// <desc>, <use>, gradients and unknown elements are skipped (an element
+// skipped is skipped with everything inside it).  A group's opacity is
+// multiplied into its shapes.
 //
 // <svg viewBox="0 0 W H">            the stage is W x H; it is fitted into the
 //                                    widget keeping its proportions ("ShowAll")
-//   data-bgcolor="#RRGGBB"           the background (BGColor changes it)
+//   data-bgcolor="#RRGGBB"           the background (BGColor changes it; once
+//                                    set, BGColor stays over later movies)
 //   data-click="cmd" data-args="a"   a click anywhere on the movie raises
-//                                    FSCommand(cmd, a)
+//                                    FSCommand(cmd, a) (the root is "_root":
+//                                    it can be disabled like any clip)
 //   data-fps="n" data-loop="0|1"     root frames play by themselves at n per
 //                                    second (loop 1 by default)
 //
 // <g data-clip="name">               a clip; clips nest, and a path names them
 //                                    from the root: "_root.casa1.tetto" or
-//                                    "casa1.tetto" ("_root." is optional).
-//                                    The clip's transform attribute places its
-//                                    registration point: _x/_y replace its
-//                                    translation, _xscale/_yscale and _rotation
-//                                    act around the registration point.
+//                                    "casa1.tetto" ("_root." is optional;
+//                                    names match without regard to case).
+//                                    The clip's transform attribute (translate,
+//                                    rotate, scale) places its registration
+//                                    point: _x/_y replace its translation,
+//                                    _xscale/_yscale and _rotation act around
+//                                    the registration point.  A plain <g>
+//                                    between two clips does not count in paths.
+//                                    display="none" or visibility="hidden" on
+//                                    the clip's <g>: the clip starts hidden
+//                                    (TSetProperty 7 shows it).
 //   data-colour="fill|stroke|both"   on a shape or group inside a clip: takes the
 //                                    colour given to the nearest enclosing clip
 //                                    with TestoColore (default "fill").  When a
 //                                    clip has no marked part, its own shapes
 //                                    (not those of nested clips) take the fill.
+//                                    On the clip's own <g>: all its own shapes.
 //   data-drag="1"                    the clip follows the mouse while the button
-//                                    is held; at release it is put back where it
-//                                    was and, over a target, the target's
-//                                    command is raised
+//                                    is held and is drawn on top meanwhile; at
+//                                    release it is put back where it was and,
+//                                    over a target, the target's command is
+//                                    raised.  Released over no target without
+//                                    having moved, a clip that also has
+//                                    data-click raises its click.
 //   data-target="cmd" data-args="a"  a drop target: a drop on it raises
-//                                    FSCommand(cmd, a)
-//   data-click="cmd" data-args="a"   a click on the clip's shapes raises
-//                                    FSCommand(cmd, a)
-//   data-frame="n"                   on a child of a clip (or of the root): that
-//                                    child is shown only while its parent is at
-//                                    frame n (frames count from 0); children
-//                                    without data-frame show at every frame
-//   data-fps="n" data-loop="0|1"     the clip's frames play by themselves
-//   data-cursor="hand|cross|arrow"   mouse pointer over the clip
+//                                    FSCommand(cmd, a).  The target of a drop
+//                                    is the topmost enabled target whose shapes
+//                                    lie under the pointer, the dragged clip
+//                                    left out.
+//   data-click="cmd" data-args="a"   a click (press and release on the clip's
+//                                    shapes) raises FSCommand(cmd, a)
+//   data-frame="n"                   on any element inside a clip (or the root):
+//                                    the element is shown only while the
+//                                    nearest enclosing clip is at frame n
+//                                    (frames count from 0; a clip has as many
+//                                    frames as its highest data-frame + 1);
+//                                    elements without data-frame show at every
+//                                    frame
+//   data-fps="n" data-loop="0|1"     the clip's frames play by themselves;
+//                                    GotoFrame/TGotoFrame stop them at the frame
+//   data-cursor="hand|cross|arrow"   mouse pointer over the clip (default: the
+//                                    hand over an enabled clip that can be
+//                                    clicked or dragged, the arrow elsewhere)
+//
+// Mouse events go to the innermost clip that can be clicked or dragged among
+// the clips holding the topmost shape under the pointer (shapes are hit on
+// their fill, or on their stroke when unfilled; text on its glyphs); shapes
+// of clips that answer nothing let the event through to the shapes below.
+// Hidden elements are neither drawn nor hit.
 //
 // A disabled clip (TestoDisabilita) answers neither a click nor a drop: it is
-// not dragged, not clicked and is no target; its sub-clips neither.
+// not dragged, not clicked and is no target; its sub-clips neither.  A click
+// or press that lands on it is lost (it does not reach the clips below).
+//
+// Operations: SetVariable("QualeOggetto", path) names the clip for the next
+// TestoColore.QualeColore (RRGGBB, any case, "#" allowed),
+// TestoDisabilita.QualeColore or TestoRiabilita.QualeColore; other variables
+// are kept and do nothing.  TSetProperty: 0 _x, 1 _y, 2 _xscale, 3 _yscale
+// (percent), 7 _visible ("0" hides, any other text shows), 10 _rotation
+// (degrees, clockwise); a value that is no number is ignored for the others.
+// TGotoFrame(clip, n) and GotoFrame(n) (the root) clamp n to the frames the
+// clip has.  An unknown clip path is ignored.  A new movie (even the same
+// file again) resets every clip: shown, enabled, uncoloured, frame 0.
 //
 // Operation log: every operation received and every command raised is one
 // line, fields separated by one tab:
 //   Movie<TAB>path | SetVariable<TAB>name<TAB>value |
 //   TSetProperty<TAB>clip<TAB>n<TAB>value | TGotoFrame<TAB>clip<TAB>n |
 //   GotoFrame<TAB>n | BGColor<TAB>RRGGBB | FSCommand<TAB>command<TAB>args
-// With LURENA_SCENE_LOG=<file> the same lines are appended to that file.
+// With LURENA_SCENE_LOG=<file> the same lines are appended to that file
+// (UTF-8, one line each, written at once).
 class Scene : public QObject
 {
     Q_OBJECT
@@ -109,11 +152,20 @@ public:
     int clipFrame(const QString& clipPath) const;       // "" or "_root": the root
     QRectF clipBounds(const QString& clipPath) const;   // in stage coordinates
     QString clipAt(const QPointF& stagePoint) const;    // topmost shown clip's path
+    // (clipBounds: the clip's shown parts, whatever its own visibility flag.)
+    int clipFrameCount(const QString& clipPath) const;
+    bool isPlaying(const QString& clipPath) const;     // frames playing by themselves
+    QString variable(const QString& name) const;       // last value set ("" if never)
+    QStringList clipPaths() const;                      // every clip, in file order
+    // Advances every playing clip by one frame (tests; the timer does it live).
+    void stepAnimation();
 
     // --- Drawing ------------------------------------------------------
     // Paints the stage fitted into target keeping its proportions; the
     // margins take the background colour.
     void paint(QPainter* painter, const QRectF& target) const;
+    // The same, drawing only what lies inside exposed (target coordinates).
+    void paint(QPainter* painter, const QRectF& target, const QRectF& exposed) const;
     // The transform from stage to target coordinates used by paint().
     QTransform stageToTarget(const QRectF& target) const;
 
@@ -122,6 +174,8 @@ public:
     void mouseMove(const QPointF& stagePoint);
     void mouseRelease(const QPointF& stagePoint);
     QString draggedClip() const;            // "" when nothing is dragged
+    // Puts a dragged clip back and reports nothing (the mouse was lost).
+    void cancelDrag();
     Qt::CursorShape cursorAt(const QPointF& stagePoint) const;
 
     // Raises the command event as the movie would (and logs it).
@@ -130,7 +184,8 @@ public:
 signals:
     // The movie reports an item.
     void FSCommand(const QString& command, const QString& args);
-    // Something visible changed inside this stage rectangle.
+    // Something visible changed inside this stage rectangle; an empty
+    // rectangle means everything (a new movie, the background).
     void changed(const QRectF& stageRect);
 
 private:

@@ -2,13 +2,22 @@
 #include "ScenePlayer.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 
 ScenePlayer::ScenePlayer(QWidget* parent) : QWidget(parent), m_scene(new Scene(this))
 {
     connect(m_scene, &Scene::FSCommand, this, &ScenePlayer::FSCommand);
-    connect(m_scene, &Scene::changed, this, [this] { update(); });
+    connect(m_scene, &Scene::changed, this, &ScenePlayer::sceneChanged);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the scene paints every pixel
     setMouseTracking(true);
+}
+
+QSize ScenePlayer::sizeHint() const
+{
+    const QSizeF s = m_scene->stageSize();
+    return s.isEmpty() ? QSize(550, 400) : s.toSize();
 }
 
 QPointF ScenePlayer::widgetToStage(const QPointF& p) const
@@ -21,25 +30,61 @@ QPointF ScenePlayer::stageToWidget(const QPointF& p) const
     return m_scene->stageToTarget(QRectF(rect())).map(p);
 }
 
-void ScenePlayer::paintEvent(QPaintEvent*)
+void ScenePlayer::sceneChanged(const QRectF& stageRect)
+{
+    if (stageRect.isEmpty()) {
+        update();
+        return;
+    }
+    // A margin for antialiased edges.
+    const QRect r = m_scene->stageToTarget(QRectF(rect())).mapRect(stageRect).toAlignedRect();
+    update(r.adjusted(-2, -2, 2, 2));
+}
+
+void ScenePlayer::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    m_scene->paint(&p, QRectF(rect()));
+    m_scene->paint(&p, QRectF(rect()), QRectF(e->rect()));
+}
+
+void ScenePlayer::updateCursor(const QPointF& stagePoint)
+{
+    const Qt::CursorShape shape = m_scene->cursorAt(stagePoint);
+    if (shape != m_cursor) {
+        m_cursor = shape;
+        setCursor(shape);
+    }
 }
 
 void ScenePlayer::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
-        m_scene->mousePress(widgetToStage(e->position()));
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPointF p = widgetToStage(e->position());
+    m_scene->mousePress(p);
+    updateCursor(p);
 }
 
 void ScenePlayer::mouseMoveEvent(QMouseEvent* e)
 {
-    m_scene->mouseMove(widgetToStage(e->position()));
+    const QPointF p = widgetToStage(e->position());
+    m_scene->mouseMove(p);
+    updateCursor(p);
 }
 
 void ScenePlayer::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
-        m_scene->mouseRelease(widgetToStage(e->position()));
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPointF p = widgetToStage(e->position());
+    // The command handler may change or close the window.
+    QPointer<ScenePlayer> self(this);
+    m_scene->mouseRelease(p);
+    if (self)
+        updateCursor(p);
+}
+
+void ScenePlayer::hideEvent(QHideEvent*)
+{
+    m_scene->cancelDrag();
 }

@@ -6,7 +6,9 @@
 
 // The window control that shows a Scene and turns mouse events into the scene's
 // clicks and drags.  The movie operations are forwarded to the scene, so a
-// window can use the player as it would the movie control itself.
+// window can use the player as it would the movie control itself.  The stage
+// is fitted into the widget keeping its proportions; only what changed is
+// repainted.
 class ScenePlayer : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     QPointF widgetToStage(const QPointF& p) const;
     QPointF stageToWidget(const QPointF& p) const;
 
+    QSize sizeHint() const override;
+
 signals:
     void FSCommand(const QString& command, const QString& args);
 
@@ -34,7 +38,11 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
+    void sceneChanged(const QRectF& stageRect);
+    void updateCursor(const QPointF& stagePoint);
     Scene* m_scene;
+    Qt::CursorShape m_cursor = Qt::ArrowCursor;
 };

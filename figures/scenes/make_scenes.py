@@ -21,6 +21,7 @@ from svg import document, g, rect, circle, ellipse, path, clip, line  # noqa: E4
 from svg import SKY, GRASS, PATH, PATH_EDGE, MEADOW, WHITE, INK, COLOURS  # noqa: E402
 from figure import figure  # noqa: E402
 from scenery import sun, cloud, tree, flower, grass_tuft, house, meadow, label  # noqa: E402
+from tables import f7, f8, f9  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "data", "swf")
@@ -233,16 +234,16 @@ def segnale(x, y, frame=0):
                 stroke_linecap="round", stroke_linejoin="round")
     cross = g([line(-24, -24, 24, 24), line(24, -24, -24, 24)], stroke=WHITE, stroke_width=15,
               stroke_linecap="round")
-    frames = [
-        g([circle(0, 0, 62, fill=WHITE, fill_opacity=0.5, stroke="#B9AFC8", stroke_width=5),
-           circle(0, 0, 8, fill="#B9AFC8")], data_frame="0"),
-        g(stamp("#3CC45A", "#1E7F35", tick), data_frame="1"),
-        g(stamp("#F0524A", "#A8231D", cross), data_frame="2"),
-    ]
-    # the file shows the chosen frame only: a browser ignores data-frame
-    for i, f in enumerate(frames):
-        if i != frame:
-            frames[i] = f.replace("<g ", '<g display="none" ', 1)
+    # Frame 0 is an opaque empty stamp slot drawn over the two stamps: the
+    # movie shows one frame at a time, a browser (which knows no frames) shows
+    # the frame the file puts last.
+    empty = g([circle(4, 6, 74, fill="#000000", fill_opacity=0.12),
+               circle(0, 0, 74, fill="#F6F2FB", stroke="#B9AFC8", stroke_width=5),
+               circle(0, 0, 52, fill="none", stroke="#D8D0E4", stroke_width=4),
+               circle(0, 0, 9, fill="#C9BFD8")], data_frame="0")
+    yes = g(stamp("#3CC45A", "#1E7F35", tick), data_frame="1")
+    no = g(stamp("#F0524A", "#A8231D", cross), data_frame="2")
+    frames = [yes, no, empty] if frame == 0 else [empty, no, yes] if frame == 1 else [empty, yes, no]
     return clip("segnale", frames, x=x, y=y, scale=0.5)
 
 
@@ -312,7 +313,7 @@ def f6(preview=False):
     return document(w, h, "#E9E2F6", bg + [fig] + drape + valance, "Zembrini: com'è?")
 
 
-SCENES = {1: f1, 2: f2, 3: f3, 4: f4, 5: f5, 6: f6}
+SCENES = {1: f1, 2: f2, 3: f3, 4: f4, 5: f5, 6: f6, 7: f7, 8: f8, 9: f9}
 
 
 def write(path_, text):

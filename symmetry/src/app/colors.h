@@ -51,6 +51,8 @@ public:
     DrawingState& state() const { return m_state; }
     CanvasModel& canvas() const { return *m_model; }
     CanvasWidget* paintBox() const { return PaintBox; }
+    QScrollBar* hScroll() const { return HScroll; }
+    QScrollBar* vScroll() const { return VScroll; }
 
     // ---- start-up ----------------------------------------------------------
     // The palette window; this window shows it after itself and closes it

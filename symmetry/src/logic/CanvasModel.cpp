@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using Replication::Pt;
 
@@ -147,8 +148,21 @@ void CanvasModel::setPicture(const QImage& picture)
 
 void CanvasModel::AddUndo()
 {
-    m_picture = m_image;
-    m_undo.push(m_image);
+    QImage snapshot;
+    if (m_undo.isFull()) {
+        // The oldest snapshot goes: its pixels take the copy of the canvas,
+        // so that a full stack never asks for fresh memory.
+        QImage oldest = m_undo.takeOldest();
+        if (oldest.isDetached() && oldest.size() == m_image.size() && oldest.format() == m_image.format()
+            && oldest.bytesPerLine() == m_image.bytesPerLine()) {
+            std::memcpy(oldest.bits(), m_image.constBits(), size_t(m_image.sizeInBytes()));
+            snapshot = oldest;
+        }
+    }
+    if (snapshot.isNull())
+        snapshot = m_image; // shared: copied when the canvas is next painted
+    m_picture = snapshot;
+    m_undo.push(snapshot);
 }
 
 bool CanvasModel::UndoBox()
@@ -505,10 +519,12 @@ void CanvasModel::drawShape(QPainter& p, const Shape& s)
         p.setBrush(Bgr::toQColor(s.fill));
     else
         p.setBrush(Qt::NoBrush);
+    // The outline runs through both corners.
+    const QRectF r(s.box.left(), s.box.top(), s.box.width() - 1, s.box.height() - 1);
     if (s.ellipse)
-        p.drawEllipse(s.box);
+        p.drawEllipse(r);
     else
-        p.drawRect(s.box);
+        p.drawRect(r);
 }
 
 QRect CanvasModel::shapeBounds(const Shape& s)

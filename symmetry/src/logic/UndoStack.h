@@ -16,6 +16,9 @@ public:
     void push(const QImage& snapshot);
     // Removes and returns the newest snapshot (a null image when empty).
     QImage pop();
+    // Removes and returns the oldest snapshot (its buffer can be reused).
+    QImage takeOldest() { return m_items.isEmpty() ? QImage() : m_items.takeFirst(); }
+    bool isFull() const { return m_items.size() >= Limit; }
     void clear() { m_items.clear(); }
     int size() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.isEmpty(); }

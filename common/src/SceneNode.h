@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+#include <memory>
+#include <vector>
+
+// One element of a movie's drawing: a group, a clip (a named group the movie
+// drives), a shape, or a run of text.  The reader builds the tree; Scene
+// changes the clip state and paints it.
+struct SceneNode
+{
+    enum class Kind { Group, Shape, Text };
+    enum ColourMode { NoColour = 0, ColourFill = 1, ColourStroke = 2, ColourBoth = 3 };
+
+    Kind kind = Kind::Group;
+    SceneNode* parent = nullptr;
+    std::vector<std::unique_ptr<SceneNode>> children;
+
+    // --- Geometry and look (local coordinates) ------------------------
+    QTransform transform;        // a clip's is rebuilt from its state
+    QPainterPath path;           // shape, or text once laid out
+    QRectF localBounds;          // path bounds grown by the stroke
+    mutable QPainterPath strokeOutline;  // for hit-testing strokes, made on demand
+    mutable bool strokeOutlineMade = false;
+    bool hasFill = true;
+    QColor fill = Qt::black;
+    QColor stroke;               // invalid: no stroke
+    double strokeWidth = 1;
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    Qt::PenJoinStyle join = Qt::MiterJoin;
+    double miterLimit = 4;
+    double opacity = 1;          // the element's own, not inherited
+    double fillOpacity = 1;
+    double strokeOpacity = 1;
+    bool displayed = true;       // display and visibility of the file
+    int frame = -1;              // data-frame; -1: every frame
+    SceneNode* frameOwner = nullptr;   // the clip whose frame decides
+    SceneNode* colourOwner = nullptr;  // the clip whose colour this shape takes
+    int colourMode = NoColour;
+    int colourMark = -1;         // data-colour on this element (-1: none)
+
+    // --- Text (kind Text): laid out when fonts are at hand ------------
+    QString text;
+    QStringList fontFamilies;
+    double fontSize = 16;
+    int fontWeight = 400;
+    bool italic = false;
+    int anchor = 0;              // 0 start, 1 middle, 2 end
+    bool hasX = false, hasY = false;
+    double textX = 0, textY = 0, textDx = 0, textDy = 0;
+    bool textBlock = false;      // a <text>: its Text children are runs
+
+    // --- Clip ---------------------------------------------------------
+    QString clipName;            // non-empty: a clip ("_root" for the root)
+    QString clipPath;            // full path from the root
+    QHash<QString, SceneNode*> childClips;  // by lower-case name
+    struct ClipState
+    {
+        double x = 0, y = 0, xscale = 100, yscale = 100, rotation = 0;
+        bool visible = true;
+        bool enabled = true;
+        QColor colour;           // invalid: never coloured
+        int frame = 0;
+    };
+    ClipState state;
+    bool draggable = false;
+    bool isTarget = false;
+    bool isClickable = false;
+    QString targetCommand, targetArgs;
+    QString clickCommand, clickArgs;
+    int cursor = -1;             // Qt::CursorShape, -1: the default
+    double fps = 0;
+    bool loop = true;
+    int frameCount = 1;
+
+    bool isClip() const { return !clipName.isEmpty(); }
+
+    // The transform of a clip from its state.
+    void rebuildClipTransform()
+    {
+        QTransform t;
+        t.translate(state.x, state.y);
+        t.rotate(state.rotation);
+        t.scale(state.xscale / 100.0, state.yscale / 100.0);
+        transform = t;
+    }
+};

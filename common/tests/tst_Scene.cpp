@@ -1,0 +1,553 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Scene.h"
+#include "SvgSceneReader.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QString fixture(const char* name)
+{
+    return QStringLiteral(LURENA_FIXTURES "/") + QLatin1String(name);
+}
+
+QImage render(const Scene& s, const QSize& size)
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    s.paint(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return img;
+}
+
+// Colour at a stage point when the 400 x 300 stage is drawn at 800 x 600.
+QColor pixel(const QImage& img, double x, double y)
+{
+    return img.pixelColor(int(x * 2), int(y * 2));
+}
+
+void colour(Scene& s, const QString& path, const QString& rrggbb)
+{
+    s.SetVariable(QStringLiteral("QualeOggetto"), path);
+    s.SetVariable(QStringLiteral("TestoColore.QualeColore"), rrggbb);
+}
+} // namespace
+
+class TestScene : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        qunsetenv("LURENA_SCENE_LOG");
+    }
+
+    void loadsTheMovie()
+    {
+        Scene s;
+        QVERIFY(s.isEmpty());
+        s.setMovie(fixture("scene.svg"));
+        QVERIFY(!s.isEmpty());
+        QCOMPARE(s.stageSize(), QSizeF(400, 300));
+        QCOMPARE(s.backgroundColour(), QColor(0xFF, 0xFF, 0xCC));
+        QCOMPARE(s.clipPaths().size(), 13);
+    }
+
+    void clipPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("full") << "_root.casa1.tetto" << true;
+        QTest::newRow("without _root") << "casa1.tetto" << true;
+        QTest::newRow("any case") << "_ROOT.Casa1.TETTO" << true;
+        QTest::newRow("second house") << "casa2.tetto" << true;
+        QTest::newRow("root") << "_root" << true;
+        QTest::newRow("unknown") << "_root.casa3" << false;
+        QTest::newRow("not from the root") << "tetto" << false;
+        QTest::newRow("unknown part") << "casa1.porta" << false;
+    }
+    void clipPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, known);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        QCOMPARE(s.hasClip(path), known);
+    }
+
+    void missingMovieLeavesTheSceneEmpty()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        s.setMovie(fixture("nonexistent.swf"));
+        QVERIFY(s.isEmpty());
+        // Operations on an empty scene do nothing but are recorded.
+        s.TSetProperty(QStringLiteral("_root.f1"), Scene::Visible, QStringLiteral("0"));
+        colour(s, QStringLiteral("_root.f1"), QStringLiteral("FF0000"));
+        s.GotoFrame(2);
+        QCOMPARE(s.operationLog().size(), 6);
+        QImage img = render(s, QSize(40, 30));
+        QCOMPARE(img.pixelColor(20, 15), QColor(Qt::white));
+    }
+
+    void swfReadsTheSvgBesideIt()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).mkdir(QStringLiteral("SWF"));
+        QVERIFY(QFile::copy(fixture("scene.svg"), dir.path() + QStringLiteral("/SWF/F1.SVG")));
+        Scene s;
+        s.setMovie(dir.path() + QStringLiteral("\\swf\\f1.swf"));
+        QVERIFY(!s.isEmpty());
+        QCOMPARE(s.movie(), dir.path() + QStringLiteral("\\swf\\f1.swf"));
+        QVERIFY(s.hasClip(QStringLiteral("_root.f1.tondo")));
+    }
+
+    void colourPairRule_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("upper case") << "_root.f1.tondo" << "0000FF" << "f1.tondo" << QColor(0, 0, 255);
+        QTest::newRow("lower case") << "_root.f1.tondo" << "ffff00" << "f1.tondo" << QColor(255, 255, 0);
+        QTest::newRow("with #") << "f1.tondo" << "#FF0000" << "_root.f1.tondo" << QColor(255, 0, 0);
+        QTest::newRow("unknown clip") << "_root.f9.tondo" << "FF0000" << "f1.tondo" << QColor();
+        QTest::newRow("no colour") << "_root.f1.tondo" << "verde" << "f1.tondo" << QColor();
+    }
+    void colourPairRule()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, value);
+        QFETCH(QString, clip);
+        QFETCH(QColor, expected);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        colour(s, target, value);
+        QCOMPARE(s.clipColour(clip), expected);
+    }
+
+    void colourGoesToTheMarkedPartsOnly()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        colour(s, QStringLiteral("_root.casa1.tetto"), QStringLiteral("00FF00"));
+        colour(s, QStringLiteral("_root.f1.tondo"), QStringLiteral("0000FF"));
+        const QImage img = render(s, QSize(800, 600));
+        // casa1 at (60,120): the roof polygon takes the colour, its window does not.
+        QCOMPARE(pixel(img, 60 + 20, 120 + 36), QColor(0, 255, 0));
+        QCOMPARE(pixel(img, 60 + 50, 120 + 24), QColor(255, 255, 255));
+        // A clip without marked parts: its own shapes take the fill.
+        QCOMPARE(pixel(img, 200 - 12, 60 + 10), QColor(0, 0, 255));
+        // The walls belong to casa1, not to its roof.
+        QCOMPARE(pixel(img, 60 + 10, 120 + 60), QColor(0xF5, 0xDE, 0xB3));
+    }
+
+    void visibility_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("0 hides") << "0" << false;
+        QTest::newRow("1 shows") << "1" << true;
+        QTest::newRow("2 shows") << "2" << true;
+        QTest::newRow("3 shows") << "3" << true;
+    }
+    void visibility()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, visible);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        const QString clip = QStringLiteral("_root.f1.buchi1");
+        s.TSetProperty(clip, Scene::Visible, QStringLiteral("0"));
+        s.TSetProperty(clip, Scene::Visible, value);
+        QCOMPARE(s.isClipVisible(clip), visible);
+        const QImage img = render(s, QSize(800, 600));
+        // The hole is black; the body beneath it is grey.
+        QCOMPARE(pixel(img, 200, 60 - 12) == QColor(Qt::black), visible);
+    }
+
+    void clipHiddenInTheFileStartsHidden()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        QVERIFY(!s.isClipVisible(QStringLiteral("f1.quadrato")));
+        QVERIFY(s.clipAt(QPointF(200 + 16, 60 - 16)).isEmpty());
+        s.TSetProperty(QStringLiteral("f1.quadrato"), Scene::Visible, QStringLiteral("1"));
+        QCOMPARE(s.clipAt(QPointF(200 + 16, 60 - 16)), QStringLiteral("_root.f1.quadrato"));
+    }
+
+    void scaleAndRotation_data()
+    {
+        QTest::addColumn<int>("property");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QRectF>("bounds");
+        // f1.tondo is a circle of radius 18 (stroke 1.5) at (200, 60).
+        QTest::newRow("_xscale 50") << int(Scene::XScale) << "50" << QRectF(190.6, 41.25, 18.8, 37.5);
+        QTest::newRow("_yscale 25") << int(Scene::YScale) << "25" << QRectF(181.25, 55.3, 37.5, 9.4);
+        QTest::newRow("_x") << int(Scene::X) << "-20" << QRectF(-38.75, 41.25, 37.5, 37.5);
+        QTest::newRow("_y") << int(Scene::Y) << "100" << QRectF(181.25, 81.25, 37.5, 37.5);
+        QTest::newRow("_rotation 180") << int(Scene::Rotation) << "180" << QRectF(181.25, 41.25, 37.5, 37.5);
+        QTest::newRow("no number") << int(Scene::XScale) << "molto" << QRectF(181.25, 41.25, 37.5, 37.5);
+    }
+    void scaleAndRotation()
+    {
+        QFETCH(int, property);
+        QFETCH(QString, value);
+        QFETCH(QRectF, bounds);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        s.TSetProperty(QStringLiteral("_root.f1"), property, value);
+        const QRectF b = s.clipBounds(QStringLiteral("_root.f1.tondo"));
+        QVERIFY2(std::abs(b.left() - bounds.left()) < 0.2 && std::abs(b.top() - bounds.top()) < 0.2 &&
+                     std::abs(b.width() - bounds.width()) < 0.2 &&
+                     std::abs(b.height() - bounds.height()) < 0.2,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(b.left()).arg(b.top()).arg(b.width()).arg(b.height())));
+    }
+
+    void rotationTurnsAroundTheRegistrationPoint()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        // The hole sits above the centre; turned by 180 degrees it sits below.
+        s.TSetProperty(QStringLiteral("_root.f1"), Scene::Rotation, QStringLiteral("180"));
+        QCOMPARE(s.clipAt(QPointF(200, 60 + 12)), QStringLiteral("_root.f1.buchi1"));
+        QCOMPARE(s.clipProperty(QStringLiteral("f1"), Scene::Rotation), 180.0);
+        QCOMPARE(s.clipProperty(QStringLiteral("f1"), Scene::X), 200.0);
+    }
+
+    void frames_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QColor>("centre");
+        QTest::newRow("0") << 0 << 0 << QColor(0x99, 0x99, 0x99);
+        QTest::newRow("1") << 1 << 1 << QColor(0x2E, 0x7D, 0x32);
+        QTest::newRow("2") << 2 << 2 << QColor(0xC6, 0x28, 0x28);
+        QTest::newRow("past the last") << 7 << 2 << QColor(0xC6, 0x28, 0x28);
+    }
+    void frames()
+    {
+        QFETCH(int, frame);
+        QFETCH(int, shown);
+        QFETCH(QColor, centre);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        QCOMPARE(s.clipFrameCount(QStringLiteral("segnale")), 3);
+        s.TGotoFrame(QStringLiteral("segnale"), frame);
+        QCOMPARE(s.clipFrame(QStringLiteral("_root.segnale")), shown);
+        const QImage img = render(s, QSize(800, 600));
+        // Segnale is at (30, 40); each frame draws across its centre.
+        const QPointF probe = shown == 1 ? QPointF(30 - 3, 40 + 8) : QPointF(30, 40);
+        QCOMPARE(pixel(img, probe.x(), probe.y()), centre);
+    }
+
+    void unknownPathsAreIgnored()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        QSignalSpy spy(&s, &Scene::changed);
+        s.TSetProperty(QStringLiteral("_root.f7.tondo"), Scene::Visible, QStringLiteral("0"));
+        s.TGotoFrame(QStringLiteral("semaforo"), 1);
+        colour(s, QStringLiteral("_root.casa9"), QStringLiteral("FF0000"));
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(s.isClipVisible(QStringLiteral("f1.tondo")));
+    }
+
+    void newMovieResetsEveryClip()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        colour(s, QStringLiteral("f1.tondo"), QStringLiteral("FF0000"));
+        s.TSetProperty(QStringLiteral("f1.tondo"), Scene::Visible, QStringLiteral("0"));
+        s.TSetProperty(QStringLiteral("f1"), Scene::XScale, QStringLiteral("50"));
+        s.TSetProperty(QStringLiteral("f1.quadrato"), Scene::Visible, QStringLiteral("1"));
+        s.TGotoFrame(QStringLiteral("segnale"), 2);
+        s.SetVariable(QStringLiteral("QualeOggetto"), QStringLiteral("casa1"));
+        s.SetVariable(QStringLiteral("TestoDisabilita.QualeColore"), QStringLiteral("casa1"));
+        s.setMovie(fixture("scene.svg"));
+        QVERIFY(!s.clipColour(QStringLiteral("f1.tondo")).isValid());
+        QVERIFY(s.isClipVisible(QStringLiteral("f1.tondo")));
+        QVERIFY(!s.isClipVisible(QStringLiteral("f1.quadrato")));
+        QCOMPARE(s.clipProperty(QStringLiteral("f1"), Scene::XScale), 100.0);
+        QCOMPARE(s.clipFrame(QStringLiteral("segnale")), 0);
+        QVERIFY(s.isClipEnabled(QStringLiteral("casa1")));
+        QVERIFY(s.variable(QStringLiteral("QualeOggetto")).isEmpty());
+    }
+
+    void dragAndDrop_data()
+    {
+        QTest::addColumn<QPointF>("drop");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("args");
+        QTest::newRow("on casa1") << QPointF(110, 190) << "casa1" << "tetto";
+        QTest::newRow("on casa1's roof") << QPointF(110, 135) << "casa1" << "tetto";
+        QTest::newRow("on casa2") << QPointF(290, 200) << "casa2" << "";
+        QTest::newRow("on the meadow") << QPointF(200, 250) << "" << "";
+        QTest::newRow("on the button") << QPointF(340, 40) << "" << "";
+    }
+    void dragAndDrop()
+    {
+        QFETCH(QPointF, drop);
+        QFETCH(QString, command);
+        QFETCH(QString, args);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        QPointF posAtReport(-1, -1);
+        QStringList reported;
+        connect(&s, &Scene::FSCommand, this, [&](const QString& c, const QString& a) {
+            reported << c + u'|' + a;
+            posAtReport = QPointF(s.clipProperty(QStringLiteral("f1"), Scene::X),
+                                  s.clipProperty(QStringLiteral("f1"), Scene::Y));
+            QVERIFY(s.draggedClip().isEmpty());
+        });
+        s.mousePress(QPointF(205, 65));
+        QCOMPARE(s.draggedClip(), QStringLiteral("_root.f1"));
+        s.mouseMove(QPointF(150, 100));
+        s.mouseMove(drop);
+        // The clip follows the pointer, keeping the grip.
+        QCOMPARE(s.clipProperty(QStringLiteral("f1"), Scene::X), drop.x() - 5);
+        QCOMPARE(s.clipAt(drop), QStringLiteral("_root.f1.tondo"));
+        s.mouseRelease(drop);
+        QVERIFY(s.draggedClip().isEmpty());
+        QCOMPARE(s.clipProperty(QStringLiteral("f1"), Scene::X), 200.0);
+        QCOMPARE(s.clipProperty(QStringLiteral("f1"), Scene::Y), 60.0);
+        if (command.isEmpty()) {
+            QVERIFY(reported.isEmpty());
+        } else {
+            QCOMPARE(reported, QStringList{command + u'|' + args});
+            QCOMPARE(posAtReport, QPointF(200, 60));  // put back before the report
+            QCOMPARE(s.operationLog().last(), QStringLiteral("FSCommand\t%1\t%2").arg(command, args));
+        }
+    }
+
+    void click_data()
+    {
+        QTest::addColumn<QPointF>("press");
+        QTest::addColumn<QPointF>("release");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("on the button") << QPointF(340, 40) << QPointF(345, 45) << true;
+        QTest::newRow("on its text") << QPointF(341, 40) << QPointF(341, 40) << true;
+        QTest::newRow("released elsewhere") << QPointF(340, 40) << QPointF(200, 250) << false;
+        QTest::newRow("pressed elsewhere") << QPointF(300, 40) << QPointF(340, 40) << false;
+        QTest::newRow("outside the circle") << QPointF(340 + 18, 40 + 18) << QPointF(340 + 18, 40 + 18) << false;
+    }
+    void click()
+    {
+        QFETCH(QPointF, press);
+        QFETCH(QPointF, release);
+        QFETCH(bool, reported);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        QSignalSpy spy(&s, &Scene::FSCommand);
+        s.mousePress(press);
+        s.mouseRelease(release);
+        QCOMPARE(spy.size(), reported ? 1 : 0);
+        if (reported) {
+            QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("bottone3"));
+            QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("x"));
+        }
+    }
+
+    void disabledClips_data()
+    {
+        QTest::addColumn<QString>("disabled");
+        QTest::addColumn<QPointF>("press");
+        QTest::addColumn<QPointF>("release");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("dragged clip") << "_root.f1" << QPointF(200, 60) << QPointF(110, 190) << "";
+        QTest::newRow("part of the dragged clip") << "_root.f1.tondo" << QPointF(190, 60) << QPointF(110, 190) << "";
+        QTest::newRow("target") << "_root.casa1" << QPointF(200, 60) << QPointF(110, 190) << "";
+        QTest::newRow("other target") << "_root.casa2" << QPointF(200, 60) << QPointF(110, 190) << "casa1";
+        QTest::newRow("button") << "bottone" << QPointF(340, 40) << QPointF(340, 40) << "";
+    }
+    void disabledClips()
+    {
+        QFETCH(QString, disabled);
+        QFETCH(QPointF, press);
+        QFETCH(QPointF, release);
+        QFETCH(QString, command);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        QSignalSpy spy(&s, &Scene::FSCommand);
+        s.SetVariable(QStringLiteral("QualeOggetto"), disabled);
+        s.SetVariable(QStringLiteral("TestoDisabilita.QualeColore"), disabled);
+        QVERIFY(!s.isClipEnabled(disabled));
+        s.mousePress(press);
+        s.mouseMove(release);
+        s.mouseRelease(release);
+        QCOMPARE(spy.size(), command.isEmpty() ? 0 : 1);
+        if (!command.isEmpty())
+            QCOMPARE(spy.at(0).at(0).toString(), command);
+
+        // Enabled again, it answers again.
+        spy.clear();
+        s.SetVariable(QStringLiteral("QualeOggetto"), disabled);
+        s.SetVariable(QStringLiteral("TestoRiabilita.QualeColore"), disabled);
+        QVERIFY(s.isClipEnabled(disabled));
+        s.mousePress(press);
+        s.mouseMove(release);
+        s.mouseRelease(release);
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void operationLog()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/scene.log");
+        qputenv("LURENA_SCENE_LOG", file.toLocal8Bit());
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        s.setBGColor(QStringLiteral("FFFFF8"));
+        colour(s, QStringLiteral("_root.f1.tondo"), QStringLiteral("FF0000"));
+        s.TSetProperty(QStringLiteral("_root.f1.buchi1"), Scene::Visible, QStringLiteral("0"));
+        s.TGotoFrame(QStringLiteral("segnale"), 1);
+        s.GotoFrame(0);
+        s.mousePress(QPointF(340, 40));
+        s.mouseRelease(QPointF(340, 40));
+        const QStringList expected{
+            QStringLiteral("Movie\t") + fixture("scene.svg"),
+            QStringLiteral("BGColor\tFFFFF8"),
+            QStringLiteral("SetVariable\tQualeOggetto\t_root.f1.tondo"),
+            QStringLiteral("SetVariable\tTestoColore.QualeColore\tFF0000"),
+            QStringLiteral("TSetProperty\t_root.f1.buchi1\t7\t0"),
+            QStringLiteral("TGotoFrame\tsegnale\t1"),
+            QStringLiteral("GotoFrame\t0"),
+            QStringLiteral("FSCommand\tbottone3\tx"),
+        };
+        QCOMPARE(s.operationLog(), expected);
+        QCOMPARE(s.backgroundColour(), QColor(0xFF, 0xFF, 0xF8));
+        qunsetenv("LURENA_SCENE_LOG");
+        s.GotoFrame(1);  // no longer written to the file
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, expected);
+        s.clearLog();
+        QVERIFY(s.operationLog().isEmpty());
+    }
+
+    void changedCoversOnlyTheClip()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        QSignalSpy spy(&s, &Scene::changed);
+        s.TSetProperty(QStringLiteral("_root.f1.buchi1"), Scene::Visible, QStringLiteral("0"));
+        QCOMPARE(spy.size(), 1);
+        const QRectF r = spy.at(0).at(0).toRectF();
+        QVERIFY(r.contains(QPointF(200, 48)));
+        QVERIFY(r.width() < 10 && r.height() < 10);
+        // Showing it again when shown changes nothing.
+        spy.clear();
+        s.TSetProperty(QStringLiteral("_root.f1.buchi1"), Scene::Visible, QStringLiteral("0"));
+        QCOMPARE(spy.size(), 0);
+    }
+
+    void fitsKeepingProportions()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        // A wide target: margins left and right take the background.
+        const QImage img = render(s, QSize(1000, 300));
+        QCOMPARE(img.pixelColor(10, 150), QColor(0xFF, 0xFF, 0xCC));
+        QCOMPARE(img.pixelColor(990, 290), QColor(0xFF, 0xFF, 0xCC));
+        QCOMPARE(img.pixelColor(300 + 10, 290), QColor(0x8B, 0xC3, 0x4A));  // the meadow
+        const QTransform t = s.stageToTarget(QRectF(0, 0, 1000, 300));
+        QCOMPARE(t.map(QPointF(0, 0)), QPointF(300, 0));
+        QCOMPARE(t.map(QPointF(400, 300)), QPointF(700, 300));
+    }
+
+    void animation()
+    {
+        Scene s;
+        s.setMovie(fixture("anim.svg"));
+        QVERIFY(s.isPlaying(QStringLiteral("_root")));
+        QVERIFY(s.isPlaying(QStringLiteral("ruota")));
+        QCOMPARE(s.clipFrameCount(QString()), 3);
+        s.stepAnimation();
+        s.stepAnimation();
+        QCOMPARE(s.clipFrame(QString()), 2);
+        QCOMPARE(s.clipFrame(QStringLiteral("ruota")), 1);
+        s.stepAnimation();
+        QCOMPARE(s.clipFrame(QString()), 0);            // loops
+        QCOMPARE(s.clipFrame(QStringLiteral("ruota")), 1);  // stays on its last frame
+        QVERIFY(!s.isPlaying(QStringLiteral("ruota")));
+        s.GotoFrame(1);
+        QVERIFY(!s.isPlaying(QString()));
+        s.stepAnimation();
+        QCOMPARE(s.clipFrame(QString()), 1);
+    }
+
+    void animationRunsByItself()
+    {
+        Scene s;
+        s.setMovie(fixture("anim.svg"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.clipFrame(QString()) != 0, 2000);
+    }
+
+    void wholeMovieClick()
+    {
+        Scene s;
+        s.setMovie(fixture("anim.svg"));
+        QSignalSpy spy(&s, &Scene::FSCommand);
+        s.mousePress(QPointF(5, 95));  // on nothing drawn
+        s.mouseRelease(QPointF(5, 95));
+        s.mousePress(QPointF(20, 70));  // on a part
+        s.mouseRelease(QPointF(20, 70));
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("tazza"));
+        // Colouring a part of a clip, as the cup movies do.
+        colour(s, QStringLiteral("brolla.interno"), QStringLiteral("00FF00"));
+        QCOMPARE(s.clipColour(QStringLiteral("_root.brolla.interno")), QColor(0, 255, 0));
+        // The whole movie disabled answers nothing.
+        spy.clear();
+        s.SetVariable(QStringLiteral("QualeOggetto"), QStringLiteral("_root"));
+        s.SetVariable(QStringLiteral("TestoDisabilita.QualeColore"), QStringLiteral("_root"));
+        s.mousePress(QPointF(5, 95));
+        s.mouseRelease(QPointF(5, 95));
+        QCOMPARE(spy.size(), 0);
+    }
+
+    void pathData_data()
+    {
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<QRectF>("bounds");
+        QTest::newRow("arc up") << "M0 0 A 10 10 0 0 1 20 0" << QRectF(0, -10, 20, 10);
+        QTest::newRow("arc down") << "M0 0 A 10 10 0 0 0 20 0" << QRectF(0, 0, 20, 10);
+        QTest::newRow("large arc") << "M0 0 a 10 10 0 1 0 0 0.001" << QRectF(-20, -10, 20, 20);
+        QTest::newRow("radius too small") << "M0 0 A 1 1 0 0 1 20 0" << QRectF(0, -10, 20, 10);
+        QTest::newRow("compact flags") << "M0,0a10,10,0,0,1,20,0" << QRectF(0, -10, 20, 10);
+        QTest::newRow("relative lines") << "m10 10 l10 0 0 10 h-10 z" << QRectF(10, 10, 10, 10);
+        QTest::newRow("packed numbers") << "M1.5.5L-1-2" << QRectF(-1, -2, 2.5, 2.5);
+        QTest::newRow("cubic") << "M0 0 C 0 10 10 10 10 0 S 20 -10 20 0" << QRectF(0, -7.5, 20, 15);
+    }
+    void pathData()
+    {
+        QFETCH(QString, d);
+        QFETCH(QRectF, bounds);
+        const QRectF b = SvgSceneReader::parsePathData(d).boundingRect();
+        QVERIFY2(std::abs(b.left() - bounds.left()) < 0.05 && std::abs(b.top() - bounds.top()) < 0.05 &&
+                     std::abs(b.width() - bounds.width()) < 0.05 &&
+                     std::abs(b.height() - bounds.height()) < 0.05,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(b.left()).arg(b.top()).arg(b.width()).arg(b.height())));
+    }
+
+    void cursor()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        QCOMPARE(s.cursorAt(QPointF(200, 60)), Qt::PointingHandCursor);
+        QCOMPARE(s.cursorAt(QPointF(340, 40)), Qt::CrossCursor);
+        QCOMPARE(s.cursorAt(QPointF(110, 190)), Qt::ArrowCursor);
+        s.SetVariable(QStringLiteral("QualeOggetto"), QStringLiteral("f1"));
+        s.SetVariable(QStringLiteral("TestoDisabilita.QualeColore"), QStringLiteral("f1"));
+        QCOMPARE(s.cursorAt(QPointF(200, 60)), Qt::ArrowCursor);
+    }
+};
+
+QTEST_MAIN(TestScene)
+#include "tst_Scene.moc"

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Builds the main-menu pictures and the program icon of Zembrini from the scenes.
+
+    python3 figures/scenes/make_pictures.py
+
+Writes figures/data/immagini/menu0.png ... menu9.png (a small picture of each
+exercise's screen, menu9 the exit picture) and figures/data/zembrini.png
+(256 x 256).  Needs rsvg-convert (Debian package librsvg2-bin) while authoring;
+the PNG files are committed, so the build does not need it.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import make_scenes  # noqa: E402
+from svg import INK, WHITE, SKY, GRASS, PATH, PATH_EDGE, WOOD, WOOD_DARK, g, rect, circle, ellipse, path, polygon, line  # noqa: E402
+from figure import figure  # noqa: E402
+from scenery import sun, cloud, flower, grass_tuft  # noqa: E402
+
+DATA = os.path.join(HERE, "..", "data")
+
+# Picture sizes follow the menu's picture boxes (1215 x 795 twips, the exit
+# picture 855 x 795), drawn four times larger for big screens.
+MENU_W, MENU_H = 324, 212
+EXIT_W = 228
+
+
+def inner(svg_text):
+    """The scene file as a nested <svg> element (no XML declaration)."""
+    s = re.sub(r"<\?xml[^>]*\?>\s*", "", svg_text)
+    s = re.sub(r"<!--.*?-->\s*", "", s, flags=re.S)
+    return s
+
+
+def framed(content_svg, w, h, bg):
+    """A picture w x h: the scene fitted in, on its background, with a rounded frame."""
+    m = re.search(r'viewBox="0 0 ([0-9.]+) ([0-9.]+)"', content_svg)
+    sw, sh = float(m.group(1)), float(m.group(2))
+    body = inner(content_svg)
+    body = body.replace("<svg ", '<svg x="6" y="6" width="%d" height="%d" '
+                        'preserveAspectRatio="xMidYMid slice" ' % (w - 12, h - 12), 1)
+    body = re.sub(r' width="[0-9.]+" height="[0-9.]+" viewBox', " viewBox", body, count=1)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+            '<defs><clipPath id="r"><rect x="6" y="6" width="%d" height="%d" rx="14"/></clipPath></defs>'
+            '<rect x="2" y="2" width="%d" height="%d" rx="17" fill="%s" stroke="%s" stroke-width="4"/>'
+            '<g clip-path="url(#r)">%s</g>'
+            '<rect x="6" y="6" width="%d" height="%d" rx="14" fill="none" stroke="%s" stroke-width="3"/>'
+            "</svg>") % (w, h, w, h, w - 12, h - 12, w - 4, h - 4, WHITE, INK, body,
+                         w - 12, h - 12, INK)
+
+
+def exit_picture():
+    """A figure waving goodbye at an open door."""
+    w, h = 300, 280
+    parts = [rect(0, 0, w, h, fill=SKY),
+             sun(250, 44, 20),
+             path("M 0 200 Q 150 185 300 200 L 300 280 L 0 280 Z", fill=GRASS),
+             # the house wall and the open door
+             rect(20, 40, 150, 170, rx=6, fill="#FFF3D9", stroke=INK, stroke_width=5),
+             rect(55, 90, 80, 120, rx=6, fill="#5B4636", stroke=INK, stroke_width=5),
+             path("M 55 90 L 30 102 L 30 222 L 55 210 Z", fill=WOOD, stroke=INK, stroke_width=5,
+                  stroke_linejoin="round"),
+             circle(38, 160, 4, fill="#FFD84A", stroke=INK, stroke_width=2),
+             path("M 10 44 L 95 4 L 180 44 Z", fill="#E8342E", stroke=INK, stroke_width=5,
+                  stroke_linejoin="round"),
+             ellipse(95, 214, 60, 8, fill=PATH, stroke=PATH_EDGE, stroke_width=3),
+             # the arrow out of the door
+             path("M 150 150 L 205 150 L 205 132 L 240 160 L 205 188 L 205 170 L 150 170 Z",
+                  fill="#3CC45A", stroke=INK, stroke_width=4, stroke_linejoin="round"),
+             flower(250, 232, "#FF8FB1", 1.3), flower(30, 250, "#FFFFFF", 1.3),
+             grass_tuft(200, 262, 1.4), grass_tuft(120, 270, 1.3),
+             figure("bye", 205, 222, 0.62, shape=1, colour=1, holes_n=0)]
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>'
+            % (w, h, w, h, "".join(parts)))
+
+
+def icon():
+    w = 256
+    parts = [rect(8, 8, 240, 240, rx=48, fill=SKY, stroke=INK, stroke_width=8),
+             path("M 12 170 Q 128 140 244 170 L 244 200 Q 244 244 200 244 L 56 244 Q 12 244 12 200 Z",
+                  fill=GRASS),
+             rect(8, 8, 240, 240, rx=48, fill="none", stroke=INK, stroke_width=8),
+             figure("a", 70, 128, 0.78, shape=2, colour=2, holes_n=1),
+             figure("b", 188, 126, 0.78, shape=4, colour=3, holes_n=2),
+             figure("c", 128, 150, 1.0, shape=1, colour=1, holes_n=3)]
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>'
+            % (w, w, w, w, "".join(parts)))
+
+
+def render(svg_text, out, w, h):
+    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False, encoding="utf-8") as f:
+        f.write(svg_text)
+        name = f.name
+    try:
+        subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", out, name], check=True)
+    finally:
+        os.unlink(name)
+
+
+def main():
+    folder = os.path.join(DATA, "immagini")
+    os.makedirs(folder, exist_ok=True)
+    for k in range(9):
+        scene = make_scenes.SCENES[k + 1](preview=True)
+        bg = re.search(r'data-bgcolor="([^"]+)"', scene).group(1)
+        render(framed(scene, MENU_W, MENU_H, bg), os.path.join(folder, "menu%d.png" % k),
+               MENU_W, MENU_H)
+    render(framed(exit_picture(), EXIT_W, MENU_H, SKY), os.path.join(folder, "menu9.png"),
+           EXIT_W, MENU_H)
+    render(icon(), os.path.join(DATA, "zembrini.png"), 256, 256)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FormInfo.h"
+
+#include "FormMenu.h"
+#include "modLanguageSupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+// Qt shows a line break as "\n"; the texts are built with CR LF.
+QString shown(const QString& s)
+{
+    QString t = s;
+    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+} // namespace
+
+FormInfo& FormInfo::instance()
+{
+    static auto* form = new FormInfo;
+    return *form;
+}
+
+FormInfo::FormInfo() : ZembriniWindow(QStringLiteral("FormInfo"), 8535, 6420)
+{
+    setWindowTitle(QStringLiteral("Informazioni su Zembrini"));
+    const QColor bg(255, 255, 192);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bg);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(14.25);
+    auto label = [&](const char* name, int l, int t, int w, int h) {
+        auto* lab = new QLabel(this);
+        lab->setObjectName(QLatin1String(name));
+        lab->setTextFormat(Qt::PlainText);
+        lab->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        lab->setWordWrap(true);
+        lab->setFont(f);
+        placeTwips(lab, l, t, w, h);
+        return lab;
+    };
+    Label1 = label("Label1", 240, 720, 4455, 1215);
+    Label2 = label("Label2", 240, 2280, 4335, 1575);
+    Label3 = label("Label3", 240, 4800, 4335, 1335);
+    Label4 = label("Label4", 5040, 480, 3375, 2535);
+
+    Command1 = new QPushButton(QStringLiteral("Chiudi"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFont(f);
+    Command1->setCursor(Qt::PointingHandCursor);
+    placeTwips(Command1, 5640, 5280, 2655, 975);
+    connect(Command1, &QPushButton::clicked, this, &FormInfo::Command1_Click);
+}
+
+QString FormInfo::testoCrediti()
+{
+    return QStringLiteral("Software di Lurena, programmi liberi per la scuola primaria "
+                          "(licenza GNU GPL, versione 3 o successiva)\r\n");
+}
+
+QString FormInfo::testoAvvertenza()
+{
+    return QStringLiteral("Zembrini si può usare, copiare e distribuire liberamente.\r\n"
+                          "Il manuale per gli insegnanti si apre dal menu Informazioni.\r\n"
+                          "I testi delle lingue, le scene e i suoni sono file esterni.");
+}
+
+QString FormInfo::testoLingua()
+{
+    QString out;
+    for (const char* key : {"9996", "9997", "9998", "9999"}) {
+        const QString t = MLSGetString(QLatin1String(key));
+        if (!t.isEmpty())
+            out += t + QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+void FormInfo::Form_Activate()
+{
+    RiempiSchermo();
+    Label1->setText(shown(testoCrediti()));
+    Label2->setText(QString());
+    Label3->setText(shown(testoAvvertenza()));
+    Label4->setText(shown(testoLingua()));
+}
+
+void FormInfo::Command1_Click()
+{
+    FormMenu::instance().mostra();
+    scarica();
+}

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+
+// The windows the main menu opens, by entry number: 0 Form1, 1-5 Form2-Form6,
+// 6-8 Form7-Form9.  Each window's .cpp registers itself with a static object:
+//
+//   static FormRegistry::Registrar registrar(0, [] { Form1::instance().mostra(); });
+//
+// The function shows the window through its single default instance.
+namespace FormRegistry {
+
+void add(int entry, std::function<void()> show);
+// Shows the window of an entry; false (and nothing happens) when none is registered.
+bool show(int entry);
+bool has(int entry);
+
+struct Registrar
+{
+    Registrar(int entry, std::function<void()> show) { add(entry, std::move(show)); }
+};
+
+} // namespace FormRegistry

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+class QMenuBar;
+
+// Every window of Zembrini.  A window lives for the whole run as its single
+// default instance (a static `instance()` of the derived class).  mostra()
+// loads it when it is not loaded (Form_Load runs), shows it and runs its
+// Form_Activate once per show, from the event loop (not when the desktop gives
+// the focus back); scarica() hides it and runs Form_Unload, so the next
+// mostra() loads it afresh.  Closing it with the window's close box unloads it;
+// the program ends when no window is left.
+//
+// How a derived window uses it:
+//   - construct with the window's name (its language-file section) and its
+//     design client size in twips; create the controls in the constructor,
+//     name them (setObjectName; property "Index" for control-array members)
+//     and place them with placeTwips(): those are the design controls that
+//     the rescaling follows (their property "Tag" selects how, see clsResize);
+//   - menus go in barraMenu(); the frame keeps it at the top;
+//   - override Form_Load() (call the base first or do its steps: language,
+//     then LegaRidimensionatore()), Form_Activate(), Form_Unload();
+//   - override layoutFrame() for widgets the window places itself (give them
+//     the tag "@" so the rescaling leaves them alone).
+class ZembriniWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ZembriniWindow(const QString& name, int designWidthTwips, int designHeightTwips);
+    ~ZembriniWindow() override;
+
+    void mostra();   // show (loading first when not loaded)
+    void scarica();  // unload: hide; the next show loads again
+    bool isLoaded() const { return m_loaded; }
+
+    // The loaded windows, in the order they were loaded.
+    static QList<ZembriniWindow*> loadedWindows();
+
+    // Twips to pixels (15 twips per pixel), halves to even.
+    static int px(double twips);
+
+    QMenuBar* barraMenu();
+
+protected:
+    virtual void Form_Load();      // default: language, then LegaRidimensionatore()
+    virtual void Form_Activate() {}
+    virtual void Form_Unload() {}
+    virtual void layoutFrame();    // places the menu bar (and what a window places itself)
+
+    // Ridimensionatore = a new clsResize bound to this window; SizeFormToScreen(75).
+    void LegaRidimensionatore();
+    // Top 0, left 0, the whole screen.
+    void RiempiSchermo();
+    // Places a design control at a design position (twips of the client area).
+    void placeTwips(QWidget* control, int left, int top, int width, int height);
+    // Height of the menu bar (0 without one): the client area starts below it.
+    int clientTop() const;
+
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void unloadBookkeeping();
+    bool m_loaded = false;
+    quint64 m_showCount = 0;
+    QMenuBar* m_menuBar = nullptr;
+    QSize m_designClient;
+};
