@@ -265,11 +265,12 @@ void drawMandala(QPainter& p)
 }
 
 // A small drop shape and its mirror image across the axis drawn.
-void heart(QPainter& p, const QPointF& at, qreal angle, const QColor& c)
+void heart(QPainter& p, const QPointF& at, qreal angle, const QColor& c, qreal scale = 1.0)
 {
     p.save();
     p.translate(at);
     p.rotate(angle);
+    p.scale(scale, scale);
     QPainterPath s;
     s.moveTo(0, 2.6);
     s.cubicTo(-4, -0.5, -2.2, -3.5, 0, -1.5);
@@ -281,12 +282,12 @@ void heart(QPainter& p, const QPointF& at, qreal angle, const QColor& c)
 }
 
 void mirrorAxis(QPainter& p, const QLineF& axis, const QPointF& a, const QPointF& b, qreal angleA,
-                qreal angleB)
+                qreal angleB, qreal scale = 1.7)
 {
-    heart(p, a, angleA, Red);
-    heart(p, b, angleB, Blue);
-    QPen dash(Ink, 1.3, Qt::CustomDashLine, Qt::RoundCap);
-    dash.setDashPattern({2, 1.6});
+    heart(p, a, angleA, Red, scale);
+    heart(p, b, angleB, Blue, scale);
+    QPen dash(Ink, 1.5, Qt::CustomDashLine, Qt::RoundCap);
+    dash.setDashPattern({1.8, 1.4});
     p.setPen(dash);
     p.drawLine(axis);
 }
@@ -296,7 +297,7 @@ void drawRotation(QPainter& p)
     const QColor colours[] = {Red, Orange, Green, Blue, Purple, Yellow};
     for (int i = 0; i < 6; ++i) {
         const qreal a = qDegreesToRadians(i * 60.0 - 90);
-        heart(p, QPointF(10 + 5.6 * qCos(a), 10 + 5.6 * qSin(a)), i * 60.0, colours[i]);
+        heart(p, QPointF(10 + 6 * qCos(a), 10 + 6 * qSin(a)), i * 60.0 + 180, colours[i], 1.35);
     }
     p.setPen(Qt::NoPen);
     p.setBrush(Ink);
@@ -349,16 +350,16 @@ QPixmap PaletteIcons::pixmap(Kind kind, int size, qreal devicePixelRatio)
     case Fan: drawFan(p); break;
     case Mandala: drawMandala(p); break;
     case MirrorHorizontal:
-        mirrorAxis(p, QLineF(2, 10, 18, 10), QPointF(10, 5.5), QPointF(10, 14.5), 0, 180);
+        mirrorAxis(p, QLineF(1.5, 10, 18.5, 10), QPointF(10, 5), QPointF(10, 15), 0, 180);
         break;
     case MirrorVertical:
-        mirrorAxis(p, QLineF(10, 2, 10, 18), QPointF(5.5, 10), QPointF(14.5, 10), -90, 90);
+        mirrorAxis(p, QLineF(10, 1.5, 10, 18.5), QPointF(5, 10), QPointF(15, 10), 90, -90);
         break;
     case MirrorDiagonalUp:
-        mirrorAxis(p, QLineF(3, 17, 17, 3), QPointF(6.5, 6.5), QPointF(13.5, 13.5), -45, 135);
+        mirrorAxis(p, QLineF(2.5, 17.5, 17.5, 2.5), QPointF(6.2, 6.2), QPointF(13.8, 13.8), 135, -45, 1.3);
         break;
     case MirrorDiagonalDown:
-        mirrorAxis(p, QLineF(3, 3, 17, 17), QPointF(13.5, 6.5), QPointF(6.5, 13.5), 45, -135);
+        mirrorAxis(p, QLineF(2.5, 2.5, 17.5, 17.5), QPointF(13.8, 6.2), QPointF(6.2, 13.8), -135, 45, 1.3);
         break;
     case Rotation: drawRotation(p); break;
     case Fold: drawFold(p, true); break;

@@ -3,6 +3,7 @@
 
 #include "ApriDocumento.h"
 #include "BasGradate.h"
+#include "CanvasWidget.h"
 #include "DrawingSettings.h"
 #include "DrawingState.h"
 #include "InsetRegion.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <QToolButton>
 #include <QWindow>
 
@@ -98,6 +100,17 @@ void frmTool::build()
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(10);
     setFont(small);
+    // Buttons: a soft face; the chosen tool and the switches that are on stand
+    // out in yellow.  (The outer pixel of each button is clipped away.)
+    setStyleSheet(QStringLiteral(
+        "QWidget { font-family: 'DejaVu Sans'; font-size: 10px; }"
+        "QToolButton { border: 1px solid #8c8c9c; border-radius: 3px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dcdce4); }"
+        "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #ffffff, stop:1 #cfe0f7); }"
+        "QToolButton:pressed { background: #c4d4ee; }"
+        "QToolButton:checked { border: 2px solid #e08a00; background: #ffe27a; }"
+        "QToolButton:disabled { background: #eeeeef; }"));
 
     auto button = [this](QWidget* parent, const char* name, PaletteIcons::Kind icon, QRect at,
                          const QString& tip, bool checkable) {

@@ -66,7 +66,7 @@ public:
     QLabel* ShapeBack() const { return m_shapeBack; }
     QLabel* Sh(int i) const { return m_sh[i]; }
     QLabel* ImgX(int i) const { return m_imgX[i]; }
-    ctlPalette* palette() const { return m_palette; }
+    ctlPalette* colorField() const { return m_palette; }
 
 protected:
     void showEvent(QShowEvent* e) override;
