@@ -757,23 +757,31 @@ void Scene::paint(QPainter* painter, const QRectF& target) const
 
 void Scene::paint(QPainter* painter, const QRectF& target, const QRectF& exposed) const
 {
+    paint(painter, target, exposed, Layer::All);
+}
+
+void Scene::paint(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const
+{
     const QRectF area = exposed.intersected(target);
     if (area.isEmpty())
         return;
-    painter->fillRect(area, d->background());
+    if (layer != Layer::DraggedOnly)
+        painter->fillRect(area, d->background());
     if (!d->root)
         return;
     d->ensureText();
+    const SceneNode* dragged = d->dragged && isShownInTree(d->dragged) ? d->dragged : nullptr;
+    if (layer == Layer::DraggedOnly && !dragged)
+        return;
     painter->save();
     const QTransform base = painter->transform();
     const QTransform stage = stageToTarget(target) * base;
     painter->setRenderHint(QPainter::Antialiasing, true);
-    PaintContext ctx{painter, base.mapRect(area), nullptr};
+    PaintContext ctx{painter, base.mapRect(area), d->dragged};
+    if (layer != Layer::DraggedOnly)
+        paintNode(ctx, d->root.get(), stage, 1.0);
     // A dragged clip is drawn last, over everything.
-    const SceneNode* dragged = d->dragged && isShownInTree(d->dragged) ? d->dragged : nullptr;
-    ctx.dragged = d->dragged;
-    paintNode(ctx, d->root.get(), stage, 1.0);
-    if (dragged) {
+    if (dragged && layer != Layer::WithoutDragged) {
         double opacity = 1;
         for (const SceneNode* a = dragged->parent; a; a = a->parent)
             opacity *= a->opacity;
@@ -781,6 +789,12 @@ void Scene::paint(QPainter* painter, const QRectF& target, const QRectF& exposed
         paintNode(ctx, dragged, worldTransform(dragged->parent) * stage, opacity);
     }
     painter->restore();
+}
+
+QTransform Scene::clipTransform(const QString& clipPath) const
+{
+    const SceneNode* c = d->resolve(clipPath);
+    return c ? worldTransform(c) : QTransform();
 }
 
 // --- Mouse -----------------------------------------------------------------

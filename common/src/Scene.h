@@ -166,6 +166,14 @@ public:
     void paint(QPainter* painter, const QRectF& target) const;
     // The same, drawing only what lies inside exposed (target coordinates).
     void paint(QPainter* painter, const QRectF& target, const QRectF& exposed) const;
+    // Layers, for a player that keeps the stage and a dragged clip apart:
+    // WithoutDragged paints the background and everything but the dragged
+    // clip; DraggedOnly paints the dragged clip alone (nothing else, not even
+    // the background).
+    enum class Layer { All, WithoutDragged, DraggedOnly };
+    void paint(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
+    // The transform from the clip's coordinates to the stage.
+    QTransform clipTransform(const QString& clipPath) const;
     // The transform from stage to target coordinates used by paint().
     QTransform stageToTarget(const QRectF& target) const;
 

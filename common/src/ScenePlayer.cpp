@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPointer>
 
-ScenePlayer::ScenePlayer(QWidget* parent) : QWidget(parent), m_scene(new Scene(this))
+ScenePlayer::ScenePlayer(QWidget* parent)
+    : QWidget(parent), m_scene(new Scene(this)), m_cache(m_scene)
 {
     connect(m_scene, &Scene::FSCommand, this, &ScenePlayer::FSCommand);
     connect(m_scene, &Scene::changed, this, &ScenePlayer::sceneChanged);
@@ -32,19 +33,17 @@ QPointF ScenePlayer::stageToWidget(const QPointF& p) const
 
 void ScenePlayer::sceneChanged(const QRectF& stageRect)
 {
-    if (stageRect.isEmpty()) {
+    const QRect r = m_cache.stageChanged(stageRect);
+    if (r.isNull())
         update();
-        return;
-    }
-    // A margin for antialiased edges.
-    const QRect r = m_scene->stageToTarget(QRectF(rect())).mapRect(stageRect).toAlignedRect();
-    update(r.adjusted(-2, -2, 2, 2));
+    else
+        update(r);
 }
 
 void ScenePlayer::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    m_scene->paint(&p, QRectF(rect()), QRectF(e->rect()));
+    m_cache.paint(&p, rect(), e->rect(), devicePixelRatioF());
 }
 
 void ScenePlayer::updateCursor(const QPointF& stagePoint)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Scene.h"
+#include "SceneCache.h"
 #include <QWidget>
 
 // The window control that shows a Scene and turns mouse events into the scene's
@@ -44,5 +45,6 @@ private:
     void sceneChanged(const QRectF& stageRect);
     void updateCursor(const QPointF& stagePoint);
     Scene* m_scene;
+    SceneCache m_cache;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
 };

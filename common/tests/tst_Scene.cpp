@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Scene.h"
+#include "SceneCache.h"
 #include "SvgSceneReader.h"
 
 #include <QFile>
@@ -534,6 +535,64 @@ private slots:
                      std::abs(b.width() - bounds.width()) < 0.05 &&
                      std::abs(b.height() - bounds.height()) < 0.05,
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(b.left()).arg(b.top()).arg(b.width()).arg(b.height())));
+    }
+
+    void cacheMatchesDirectPainting()
+    {
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        SceneCache cache(&s);
+        const QRect target(0, 0, 800, 600);
+        QImage window(target.size(), QImage::Format_RGB32);
+        QRect dirty;
+        connect(&s, &Scene::changed, this, [&](const QRectF& r) {
+            const QRect a = cache.stageChanged(r);
+            dirty |= a.isNull() ? target : a;
+        });
+        auto repaint = [&] {
+            QPainter p(&window);
+            p.setClipRect(dirty);
+            cache.paint(&p, target, dirty, 1.0);
+            dirty = QRect();
+        };
+        auto compare = [&](const char* step) {
+            const QImage direct = render(s, target.size()).convertToFormat(QImage::Format_RGB32);
+            int worst = 0;
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x) {
+                    const QRgb a = window.pixel(x, y), b = direct.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            QVERIFY2(worst <= 3, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step)).arg(worst)));
+        };
+        dirty = target;
+        repaint();
+        compare("first");
+        colour(s, QStringLiteral("casa1.tetto"), QStringLiteral("00FF00"));
+        s.TSetProperty(QStringLiteral("f1.buchi1"), Scene::Visible, QStringLiteral("0"));
+        s.TGotoFrame(QStringLiteral("segnale"), 2);
+        repaint();
+        compare("operations");
+        s.mousePress(QPointF(200, 60));
+        repaint();
+        compare("press");
+        for (int i = 1; i <= 40; ++i) {
+            s.mouseMove(QPointF(200 - i * 2.5, 60 + i * 3));
+            if (i % 10 == 0)
+                repaint();
+        }
+        compare("dragged");
+        colour(s, QStringLiteral("f1.tondo"), QStringLiteral("FF0000"));  // the dragged clip changes
+        s.TSetProperty(QStringLiteral("casa2"), Scene::Visible, QStringLiteral("0"));
+        repaint();
+        compare("changed while dragged");
+        s.mouseRelease(QPointF(100, 180));
+        repaint();
+        compare("dropped");
+        s.setBGColor(QStringLiteral("FFFFFF"));
+        repaint();
+        compare("background");
     }
 
     void cursor()

@@ -71,6 +71,10 @@ private slots:
         logic->setScene(scene);
         connect(scene, &Scene::FSCommand, logic, &ExerciseLogic::FSCommand);
         logic->Apri();
+        qputenv("LURENA_PROGRAM_DIR", QByteArray("/nonexistent/zembrini"));
+        RandomSource::instance().script(roofs(1, 2, 3) + figure(1, 1, 0));
+        logic->Attiva(); // opens the movie and starts: commands are judged from now on
+        scene->clearLog();
     }
     void cleanup()
     {
@@ -313,7 +317,12 @@ private slots:
     // The activation: movie, counters 0, a pause, then the first exercise.
     void activationLoadsMovieAndStarts()
     {
-        qputenv("LURENA_PROGRAM_DIR", QByteArray("/nonexistent/zembrini"));
+        logic->Chiudi();
+        logic->Apri();
+        QVERIFY(!logic->isStarted());
+        scene->raiseCommand("casa1", ""); // not started yet: not judged
+        QCOMPARE(scene->operationLog(), QStringList{"FSCommand\tcasa1\t"});
+        scene->clearLog();
         Modulo1::Esatti = 5;
         RandomSource::instance().script(roofs(1, 2, 3) + figure(1, 1, 0));
         logic->Attiva();
@@ -322,6 +331,7 @@ private slots:
         QCOMPARE(logic->NumeroZembrino, 1);
         QCOMPARE(logic->CoordinateCase[3][6][2], 480);
         QCOMPARE(logic->CoordinateCase[3][6][1], 300);
+        QVERIFY(logic->isStarted());
     }
 };
 

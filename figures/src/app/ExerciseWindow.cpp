@@ -7,6 +7,7 @@
 #include "ScenePlayer.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -72,6 +73,13 @@ void ExerciseWindow::aggiornaPannelli()
 {
     m_panel1->setText(Modulo1::TestoPannello1());
     m_panel2->setText(Modulo1::TestoPannello2());
+    // End-to-end tests read what the status bar shows from this file.
+    const QString log = qEnvironmentVariable("LURENA_STATUS_LOG");
+    if (!log.isEmpty()) {
+        QFile f(log);
+        if (f.open(QIODevice::Append))
+            f.write((objectName() + u'\t' + m_panel1->text() + u'\t' + m_panel2->text() + u'\n').toUtf8());
+    }
 }
 
 void ExerciseWindow::layoutFrame()

@@ -29,6 +29,8 @@ class ScenePlayer;
 //     logic->FSCommand(), the panels, "&Azzera esercizi", "&Esci" (back to the
 //     menu, window unloaded, waiting handlers stop);
 //   - override Form_Activate() only to add steps before calling the base.
+// With LURENA_STATUS_LOG=<file> every change of the panels is appended to that
+// file as "<window>\t<panel 1>\t<panel 2>" (for end-to-end tests).
 class ExerciseWindow : public ZembriniWindow
 {
     Q_OBJECT

@@ -32,13 +32,8 @@ constexpr int kRowTop[4] = {240, 1200, 2160, 3120};
 
 QString menuPicture(int k)
 {
-    const QString name = k == 9 ? QStringLiteral("esci") : QStringLiteral("menu%1").arg(k);
-    for (const QString& dir : {QStringLiteral("immagini/"), QStringLiteral("menu/"), QString()}) {
-        const QString f = ProgramFolder::file(dir + name + QStringLiteral(".png"));
-        if (QFileInfo::exists(f))
-            return f;
-    }
-    return QString();
+    const QString f = ProgramFolder::file(QStringLiteral("immagini/menu%1.png").arg(k));
+    return QFileInfo::exists(f) ? f : QString();
 }
 } // namespace
 
@@ -261,6 +256,7 @@ bool FormMenu::eventFilter(QObject* watched, QEvent* event)
     if (entry) {
         if (event->type() == QEvent::MouseMove) {
             evidenzia(index);
+            return true; // not on to the window's background
         } else if (event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);
             auto* w = static_cast<QWidget*>(watched);

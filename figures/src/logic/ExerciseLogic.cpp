@@ -15,12 +15,14 @@ ExerciseLogic::ExerciseLogic(int numero, QObject* parent) : QObject(parent), m_n
 void ExerciseLogic::Apri()
 {
     m_open = true;
+    m_started = false;
     ++m_session;
 }
 
 void ExerciseLogic::Chiudi()
 {
     m_open = false;
+    m_started = false;
     ++m_session;
     m_answerPauses = 0;
 }
@@ -32,6 +34,7 @@ void ExerciseLogic::Attiva()
     AzzeraContatori();
     if (!Pausa(0.5))
         return;
+    m_started = true;
     Avvia();
 }
 
@@ -125,7 +128,7 @@ void ExerciseLogic::ScegliBuchi()
 
 void ExerciseLogic::FSCommand(const QString& command, const QString& args)
 {
-    if (!m_open || inPausaRisposta())
+    if (!m_open || !m_started || inPausaRisposta())
         return;
     Giudica(command, args);
 }

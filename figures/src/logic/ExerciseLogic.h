@@ -16,7 +16,8 @@ class Scene;
 //     part of the activation: movie loaded, counters 0, a pause of 0.5 s);
 //     override PrimaDelFilmato() for what must happen before the movie loads;
 //   - override Giudica(command, args) to judge the movie's commands.  It is
-//     called only while the window is open and no answer pause runs;
+//     called only while the window is open, its start has run (Avvia) and no
+//     answer pause runs;
 //   - give feedback with ContaEsatta()/ContaErrata() (counter + 1, its panel,
 //     the sound) and PausaRisposta(p), or with RispostaEsatta()/RispostaErrata()
 //     which do both.  During PausaRisposta the movie's commands are not judged;
@@ -46,6 +47,8 @@ public:
     void Apri();               // the window was loaded
     void Chiudi();             // the window was unloaded: waiting handlers stop
     bool isOpen() const { return m_open; }
+    // The exercise's own start has run in this opening: commands are judged.
+    bool isStarted() const { return m_started; }
 
     // The common part of the activation from the movie on: PrimaDelFilmato(),
     // ApriFileSwf(), counters 0 and both panels, Pausa(0.5), then Avvia().
@@ -96,6 +99,7 @@ private:
     int m_numero;
     Scene* m_scene = nullptr;
     bool m_open = false;
+    bool m_started = false;
     quint64 m_session = 0;
     int m_answerPauses = 0;
 };

@@ -113,6 +113,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* e)
         m_model.release(buttonCode(e->button()), shift, float(pos.x()), float(pos.y()), keyA());
     if (!r.dirty.isEmpty())
         update(r.dirty);
+    emit strokeEnded();
 }
 
 void CanvasWidget::focusInEvent(QFocusEvent* e)

@@ -32,6 +32,7 @@ public:
 signals:
     void pointerMoved(float x, float y); // every move over the canvas
     void strokeStarted();                // a press took an undo snapshot
+    void strokeEnded();                  // a button was released
     void colorPicked();
     void gotFocus();
 

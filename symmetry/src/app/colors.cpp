@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QAbstractSpinBox>
@@ -46,6 +47,35 @@ QImage makeTile()
     p.drawEllipse(QPointF(6, 18), 2.0, 2.0);
     return tile;
 }
+// A padlock, open while the size lock is off and closed while it is on.
+QIcon lockIcon(bool closed)
+{
+    QIcon icon;
+    {
+        QPixmap pm(17, 17);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor(255, 240, 200), 2));
+        p.setBrush(Qt::NoBrush);
+        const QRectF shackle(4.5, 1.5, 8, 9);
+        if (closed)
+            p.drawArc(shackle, 0, 180 * 16);
+        else
+            p.drawArc(shackle.translated(0, -1.5), 0, 150 * 16);
+        p.drawLine(QPointF(12.5, closed ? 6 : 4.5), QPointF(12.5, 8));
+        if (closed)
+            p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
+        p.setPen(QPen(QColor(120, 60, 0), 1));
+        p.setBrush(QColor(255, 200, 40));
+        p.drawRoundedRect(QRectF(2.5, 7.5, 12, 8.5), 1.5, 1.5);
+        p.setBrush(QColor(120, 60, 0));
+        p.drawEllipse(QPointF(8.5, 11.5), 1.3, 1.3);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
 } // namespace
 
 colors::colors(DrawingState& state, QWidget* parent)
@@ -61,9 +91,11 @@ colors::colors(DrawingState& state, QWidget* parent)
     Lock = new QCheckBox(this);
     Lock->setToolTip(QStringLiteral("Blocca insieme"));
     Lock->setStyleSheet(QStringLiteral(
-        "QCheckBox { background: #d81e1e; border: 1px solid #7a0d0d; }"
+        "QCheckBox { background: #d81e1e; border: 1px outset #7a0d0d; padding-left: 3px; }"
         "QCheckBox::indicator { width: 0; height: 0; }"
-        "QCheckBox:checked { background: #8c1010; border: 2px inset #4a0606; }"));
+        "QCheckBox:checked { background: #a01414; border: 1px inset #4a0606; }"));
+    Lock->setIcon(lockIcon(false));
+    Lock->setIconSize(QSize(17, 17));
     Lock->setFocusPolicy(Qt::NoFocus);
 
     HScroll = new QScrollBar(Qt::Horizontal, this);
@@ -91,6 +123,7 @@ colors::colors(DrawingState& state, QWidget* parent)
     });
     connect(PaintBox, &CanvasWidget::gotFocus, this, &colors::pointerOverCanvas);
     connect(PaintBox, &CanvasWidget::strokeStarted, this, &colors::refreshUndo);
+    connect(PaintBox, &CanvasWidget::strokeEnded, this, &colors::strokeEnded);
     connect(ImgTmp, &OverlayBox::pointerMoved, this, &colors::MarkRulers);
     connect(ImgTmp, &OverlayBox::pasteHere, this, &colors::stampOverlay);
     connect(ImgTmp, &OverlayBox::loadRequested, this, &colors::LoadBox);
@@ -294,6 +327,7 @@ void colors::setSizeLocked(bool on)
 {
     m_sizeLocked = on;
     Lock->setChecked(on);
+    Lock->setIcon(lockIcon(on));
     if (on && HScroll->value() != VScroll->value()) {
         m_inBars = true;
         HScroll->setValue(VScroll->value());

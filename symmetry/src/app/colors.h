@@ -128,6 +128,7 @@ signals:
     void undoAvailable(bool on);       // the palette's undo button
     void pointerOverCanvas();          // the palette turns half transparent
     void backColorChanged(BgrColor c); // the background swatch
+    void strokeEnded();                // a mouse button released over the canvas
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -7,6 +7,7 @@
 #include "colors.h"
 
 #include <QApplication>
+#include <QSaveFile>
 #include <QSettings>
 
 int main(int argc, char** argv)
@@ -27,6 +28,16 @@ int main(int argc, char** argv)
         canvas.applySettings(s);
     }
 
+    // Test hook: with LURENA_CANVAS_DUMP=<file.png> set, the canvas is
+    // written to that file after every stroke (end-to-end tests read it).
+    const QString dump = qEnvironmentVariable("LURENA_CANVAS_DUMP");
+    if (!dump.isEmpty())
+        QObject::connect(&canvas, &colors::strokeEnded, &canvas, [&canvas, dump] {
+            QSaveFile f(dump);
+            if (f.open(QIODevice::WriteOnly) && canvas.canvasImage().save(&f, dump.endsWith(QLatin1String(".ppm"), Qt::CaseInsensitive) ? "PPM" : "PNG"))
+                f.commit();
+        });
+
     const int rc = app.exec();
 
     if (!palette) {
@@ -34,9 +45,5 @@ int main(int argc, char** argv)
         canvas.fillSettings(s);
         s.write(*DrawingSettings::openStore(), canvas.innerHeight(), canvas.isMinimized());
     }
-    // Test hook: LURENA_CANVAS_DUMP=<file.png> writes the canvas at the end.
-    const QString dump = qEnvironmentVariable("LURENA_CANVAS_DUMP");
-    if (!dump.isEmpty())
-        canvas.canvasImage().save(dump, "PNG");
     return rc;
 }

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppSetup.h"
+#include "Aspetto.h"
+#include "frmInizio.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "ProgramFolder.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    setupApplication(app, QStringLiteral("Numbolario"));
+    QApplication::setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("numbolario.png"))));
+    frmInizio inizio;
+    Aspetto::massimizza(&inizio);
+    inizio.show();
+    return app.exec();
+}
