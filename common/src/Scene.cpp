@@ -94,6 +94,22 @@ QColor withAlpha(QColor c, double factor)
     return c;
 }
 
+// The outline of a shape's stroke, made once: painting fills it, hits test it.
+const QPainterPath& strokeOutline(const SceneNode* n)
+{
+    if (!n->strokeOutlineMade) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(n->strokeWidth);
+        stroker.setCapStyle(n->cap);
+        stroker.setJoinStyle(n->join);
+        stroker.setMiterLimit(n->miterLimit);
+        n->strokeOutline = stroker.createStroke(n->path);
+        n->strokeOutline.setFillRule(Qt::WindingFill);
+        n->strokeOutlineMade = true;
+    }
+    return n->strokeOutline;
+}
+
 bool hitShape(const SceneNode* n, const QTransform& world, const QPointF& stagePoint)
 {
     if (n->path.isEmpty())
@@ -105,21 +121,12 @@ bool hitShape(const SceneNode* n, const QTransform& world, const QPointF& stageP
     if (!invertible)
         return false;
     const QPointF p = inv.map(stagePoint);
-    if ((n->hasFill || n->kind == SceneNode::Kind::Text) && n->path.contains(p))
+    if (n->kind == SceneNode::Kind::Text)
+        return n->path.boundingRect().contains(p);  // the whole word, not its strokes
+    if (n->hasFill && n->path.contains(p))
         return true;
-    if (n->stroke.isValid() && n->strokeWidth > 0) {
-        if (!n->strokeOutlineMade) {
-            QPainterPathStroker stroker;
-            stroker.setWidth(n->strokeWidth);
-            stroker.setCapStyle(n->cap);
-            stroker.setJoinStyle(n->join);
-            stroker.setMiterLimit(n->miterLimit);
-            n->strokeOutline = stroker.createStroke(n->path);
-            n->strokeOutline.setFillRule(Qt::WindingFill);
-            n->strokeOutlineMade = true;
-        }
-        return n->strokeOutline.contains(p);
-    }
+    if (n->stroke.isValid() && n->strokeWidth > 0)
+        return strokeOutline(n).contains(p);
     return false;
 }
 
@@ -719,16 +726,10 @@ void paintShape(const PaintContext& ctx, const SceneNode* n, const QTransform& w
         return;
     QPainter* p = ctx.painter;
     p->setTransform(world);
-    p->setBrush(fills ? QBrush(withAlpha(fill, opacity * n->fillOpacity)) : QBrush(Qt::NoBrush));
-    if (strokes) {
-        QPen pen(withAlpha(stroke, opacity * n->strokeOpacity), n->strokeWidth, Qt::SolidLine,
-                 n->cap, n->join);
-        pen.setMiterLimit(n->miterLimit);
-        p->setPen(pen);
-    } else {
-        p->setPen(Qt::NoPen);
-    }
-    p->drawPath(n->path);
+    if (fills)
+        p->fillPath(n->path, withAlpha(fill, opacity * n->fillOpacity));
+    if (strokes)
+        p->fillPath(strokeOutline(n), withAlpha(stroke, opacity * n->strokeOpacity));
 }
 
 void paintNode(const PaintContext& ctx, const SceneNode* n, const QTransform& parentWorld,

@@ -26,10 +26,17 @@ class QTimer;
 // stroke-miterlimit, opacity, fill-opacity, stroke-opacity, fill-rule,
 // font-family, font-size, font-weight, font-style, text-anchor, display="none",
 // visibility="hidden", and the same inside a style="" attribute.  Colours:
-// #RGB, #RRGGBB, rgb(r,g,b), the SVG colour names, none.  <defs>, <title>,
-// <desc>, <use>, gradients and unknown elements are skipped (an element
-// skipped is skipped with everything inside it).  A group's opacity is
-// multiplied into its shapes.
+// #RGB, #RRGGBB, rgb(r,g,b), the SVG colour names, none.  <title>, <desc>,
+// gradients and unknown elements are skipped (an element skipped is skipped
+// with everything inside it).  A group's opacity is multiplied into its
+// shapes.
+//
+// <defs> holds elements that are not drawn; <use href="#id" x y transform>
+// (or xlink:href) draws a copy of the element with that id, defined earlier in
+// the file, as a group: each copy has clips of its own.  The copy keeps the
+// look it has where it is defined (fill on the <use> does not reach it); with
+// data-clip (and the other clip attributes) the <use> itself is a clip whose
+// registration point is x, y: <use data-clip="f1" href="#figura" x="80" y="60"/>.
 //
 // <svg viewBox="0 0 W H">            the stage is W x H; it is fitted into the
 //                                    widget keeping its proportions ("ShowAll")
@@ -89,7 +96,7 @@ class QTimer;
 //
 // Mouse events go to the innermost clip that can be clicked or dragged among
 // the clips holding the topmost shape under the pointer (shapes are hit on
-// their fill, or on their stroke when unfilled; text on its glyphs); shapes
+// their fill and their stroke; text on the box of its words); shapes
 // of clips that answer nothing let the event through to the shapes below.
 // Hidden elements are neither drawn nor hit.
 //

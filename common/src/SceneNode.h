@@ -18,9 +18,19 @@ struct SceneNode
     enum class Kind { Group, Shape, Text };
     enum ColourMode { NoColour = 0, ColourFill = 1, ColourStroke = 2, ColourBoth = 3 };
 
+    // The children; copying a node copies none of them (see clone()).
+    struct Children : std::vector<std::unique_ptr<SceneNode>>
+    {
+        Children() = default;
+        Children(const Children&) : std::vector<std::unique_ptr<SceneNode>>() {}
+        Children& operator=(const Children&) { return *this; }
+        Children(Children&&) = default;
+        Children& operator=(Children&&) = default;
+    };
+
     Kind kind = Kind::Group;
     SceneNode* parent = nullptr;
-    std::vector<std::unique_ptr<SceneNode>> children;
+    Children children;
 
     // --- Geometry and look (local coordinates) ------------------------
     QTransform transform;        // a clip's is rebuilt from its state
@@ -80,6 +90,20 @@ struct SceneNode
     int frameCount = 1;
 
     bool isClip() const { return !clipName.isEmpty(); }
+
+    // A deep copy under parent, not yet linked into a tree.
+    std::unique_ptr<SceneNode> clone(SceneNode* newParent) const
+    {
+        auto n = std::make_unique<SceneNode>(*this);
+        n->parent = newParent;
+        n->childClips.clear();
+        n->clipPath.clear();
+        n->frameOwner = nullptr;
+        n->colourOwner = nullptr;
+        for (const auto& c : children)
+            n->children.push_back(c->clone(n.get()));
+        return n;
+    }
 
     // The transform of a clip from its state.
     void rebuildClipTransform()

@@ -419,6 +419,8 @@ public:
 
 private:
     QXmlStreamReader& m_xml;
+    QHash<QString, SceneNode*> m_ids;
+    std::vector<std::unique_ptr<SceneNode>> m_defs;
 
     void readRoot(SvgSceneReader::Document& doc)
     {
@@ -494,11 +496,21 @@ private:
     bool readElement(SceneNode* parent, const Inherited& inherited)
     {
         const QStringView name = m_xml.name();
+        if (name == u"defs") {
+            // Kept aside for <use>; not drawn.
+            auto holder = std::make_unique<SceneNode>();
+            holder->parent = parent;
+            readChildren(holder.get(), inherited);
+            m_defs.push_back(std::move(holder));
+            return true;
+        }
+        if (name == u"use")
+            return readUse(parent, inherited);
         static const QStringList shapes{QStringLiteral("rect"), QStringLiteral("circle"),
                                         QStringLiteral("ellipse"), QStringLiteral("line"),
                                         QStringLiteral("polyline"), QStringLiteral("polygon"),
                                         QStringLiteral("path")};
-        const bool isGroup = name == u"g" || name == u"svg" || name == u"a";
+        const bool isGroup = name == u"g" || name == u"svg" || name == u"a" || name == u"symbol";
         const bool isShape = shapes.contains(name);
         const bool isText = name == u"text";
         if (!isGroup && !isShape && !isText)
@@ -531,6 +543,9 @@ private:
         n->colourMark = colourMark(a);
         if (a.has("data-frame"))
             n->frame = std::max(0, int(length(a.attr("data-frame"))));
+        const QString id = a.attr("id").trimmed();
+        if (!id.isEmpty() && !m_ids.contains(id))
+            m_ids.insert(id, n);
 
         if (isGroup) {
             const QString clip = a.attr("data-clip").trimmed();
@@ -539,16 +554,7 @@ private:
                 n->displayed = true;
                 n->state.visible = !startsHidden;
                 readClipRoles(a, n);
-                const QTransform& t = n->transform;
-                const double sx = std::hypot(t.m11(), t.m12());
-                n->state.x = t.dx();
-                n->state.y = t.dy();
-                if (sx > 0) {
-                    n->state.rotation = std::atan2(t.m12(), t.m11()) * 180.0 / kPi;
-                    n->state.xscale = sx * 100.0;
-                    n->state.yscale = (t.m11() * t.m22() - t.m12() * t.m21()) / sx * 100.0;
-                }
-                n->rebuildClipTransform();
+                setClipStateFromTransform(n);
             }
             parent->children.push_back(std::move(node));
             readChildren(n, st);
@@ -568,6 +574,69 @@ private:
         parent->children.push_back(std::move(node));
         m_xml.skipCurrentElement();
         return true;
+    }
+
+    // <use href="#id" x y transform>: a copy of the element with that id
+    // (defined earlier), as a group; with data-clip the group is a clip.
+    bool readUse(SceneNode* parent, const Inherited& inherited)
+    {
+        const QXmlStreamAttributes xa = m_xml.attributes();
+        Attributes a(xa);
+        QString ref = a.attr("href");
+        if (ref.isEmpty())
+            ref = xa.value(QLatin1String("http://www.w3.org/1999/xlink"), QLatin1String("href")).toString();
+        if (ref.isEmpty())
+            ref = a.attr("xlink:href");
+        ref = ref.trimmed();
+        SceneNode* source = ref.startsWith(u'#') ? m_ids.value(ref.mid(1), nullptr) : nullptr;
+        const QString clip = a.attr("data-clip").trimmed();
+        bool startsHidden = false;
+        if (!source || a.prop("display") == u"none") {
+            if (!source || clip.isEmpty())
+                return false;
+            startsHidden = true;
+        }
+        Inherited st = inherited;
+        applyStyle(a, st);
+        auto node = std::make_unique<SceneNode>();
+        SceneNode* n = node.get();
+        n->parent = parent;
+        copyStyle(st, n);
+        n->displayed = !st.hidden;
+        n->opacity = opacityValue(a.prop("opacity"), 1);
+        QTransform t = SvgSceneReader::parseTransform(a.attr("transform"));
+        t.translate(length(a.attr("x")), length(a.attr("y")));
+        n->transform = t;
+        n->colourMark = colourMark(a);
+        if (a.has("data-frame"))
+            n->frame = std::max(0, int(length(a.attr("data-frame"))));
+        if (!clip.isEmpty()) {
+            if (st.hidden && !inherited.hidden)
+                startsHidden = true;
+            n->displayed = true;
+            n->clipName = clip;
+            n->state.visible = !startsHidden;
+            readClipRoles(a, n);
+            setClipStateFromTransform(n);
+        }
+        n->children.push_back(source->clone(n));
+        parent->children.push_back(std::move(node));
+        m_xml.skipCurrentElement();
+        return true;
+    }
+
+    static void setClipStateFromTransform(SceneNode* n)
+    {
+        const QTransform& t = n->transform;
+        const double sx = std::hypot(t.m11(), t.m12());
+        n->state.x = t.dx();
+        n->state.y = t.dy();
+        if (sx > 0) {
+            n->state.rotation = std::atan2(t.m12(), t.m11()) * 180.0 / kPi;
+            n->state.xscale = sx * 100.0;
+            n->state.yscale = (t.m11() * t.m22() - t.m12() * t.m21()) / sx * 100.0;
+        }
+        n->rebuildClipTransform();
     }
 
     QPainterPath shapePath(QStringView name, const Attributes& a)

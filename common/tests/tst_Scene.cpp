@@ -595,6 +595,26 @@ private slots:
         compare("background");
     }
 
+    void useMakesCopiesWithTheirOwnClips()
+    {
+        Scene s;
+        s.setMovie(fixture("use.svg"));
+        QCOMPARE(s.clipPaths(),
+                 (QStringList{"_root.f1", "_root.f1.tondo", "_root.f1.buchi1", "_root.f2", "_root.f2.tondo",
+                              "_root.f2.buchi1", "_root.f3", "_root.f3.tondo", "_root.f3.buchi1"}));
+        QCOMPARE(s.clipProperty(QStringLiteral("f2"), Scene::X), 150.0);
+        s.TSetProperty(QStringLiteral("f2.buchi1"), Scene::Visible, QStringLiteral("0"));
+        colour(s, QStringLiteral("f3.tondo"), QStringLiteral("FF0000"));
+        QVERIFY(s.isClipVisible(QStringLiteral("f1.buchi1")));
+        QVERIFY(!s.clipColour(QStringLiteral("f1.tondo")).isValid());
+        QCOMPARE(s.clipAt(QPointF(150, 40)), QStringLiteral("_root.f2.tondo"));
+        QCOMPARE(s.clipAt(QPointF(50, 40)), QStringLiteral("_root.f1.buchi1"));
+        QCOMPARE(s.clipAt(QPointF(250, 50)), QStringLiteral("_root.f3.tondo"));
+        s.mousePress(QPointF(50, 50));
+        QCOMPARE(s.draggedClip(), QStringLiteral("_root.f1"));
+        s.mouseRelease(QPointF(50, 50));
+    }
+
     void cursor()
     {
         Scene s;

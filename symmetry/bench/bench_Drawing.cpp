@@ -51,7 +51,7 @@ void BM_PenMove360Sectors(benchmark::State& state)
     c.st.setStrokeWidth(int(state.range(0)));
     strokeMoves(state, c);
 }
-BENCHMARK(BM_PenMove360Sectors)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PenMove360Sectors)->Arg(1)->Arg(5)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond);
 
 void BM_PenMoveFourMirrors(benchmark::State& state)
 {

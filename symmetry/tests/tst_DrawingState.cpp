@@ -193,6 +193,10 @@ private slots:
         QCOMPARE(s.ToolCode, int(DrawingState::Penna));
         QCOMPARE(s.sectorBox, 30);
         QVERIFY(!s.sectorBoxEnabled);
+        // The palette showing the box's value again does not turn rotation on.
+        s.setSectorValue(30);
+        QVERIFY(!s.MultiOn);
+        QCOMPARE(s.SectorCount, 1);
     }
 
     // Small canvas window (or minimised): the size and window keys of the

@@ -6,6 +6,7 @@
 #include "DrawingSettings.h"
 #include "DrawingState.h"
 #include "OverlayBox.h"
+#include "CurTrap.h"
 #include "cPopMenu.h"
 #include "colors.h"
 #include "ctlPalette.h"
@@ -149,6 +150,32 @@ private slots:
         QVERIFY(m.actions().at(1)->isChecked());
         QCOMPARE(m.actions().at(1)->text(), QStringLiteral(" scelto"));
         QVERIFY(m.actions().at(2)->isEnabled() && !m.actions().at(2)->isChecked());
+    }
+
+    // ---- cursor confinement ---------------------------------------------------
+    void curTrapArea_data()
+    {
+        QTest::addColumn<int>("expand");
+        QTest::addColumn<int>("grow");
+        QTest::newRow("exact client area with -1") << -1 << 0;
+        QTest::newRow("exact with 0") << 0 << 0;
+        QTest::newRow("widened by 5") << 5 << 5;
+    }
+    void curTrapArea()
+    {
+        QFETCH(int, expand);
+        QFETCH(int, grow);
+        QWidget w;
+        w.resize(100, 60);
+        w.show();
+        CurTrap trap;
+        trap.Trap(&w, expand);
+        QVERIFY(trap.active());
+        const QRect client(w.mapToGlobal(QPoint(0, 0)), w.size());
+        QCOMPARE(trap.area(), client.adjusted(-grow, -grow, grow, grow));
+        QCOMPARE(trap.clamp(QPoint(500, -40)), QPoint(99 + grow, -grow));
+        trap.CurFree();
+        QVERIFY(!trap.active());
     }
 
     // ---- colour field --------------------------------------------------------

@@ -10,11 +10,46 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using Replication::Pt;
 
+namespace {
+// The pixels of a round dot of a given diameter, as one span per row,
+// relative to the dot's top-left corner.
+struct Disc
+{
+    int w = 0;
+    std::vector<std::pair<int, int>> spans; // first and last column of each row
+
+    void make(int width)
+    {
+        w = width;
+        spans.assign(size_t(w), {1, 0});
+        const double r = w / 2.0;
+        for (int j = 0; j < w; ++j) {
+            const double dy = j + 0.5 - r;
+            int first = -1, last = -2;
+            for (int i = 0; i < w; ++i) {
+                const double dx = i + 0.5 - r;
+                if (dx * dx + dy * dy <= r * r + 1e-9) {
+                    if (first < 0)
+                        first = i;
+                    last = i;
+                }
+            }
+            spans[size_t(j)] = {first < 0 ? 1 : first, last};
+        }
+    }
+};
+} // namespace
+
 // Draws one event's images onto the canvas image, opening a painter only
-// when a primitive needs one, and collects the area touched.
+// when a primitive needs one, and collects the area touched.  Thick dots and
+// segments are written straight into the pixels (round dots, and the band
+// between them): a stroke into 360 sectors costs little.
 struct CanvasModel::Painter
 {
     QImage& img;
@@ -23,11 +58,18 @@ struct CanvasModel::Painter
     std::uint32_t* bits = nullptr;
     qsizetype stride = 0;
     QRect dirty;
+    const Disc* disc = nullptr;
 
     Painter(QImage& image, int width)
         : img(image)
         , w(width)
     {
+        static thread_local Disc cache;
+        if (w > 1) {
+            if (cache.w != w)
+                cache.make(w);
+            disc = &cache;
+        }
     }
 
     QPainter& painter()
@@ -52,32 +94,96 @@ struct CanvasModel::Painter
                       QPoint(int(std::ceil(std::max(x1, x2))) + m, int(std::ceil(std::max(y1, y2))) + m));
         dirty |= r;
     }
+    // A round dot of the stroke width centred on (x, y), without bounds
+    // bookkeeping beyond clipping.
+    void stamp(float x, float y, std::uint32_t px)
+    {
+        const int left = int(std::lround(x - w / 2.0f)), top = int(std::lround(y - w / 2.0f));
+        const int W = img.width(), H = img.height();
+        if (left >= W || top >= H || left + w <= 0 || top + w <= 0)
+            return;
+        for (int j = 0; j < w; ++j) {
+            const int yy = top + j;
+            if (yy < 0 || yy >= H)
+                continue;
+            const auto [a, b] = disc->spans[size_t(j)];
+            const int x0 = std::max(left + a, 0), x1 = std::min(left + b, W - 1);
+            std::uint32_t* row = bits + yy * stride;
+            for (int xx = x0; xx <= x1; ++xx)
+                row[xx] = px;
+        }
+    }
     void dot(float x, float y, BgrColor c)
     {
         if (!std::isfinite(x) || !std::isfinite(y))
             return;
+        raw();
         if (w <= 1) {
             const long px = std::lround(x), py = std::lround(y);
             if (px < 0 || py < 0 || px >= img.width() || py >= img.height())
                 return;
-            raw();
             bits[py * stride + px] = Bgr::toRgb32(c);
             dirty |= QRect(int(px), int(py), 1, 1);
             return;
         }
-        QPainter& q = painter();
-        q.setPen(Qt::NoPen);
-        q.setBrush(Bgr::toQColor(c));
-        q.drawEllipse(QPointF(x, y), w / 2.0, w / 2.0);
+        stamp(x, y, Bgr::toRgb32(c));
         touch(x, y, x, y);
     }
-    void segment(float x1, float y1, float x2, float y2, BgrColor c)
+    // The band between two dots: the rectangle whose middle line runs from
+    // (x1, y1) to (x2, y2), as wide as the stroke, filled row by row.
+    void band(float x1, float y1, float x2, float y2, float len, std::uint32_t px)
+    {
+        const float h = w / 2.0f;
+        const float nx = -(y2 - y1) / len * h, ny = (x2 - x1) / len * h;
+        const float qx[4] = {x1 + nx, x2 + nx, x2 - nx, x1 - nx};
+        const float qy[4] = {y1 + ny, y2 + ny, y2 - ny, y1 - ny};
+        const float top = std::min({qy[0], qy[1], qy[2], qy[3]});
+        const float bottom = std::max({qy[0], qy[1], qy[2], qy[3]});
+        const int W = img.width(), H = img.height();
+        const int yFirst = std::max(0, int(std::ceil(top - 0.5f)));
+        const int yLast = std::min(H - 1, int(std::floor(bottom - 0.5f)));
+        for (int y = yFirst; y <= yLast; ++y) {
+            const float yc = y + 0.5f;
+            float xl = std::numeric_limits<float>::max(), xr = std::numeric_limits<float>::lowest();
+            for (int e = 0; e < 4; ++e) {
+                const float ax = qx[e], ay = qy[e], bx = qx[(e + 1) % 4], by = qy[(e + 1) % 4];
+                if ((yc < ay && yc < by) || (yc > ay && yc > by) || ay == by)
+                    continue;
+                const float xi = ax + (yc - ay) * (bx - ax) / (by - ay);
+                xl = std::min(xl, xi);
+                xr = std::max(xr, xi);
+            }
+            if (xl > xr)
+                continue;
+            const int x0 = std::max(0, int(std::ceil(xl - 0.5f)));
+            const int x1i = std::min(W - 1, int(std::floor(xr - 0.5f)));
+            std::uint32_t* row = bits + y * stride;
+            for (int x = x0; x <= x1i; ++x)
+                row[x] = px;
+        }
+    }
+    // endDrawn: the caller has just put a dot of this colour at (x2, y2).
+    void segment(float x1, float y1, float x2, float y2, BgrColor c, bool endDrawn = false)
     {
         if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
             return;
-        QPainter& q = painter();
-        q.setPen(QPen(Bgr::toQColor(c), w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        q.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        if (w <= 1) {
+            QPainter& q = painter();
+            q.setPen(QPen(Bgr::toQColor(c), 1));
+            q.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+            touch(x1, y1, x2, y2);
+            return;
+        }
+        // A round-capped stroke: a dot at each end and the band between.
+        raw();
+        const std::uint32_t px = Bgr::toRgb32(c);
+        stamp(x1, y1, px);
+        const float len = std::hypot(x2 - x1, y2 - y1);
+        if (len > 0.0f) {
+            if (!endDrawn)
+                stamp(x2, y2, px);
+            band(x1, y1, x2, y2, len, px);
+        }
         touch(x1, y1, x2, y2);
     }
 };
@@ -416,7 +522,8 @@ CanvasModel::Result CanvasModel::move(int buttons, int shift, float x, float y, 
             pt.dot(px, py, m_penColor);
             if (MovedFar) {
                 const double b = pa + o;
-                pt.segment(float(W / 2 + pr * std::cos(b)), float(H / 2 + pr * std::sin(b)), px, py, m_penColor);
+                pt.segment(float(W / 2 + pr * std::cos(b)), float(H / 2 + pr * std::sin(b)), px, py, m_penColor,
+                           true);
             }
             if (!eraser)
                 colourStep(false, keyA, true);

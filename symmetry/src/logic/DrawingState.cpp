@@ -91,7 +91,12 @@ void DrawingState::setRotation(bool ticked)
 
 void DrawingState::setSectorValue(int n)
 {
-    sectorBox = std::clamp(n, 1, 360);
+    // The box reports changes only: showing the value it already holds
+    // changes nothing (and does not turn rotation on).
+    n = std::clamp(n, 1, 360);
+    if (n == sectorBox)
+        return;
+    sectorBox = n;
     SectorCount = sectorBox;
     MultiOn = true;
     emit symmetryChanged();

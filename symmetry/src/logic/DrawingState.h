@@ -61,7 +61,8 @@ public:
     void setMirror(int i, bool ticked);
     // The rotation switch simMulti ticked or unticked.
     void setRotation(bool ticked);
-    // A change of the sector box (clamped to 1..360): SectorCount and MultiOn on.
+    // A change of the sector box (clamped to 1..360): SectorCount and MultiOn
+    // on.  The value the box already holds is no change.
     void setSectorValue(int n);
     void setStrokeWidth(int w);     // clamped to 1..200
     void setVariance(int v);        // clamped to 0..255
