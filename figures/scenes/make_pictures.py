@@ -4,8 +4,8 @@
 
     python3 figures/scenes/make_pictures.py
 
-Writes figures/data/immagini/menu0.png ... menu9.png (a small picture of each
-exercise's screen, menu9 the exit picture) and figures/data/zembrini.png
+Writes figures/data/immagini/menu0.png ... menu8.png (a small picture of each
+exercise's screen), immagini/esci.png (the exit picture) and figures/data/zembrini.png
 (256 x 256).  Needs rsvg-convert (Debian package librsvg2-bin) while authoring;
 the PNG files are committed, so the build does not need it.
 """
@@ -112,7 +112,7 @@ def main():
         bg = re.search(r'data-bgcolor="([^"]+)"', scene).group(1)
         render(framed(scene, MENU_W, MENU_H, bg), os.path.join(folder, "menu%d.png" % k),
                MENU_W, MENU_H)
-    render(framed(exit_picture(), EXIT_W, MENU_H, SKY), os.path.join(folder, "menu9.png"),
+    render(framed(exit_picture(), EXIT_W, MENU_H, SKY), os.path.join(folder, "esci.png"),
            EXIT_W, MENU_H)
     render(icon(), os.path.join(DATA, "zembrini.png"), 256, 256)
     return 0

@@ -133,6 +133,33 @@ def rounded_polygon(points, r):
     return d + "Z"
 
 
+BLEED = 700  # how far the scenery goes on beyond the stage
+
+
+def beyond(w, h, fill, top=None, bottom=None, left=True, right=True):
+    """Scenery beyond the stage: the movie is fitted into its window keeping its
+    proportions and what lies outside the stage shows in the margins (a browser
+    clips it at the viewBox).  Covers the band top..bottom (stage y) on both sides."""
+    B = BLEED
+    t = -B if top is None else top
+    b = h + B if bottom is None else bottom
+    out = []
+    if left:
+        out.append(rect(-B, t, B, b - t, fill=fill))
+    if right:
+        out.append(rect(w, t, B, b - t, fill=fill))
+    return out
+
+
+def above(w, fill, y=0):
+    return [rect(-BLEED, -BLEED, w + 2 * BLEED, BLEED + y, fill=fill)]
+
+
+def below(w, h, fill, y=None):
+    y = h if y is None else y
+    return [rect(-BLEED, y, w + 2 * BLEED, h + BLEED - y, fill=fill)]
+
+
 def document(w, h, bg, children, title, **a):
     head = '<?xml version="1.0" encoding="UTF-8"?>\n'
     head += "<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n"

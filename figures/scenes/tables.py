@@ -10,7 +10,7 @@ one the child drags.
 import math
 
 from svg import (INK, WHITE, SKY, GRASS, GRASS_DARK, PATH, PATH_EDGE, WALL, WOOD, WOOD_DARK,
-                 CARD, COLOURS, document, clip, g, rect, circle, ellipse, line, path, polygon,
+                 CARD, COLOURS, document, beyond, above, below, clip, g, rect, circle, ellipse, line, path, polygon,
                  rounded_polygon, fmt)
 from figure import figure, shape_symbol, hole, SHAPES
 from scenery import sun, cloud, tree, flower, grass_tuft
@@ -126,7 +126,8 @@ def building(name, cols, rows, portico=False, hidden=False):
 
 def f7(preview=False):
     w, h = 800, 600
-    bg = [rect(0, 0, w, h, fill=SKY),
+    bg = above(w, SKY) + beyond(w, h, SKY, -1, 470) + beyond(w, h, GRASS, 470) + below(w, h, GRASS) + [
+          rect(0, 0, w, h, fill=SKY),
           sun(80, 62, 24), cloud(250, 60, 0.8), cloud(560, 40, 0.6),
           path("M 0 470 Q 200 440 400 470 Q 600 500 800 470 L 800 600 L 0 600 Z", fill=GRASS),
           presentation_spot(120, 330, 1.0),
@@ -202,7 +203,8 @@ def small_house_walls(x0):
 
 def f8(preview=False):
     w, h = 840, 630
-    bg = [rect(0, 0, w, h, fill=SKY),
+    bg = above(w, SKY) + beyond(w, h, SKY, -1, 330) + beyond(w, h, "#B9E38C", 325) + below(w, h, GRASS) + [
+          rect(0, 0, w, h, fill=SKY),
           sun(760, 70, 26), cloud(110, 70, 0.8), cloud(600, 150, 0.6), cloud(260, 200, 0.5),
           path("M 0 330 Q 210 300 420 330 Q 630 360 840 325 L 840 630 L 0 630 Z", fill="#B9E38C"),
           path("M 0 600 Q 420 580 840 600 L 840 630 L 0 630 Z", fill=GRASS),
@@ -309,7 +311,8 @@ def tree_label(name, x, y, *, colour=None, symbol=None, holes_n=0, scale=1.0):
 
 def f9(preview=False):
     w, h = 800, 600
-    bg = [rect(0, 0, w, h, fill=GRASS),
+    bg = above(w, GRASS) + beyond(w, h, GRASS) + below(w, h, GRASS) + [
+          rect(0, 0, w, h, fill=GRASS),
           ellipse(400, 40, 46, 20, fill=PATH, stroke=PATH_EDGE, stroke_width=3),
           presentation_spot(96, 100, 0.8)]
     bg += [flower(x, y, c) for x, y, c in [(270, 60, "#FFFFFF"), (540, 50, "#FF8FB1"),

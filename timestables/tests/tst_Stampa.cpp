@@ -41,6 +41,7 @@ private slots:
         {
             QPdfWriter w(pdf);
             w.setPageSize(QPageSize(QPageSize::A4));
+            w.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
             n = StampaTesto::stampa(w, testo, "Numbolario - lavori eseguiti");
         }
         QVERIFY2(n >= 2, qPrintable(QString::number(n)));
@@ -48,6 +49,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray b = f.readAll();
         QVERIFY(b.startsWith("%PDF"));
+        if (qEnvironmentVariableIsSet("LURENA_KEEP_PDF")) // to look at the pages
+            QFile::copy(pdf, qEnvironmentVariable("LURENA_KEEP_PDF"));
         QCOMPARE(pagine(b), n);
         QVERIFY2(QRegularExpression("/BaseFont /[A-Z+]*[A-Za-z]*Mono").match(QString::fromLatin1(b)).hasMatch()
                      || b.contains("Courier"),

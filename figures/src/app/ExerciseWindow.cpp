@@ -35,14 +35,14 @@ ExerciseWindow::ExerciseWindow(const QString& name, ExerciseLogic* logic, bool m
     connect(mnuAzzera, &QAction::triggered, this, &ExerciseWindow::mnuAzzera_Click);
     connect(mnuEsci, &QAction::triggered, this, &ExerciseWindow::mnuEsci_Click);
 
-    ShockwaveFlash1 = new ScenePlayer(this);
+    ShockwaveFlash1 = new ScenePlayer(client());
     ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
     if (m_movieFills)
         ShockwaveFlash1->setProperty("Tag", QStringLiteral("@"));
     m_logic->setScene(ShockwaveFlash1->scene());
     connect(ShockwaveFlash1, &ScenePlayer::FSCommand, m_logic, &ExerciseLogic::FSCommand);
 
-    StatusBar1 = new QStatusBar(this);
+    StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setProperty("Tag", QStringLiteral("@"));
@@ -62,6 +62,8 @@ ExerciseWindow::ExerciseWindow(const QString& name, ExerciseLogic* logic, bool m
     m_panel1->setStyleSheet(QStringLiteral("color: #006400;"));
     m_panel2->setStyleSheet(QStringLiteral("color: #8B0000;"));
     m_statusHeight = px(500);
+    StatusBar1->setFixedHeight(m_statusHeight);
+    setStatusBar(StatusBar1);
     connect(m_logic, &ExerciseLogic::pannelliCambiati, this, &ExerciseWindow::aggiornaPannelli);
     layoutFrame();
 }
@@ -84,13 +86,8 @@ void ExerciseWindow::aggiornaPannelli()
 
 void ExerciseWindow::layoutFrame()
 {
-    ZembriniWindow::layoutFrame();
-    if (!StatusBar1)
-        return;
-    StatusBar1->setGeometry(0, height() - m_statusHeight, width(), m_statusHeight);
     if (m_movieFills && ShockwaveFlash1)
-        ShockwaveFlash1->setGeometry(0, clientTop(), width(),
-                                     qMax(0, height() - clientTop() - m_statusHeight));
+        ShockwaveFlash1->setGeometry(client()->rect());
 }
 
 void ExerciseWindow::Form_Load()
@@ -102,7 +99,7 @@ void ExerciseWindow::Form_Load()
 void ExerciseWindow::Form_Activate()
 {
     RiempiSchermo();
-    m_statusHeight = px(500);
+    StatusBar1->setFixedHeight(px(500));
     layoutFrame();
     m_logic->Attiva();
 }

@@ -15,13 +15,14 @@ FormAvvio& FormAvvio::instance()
 
 FormAvvio::FormAvvio() : ZembriniWindow(QStringLiteral("FormAvvio"), 10005, 7665)
 {
+    setScaleFonts(true);
     setWindowTitle(QStringLiteral("Zembrini"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 255, 192));
     setPalette(pal);
     setAutoFillBackground(true);
 
-    Label1_0 = new QLabel(QStringLiteral("Zembrini"), this);
+    Label1_0 = new QLabel(QStringLiteral("Zembrini"), client());
     Label1_0->setObjectName(QStringLiteral("Label1"));
     Label1_0->setProperty("Index", 0);
     Label1_0->setTextFormat(Qt::PlainText);
@@ -35,7 +36,7 @@ FormAvvio::FormAvvio() : ZembriniWindow(QStringLiteral("FormAvvio"), 10005, 7665
     Label1_0->setPalette(p1);
     placeTwips(Label1_0, 1080, 840, 8055, 3135);
 
-    Label2 = new QLabel(QStringLiteral("23/10/2005"), this);
+    Label2 = new QLabel(QStringLiteral("23/10/2005"), client());
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setTextFormat(Qt::PlainText);
     Label2->setAlignment(Qt::AlignCenter);
@@ -48,7 +49,7 @@ FormAvvio::FormAvvio() : ZembriniWindow(QStringLiteral("FormAvvio"), 10005, 7665
     Label2->setPalette(p2);
     placeTwips(Label2, 7080, 6600, 2535, 375);
 
-    Command1 = new QPushButton(QStringLiteral("&Avvio"), this);
+    Command1 = new QPushButton(QStringLiteral("&Avvio"), client());
     Command1->setObjectName(QStringLiteral("Command1"));
     QFont bf(QStringLiteral("Comic Sans MS"));
     bf.setPointSizeF(24);

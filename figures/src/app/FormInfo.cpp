@@ -2,9 +2,11 @@
 #include "FormInfo.h"
 
 #include "FormMenu.h"
+#include "ProgramFolder.h"
 #include "modLanguageSupport.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace {
@@ -24,6 +26,7 @@ FormInfo& FormInfo::instance()
 
 FormInfo::FormInfo() : ZembriniWindow(QStringLiteral("FormInfo"), 8535, 6420)
 {
+    setScaleFonts(true);
     setWindowTitle(QStringLiteral("Informazioni su Zembrini"));
     const QColor bg(255, 255, 192);
     QPalette pal = palette();
@@ -34,7 +37,7 @@ FormInfo::FormInfo() : ZembriniWindow(QStringLiteral("FormInfo"), 8535, 6420)
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(14.25);
     auto label = [&](const char* name, int l, int t, int w, int h) {
-        auto* lab = new QLabel(this);
+        auto* lab = new QLabel(client());
         lab->setObjectName(QLatin1String(name));
         lab->setTextFormat(Qt::PlainText);
         lab->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -48,7 +51,13 @@ FormInfo::FormInfo() : ZembriniWindow(QStringLiteral("FormInfo"), 8535, 6420)
     Label3 = label("Label3", 240, 4800, 4335, 1335);
     Label4 = label("Label4", 5040, 480, 3375, 2535);
 
-    Command1 = new QPushButton(QStringLiteral("Chiudi"), this);
+    Image1 = new QLabel(client());
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(QPixmap(ProgramFolder::file(QStringLiteral("zembrini.png"))));
+    placeTwips(Image1, 5040, 3120, 3375, 1935);
+
+    Command1 = new QPushButton(QStringLiteral("Chiudi"), client());
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFont(f);
     Command1->setCursor(Qt::PointingHandCursor);

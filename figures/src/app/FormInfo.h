@@ -18,6 +18,7 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
+    QLabel* Image1 = nullptr; // the program's picture
     QPushButton* Command1 = nullptr;
 
     void Command1_Click();

@@ -45,12 +45,14 @@ FormMenu& FormMenu::instance()
 
 FormMenu::FormMenu() : ZembriniWindow(QStringLiteral("FormMenu"), 7695, 4080)
 {
+    setScaleFonts(true);
     setWindowTitle(QStringLiteral("Zembrini"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, backgroundColour());
     setPalette(pal);
     setAutoFillBackground(true);
     setMouseTracking(true);
+    client()->setMouseTracking(true);
 
     mnuInfo = barraMenu()->addMenu(QStringLiteral("Informazioni"));
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
@@ -76,7 +78,7 @@ FormMenu::FormMenu() : ZembriniWindow(QStringLiteral("FormMenu"), 7695, 4080)
     labelFont.setPointSizeF(14.25);
     for (int k = 0; k < 10; ++k) {
         const Entry& e = kEntries[k];
-        auto* pic = new QLabel(this);
+        auto* pic = new QLabel(client());
         pic->setObjectName(QStringLiteral("Image1"));
         pic->setProperty("Index", k);
         pic->setScaledContents(true);
@@ -86,7 +88,7 @@ FormMenu::FormMenu() : ZembriniWindow(QStringLiteral("FormMenu"), 7695, 4080)
         placeTwips(pic, e.pictureLeft, kRowTop[e.row], k == 9 ? 855 : 1215, 795);
         Image1[k] = pic;
 
-        auto* lab = new QLabel(k == 9 ? QStringLiteral("ESCI") : QStringLiteral("Command1"), this);
+        auto* lab = new QLabel(k == 9 ? QStringLiteral("ESCI") : QStringLiteral("Command1"), client());
         lab->setObjectName(QStringLiteral("Command1"));
         lab->setProperty("Index", k);
         lab->setTextFormat(Qt::PlainText);
@@ -105,7 +107,7 @@ FormMenu::FormMenu() : ZembriniWindow(QStringLiteral("FormMenu"), 7695, 4080)
         Command1[k] = lab;
     }
 
-    Check1 = new QCheckBox(QStringLiteral("Suoni attivi"), this);
+    Check1 = new QCheckBox(QStringLiteral("Suoni attivi"), client());
     Check1->setObjectName(QStringLiteral("Check1"));
     QFont cf(QStringLiteral("Arial"));
     cf.setPointSizeF(12);

@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 QList<QPointer<ZembriniWindow>>& loadedList()
 {
@@ -26,6 +29,10 @@ ZembriniWindow::ZembriniWindow(const QString& name, int designWidthTwips, int de
     setObjectName(name);
     setWindowTitle(QStringLiteral("Zembrini"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    m_client = new QWidget(this);
+    m_client->installEventFilter(this);
+    setCentralWidget(m_client);
+    m_client->resize(m_designClient);
     resize(m_designClient);
 }
 
@@ -41,25 +48,17 @@ int ZembriniWindow::px(double twips)
 
 QMenuBar* ZembriniWindow::barraMenu()
 {
-    if (!m_menuBar) {
-        m_menuBar = new QMenuBar(this);
-        m_menuBar->setNativeMenuBar(false);
-        m_menuBar->setProperty("Tag", QStringLiteral("@"));
-        resize(m_designClient.width(), m_designClient.height() + clientTop());
-        layoutFrame();
-    }
-    return m_menuBar;
-}
-
-int ZembriniWindow::clientTop() const
-{
-    return m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+    return bar;
 }
 
 void ZembriniWindow::placeTwips(QWidget* control, int left, int top, int width, int height)
 {
+    if (control->parentWidget() == this)
+        control->setParent(m_client);
     control->setProperty("designControl", true);
-    control->setGeometry(px(left), clientTop() + px(top), px(width), px(height));
+    control->setGeometry(px(left), px(top), px(width), px(height));
 }
 
 QList<ZembriniWindow*> ZembriniWindow::loadedWindows()
@@ -111,7 +110,7 @@ void ZembriniWindow::LegaRidimensionatore()
 {
     // Everything that is no design control (menu bar, status bar, Qt's own
     // parts) keeps its place: the window lays it out itself.
-    for (QWidget* w : findChildren<QWidget*>())
+    for (QWidget* w : m_client->findChildren<QWidget*>())
         if (!w->property("designControl").toBool() && !w->property("Tag").isValid())
             w->setProperty("Tag", QStringLiteral("@"));
     Ridimensionatore = std::make_unique<clsResize>();
@@ -131,23 +130,45 @@ void ZembriniWindow::RiempiSchermo()
     setGeometry(QRect(avail.topLeft() + frameOffset, avail.size() - frameExtra));
 }
 
-void ZembriniWindow::layoutFrame()
+bool ZembriniWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_menuBar)
-        m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
+    // The client area changed size: rescale the design controls.
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        if (Ridimensionatore && Ridimensionatore->SourceForm() == this)
+            Ridimensionatore->ResizeControls();
+        if (m_scaleFonts)
+            scaleFonts();
+        layoutFrame();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
-void ZembriniWindow::resizeEvent(QResizeEvent* e)
+void ZembriniWindow::scaleFonts()
 {
-    QWidget::resizeEvent(e);
-    if (Ridimensionatore && Ridimensionatore->SourceForm() == this)
-        Ridimensionatore->ResizeControls();
-    layoutFrame();
+    if (m_designClient.isEmpty())
+        return;
+    const double ratio = std::min(double(m_client->width()) / m_designClient.width(),
+                                  double(m_client->height()) / m_designClient.height());
+    const double factor = std::sqrt(std::max(ratio, 0.25));
+    for (QWidget* w : m_client->findChildren<QWidget*>()) {
+        if (!w->property("designControl").toBool())
+            continue;
+        QVariant base = w->property("designPointSize");
+        if (!base.isValid()) {
+            base = w->font().pointSizeF();
+            w->setProperty("designPointSize", base);
+        }
+        if (base.toDouble() <= 0)
+            continue;
+        QFont f = w->font();
+        f.setPointSizeF(base.toDouble() * factor);
+        w->setFont(f);
+    }
 }
 
 void ZembriniWindow::showEvent(QShowEvent* e)
 {
-    QWidget::showEvent(e);
+    QMainWindow::showEvent(e);
     if (e->spontaneous())
         return;
     const quint64 show = ++m_showCount;

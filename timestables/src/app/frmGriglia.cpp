@@ -41,7 +41,7 @@ frmGriglia::frmGriglia(QWidget* parent)
     SistemaForm();
     for (int k = 0; k < 10; ++k)
         imgManiVedo[k] = immagine(QStringLiteral("imgManiVedo%1").arg(k),
-                                  QRect(k < 5 ? 10 : 668, kY0 + (k % 5) * 88, 72, 66), QString());
+                                  QRect(k < 5 ? 0 : 668, kY0 + (k % 5) * 88, 68, 64), QString());
     ImgFacciaVedo->setGeometry(850, 100, 88, 80);
     imgBravoVedo->setGeometry(760, 196, 280, 100);
     imgRiproviamo->setGeometry(760, 196, 280, 100);

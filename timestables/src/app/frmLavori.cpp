@@ -157,6 +157,7 @@ void frmLavori::mnuStampa_Click()
     }
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setDocName(QStringLiteral("Numbolario - lavori eseguiti"));
+    stampante.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         avviso(this, QStringLiteral("Su questo computer non è installata nessuna stampante.\n"
                                     "Puoi salvare i lavori in un file PDF e stamparlo da un altro computer."));

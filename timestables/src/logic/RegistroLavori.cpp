@@ -25,9 +25,38 @@ QString riga(const QString& dataEtempo, const QDate& data)
     return data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" tempo impiegato ") + dataEtempo;
 }
 
+// The reason of a file failure in Italian, with the system's own words after.
 QString spiegaErrore(const QFile& f)
 {
-    return f.errorString();
+    QString perche;
+    switch (f.error()) {
+    case QFileDevice::OpenError:
+        perche = QStringLiteral("il file non si può aprire né creare");
+        break;
+    case QFileDevice::WriteError:
+        perche = QStringLiteral("la scrittura non è riuscita (il disco potrebbe essere pieno)");
+        break;
+    case QFileDevice::ReadError:
+        perche = QStringLiteral("la lettura non è riuscita");
+        break;
+    case QFileDevice::RemoveError:
+        perche = QStringLiteral("il file non si può cancellare");
+        break;
+    case QFileDevice::PermissionsError:
+        perche = QStringLiteral("mancano i permessi");
+        break;
+    case QFileDevice::ResizeError:
+        perche = QStringLiteral("la lunghezza del file non si può cambiare");
+        break;
+    case QFileDevice::PositionError:
+        perche = QStringLiteral("posizione non valida nel file");
+        break;
+    default:
+        perche = QStringLiteral("errore del file");
+        break;
+    }
+    const QString sistema = f.errorString();
+    return sistema.isEmpty() ? perche : perche + QStringLiteral(" (") + sistema + QLatin1Char(')');
 }
 } // namespace
 
