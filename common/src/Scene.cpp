@@ -547,7 +547,7 @@ void Scene::setBGColor(const QString& rrggbb)
 {
     log(QStringLiteral("BGColor\t") + rrggbb);
     const QColor c = SvgSceneReader::parseColour(rrggbb);
-    if (!c.isValid())
+    if (!c.isValid() || c == d->explicitBackground)
         return;
     d->explicitBackground = c;
     emit changed(QRectF());

@@ -112,7 +112,8 @@ class QTimer;
 // (degrees, clockwise); a value that is no number is ignored for the others.
 // TGotoFrame(clip, n) and GotoFrame(n) (the root) clamp n to the frames the
 // clip has.  An unknown clip path is ignored.  A new movie (even the same
-// file again) resets every clip: shown, enabled, uncoloured, frame 0.
+// file again) resets every clip to the file's drawing: enabled, uncoloured,
+// at frame 0, shown unless the file hides it.
 //
 // Operation log: every operation received and every command raised is one
 // line, fields separated by one tab:
