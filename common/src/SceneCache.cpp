@@ -6,53 +6,51 @@
 #include <QPainter>
 #include <cmath>
 
-QRect SceneCache::toTarget(const QRectF& stageRect) const
+QRect SceneCache::toDevice(const QRectF& stageRect) const
 {
-    const QRect r = m_scene->stageToTarget(QRectF(m_target)).mapRect(stageRect).toAlignedRect();
-    return r.adjusted(-2, -2, 2, 2);  // antialiased edges
+    const QRectF logical = m_scene->stageToTarget(QRectF(m_target)).mapRect(stageRect);
+    const QRectF device((logical.x() - m_target.x()) * m_dpr, (logical.y() - m_target.y()) * m_dpr,
+                        logical.width() * m_dpr, logical.height() * m_dpr);
+    const int margin = int(std::ceil(2 * m_dpr));  // antialiased edges
+    return device.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
 
-QRect SceneCache::spriteArea() const
+QRect SceneCache::toLogical(const QRect& deviceRect) const
 {
-    return QRectF(QPointF(m_spriteRect.topLeft()) + m_spriteOffset, QSizeF(m_spriteRect.size()))
-        .toAlignedRect();
+    if (deviceRect.isEmpty())
+        return {};
+    const QRectF r(deviceRect.x() / m_dpr + m_target.x(), deviceRect.y() / m_dpr + m_target.y(),
+                   deviceRect.width() / m_dpr, deviceRect.height() / m_dpr);
+    return r.toAlignedRect();
 }
 
-void SceneCache::addDirty(const QRect& r)
+void SceneCache::addDirty(const QRect& deviceRect)
 {
-    m_dirty += r;
+    m_dirty += deviceRect;
     if (m_dirty.rectCount() > 24)
         m_dirty = m_dirty.boundingRect();
 }
 
 QRect SceneCache::stageChanged(const QRectF& stageRect)
 {
-    if (m_target.isEmpty() || m_all) {
+    if (m_target.isEmpty() || m_all || stageRect.isEmpty()) {
         m_all = true;
         m_spriteValid = false;
         m_dragPath = m_scene->draggedClip();
         return {};
     }
-    if (stageRect.isEmpty()) {
-        m_all = true;
-        m_spriteValid = false;
-        m_dragPath = m_scene->draggedClip();
-        return {};
-    }
-    const QRect area = toTarget(stageRect);
+    const QRect area = toDevice(stageRect);
     const QString dragged = m_scene->draggedClip();
     if (dragged != m_dragPath) {
         // A drag begins or ends: the stage under the clip is drawn again
         // without it (or with it, back home).
         const QRect oldSprite = m_spriteValid ? spriteArea() : QRect();
         addDirty(area);
+        m_dragPath = dragged;
+        m_spriteValid = false;
         if (!dragged.isEmpty())
-            startDrag(dragged);
-        else {
-            m_dragPath.clear();
-            m_spriteValid = false;
-        }
-        return area | oldSprite;
+            renderSprite();
+        return toLogical(area | oldSprite | (m_spriteValid ? spriteArea() : QRect()));
     }
     if (!dragged.isEmpty() && m_spriteValid) {
         const QRect before = spriteArea();
@@ -61,56 +59,58 @@ QRect SceneCache::stageChanged(const QRectF& stageRect)
                                qFuzzyCompare(now.m12() + 1, m_spriteWorld.m12() + 1) &&
                                qFuzzyCompare(now.m21() + 1, m_spriteWorld.m21() + 1) &&
                                qFuzzyCompare(now.m22(), m_spriteWorld.m22());
-        const QTransform toTargetT = m_scene->stageToTarget(QRectF(m_target));
-        const QPointF moved = toTargetT.map(QPointF(now.dx(), now.dy())) -
-                              toTargetT.map(QPointF(m_spriteWorld.dx(), m_spriteWorld.dy()));
-        const QPointF device = moved * m_dpr;
-        const bool whole = std::abs(device.x() - std::round(device.x())) < 0.01 &&
-                           std::abs(device.y() - std::round(device.y())) < 0.01;
-        if (sameShape && whole && moved != m_spriteOffset) {
-            // The clip moved: only the sprite moves.
-            m_spriteOffset = moved;
-            return before | spriteArea();
+        const QTransform t = m_scene->stageToTarget(QRectF(m_target));
+        const QPointF moved = (t.map(QPointF(now.dx(), now.dy())) -
+                               t.map(QPointF(m_spriteWorld.dx(), m_spriteWorld.dy()))) * m_dpr;
+        const QPoint whole(int(std::lround(moved.x())), int(std::lround(moved.y())));
+        const bool isWhole = std::abs(moved.x() - whole.x()) < 0.01 && std::abs(moved.y() - whole.y()) < 0.01;
+        if (sameShape && isWhole && whole != m_spriteOffset) {
+            // The clip moved: only its image moves.
+            m_spriteOffset = whole;
+            return toLogical(before | spriteArea());
         }
         // Something else changed: the stage there, and the clip when it may be touched.
         addDirty(area);
-        if (!sameShape || !whole || area.intersects(before)) {
+        if (!sameShape || !isWhole || area.intersects(before)) {
             renderSprite();
-            return area | before | m_spriteRect;
+            return toLogical(area | before | spriteArea());
         }
-        return area;
+        return toLogical(area);
     }
     addDirty(area);
-    return area;
-}
-
-void SceneCache::startDrag(const QString& path)
-{
-    m_dragPath = path;
-    renderSprite();
+    return toLogical(area);
 }
 
 void SceneCache::renderSprite()
 {
     m_spriteValid = false;
+    m_sprite = QImage();
     if (m_dragPath.isEmpty() || m_target.isEmpty())
         return;
     m_spriteWorld = m_scene->clipTransform(m_dragPath);
-    m_spriteOffset = QPointF();
-    const QRectF bounds = m_scene->clipBounds(m_dragPath);
-    m_spriteRect = toTarget(bounds).intersected(m_target.adjusted(-4000, -4000, 4000, 4000));
-    if (m_spriteRect.isEmpty()) {
-        m_sprite = QImage();
-        m_spriteValid = true;
+    m_spriteOffset = QPoint();
+    const QRect limit = QRect(QPoint(0, 0), m_image.size()).adjusted(-4000, -4000, 4000, 4000);
+    m_spriteRect = toDevice(m_scene->clipBounds(m_dragPath)).intersected(limit);
+    m_spriteValid = true;
+    if (m_spriteRect.isEmpty())
         return;
-    }
-    m_sprite = QImage(m_spriteRect.size() * m_dpr, QImage::Format_ARGB32_Premultiplied);
-    m_sprite.setDevicePixelRatio(m_dpr);
+    m_sprite = QImage(m_spriteRect.size(), QImage::Format_ARGB32_Premultiplied);
     m_sprite.fill(Qt::transparent);
     QPainter p(&m_sprite);
     p.translate(-m_spriteRect.topLeft());
-    m_scene->paint(&p, QRectF(m_target), QRectF(m_spriteRect), Scene::Layer::DraggedOnly);
-    m_spriteValid = true;
+    p.scale(m_dpr, m_dpr);
+    p.translate(-m_target.topLeft());
+    m_scene->paint(&p, QRectF(m_target), QRectF(toLogical(m_spriteRect)), Scene::Layer::DraggedOnly);
+}
+
+void SceneCache::render(const QRegion& deviceRegion)
+{
+    QPainter p(&m_image);
+    p.setClipRegion(deviceRegion);
+    p.scale(m_dpr, m_dpr);
+    p.translate(-m_target.topLeft());
+    m_scene->paint(&p, QRectF(m_target), QRectF(toLogical(deviceRegion.boundingRect())),
+                   Scene::Layer::WithoutDragged);
 }
 
 void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& exposed, qreal dpr)
@@ -118,45 +118,44 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
     if (target != m_target || dpr != m_dpr || m_image.isNull()) {
         m_target = target;
         m_dpr = dpr;
-        m_image = QImage(target.size() * dpr, QImage::Format_RGB32);
-        m_image.setDevicePixelRatio(dpr);
+        m_image = QImage(QSizeF(target.size() * dpr).toSize(), QImage::Format_RGB32);
         m_all = true;
     }
     if (m_image.isNull())
         return;
+    const QRect whole(QPoint(0, 0), m_image.size());
     if (m_all) {
         m_all = false;
         m_dirty = QRegion();
-        QPainter p(&m_image);
-        p.translate(-target.topLeft());
-        m_scene->paint(&p, QRectF(target), QRectF(target), Scene::Layer::WithoutDragged);
+        render(QRegion(whole));
         m_dragPath = m_scene->draggedClip();
-        if (!m_dragPath.isEmpty())
-            renderSprite();
-        else
-            m_spriteValid = false;
+        renderSprite();
     } else if (!m_dirty.isEmpty()) {
-        const QRegion dirty = m_dirty & QRegion(target);
+        const QRegion dirty = m_dirty & QRegion(whole);
         m_dirty = QRegion();
-        QPainter p(&m_image);
-        p.translate(-target.topLeft());
-        p.setClipRegion(dirty);
-        m_scene->paint(&p, QRectF(target), QRectF(dirty.boundingRect()), Scene::Layer::WithoutDragged);
+        if (!dirty.isEmpty())
+            render(dirty);
     }
     if (m_scene->draggedClip() != m_dragPath) {
         // A drag that began without a change reported.
         m_dragPath = m_scene->draggedClip();
         renderSprite();
     }
-    const QRect area = exposed & target;
-    const QRect source((area.topLeft() - target.topLeft()) * dpr, area.size() * dpr);
-    painter->drawImage(area, m_image, source);
+    // Copy device pixels one to one.
+    const QRectF exposedDevice((exposed.x() - target.x()) * dpr, (exposed.y() - target.y()) * dpr,
+                               exposed.width() * dpr, exposed.height() * dpr);
+    const QRect area = exposedDevice.toAlignedRect() & whole;
+    if (area.isEmpty())
+        return;
+    auto toPainter = [&](const QRect& device) {
+        return QRectF(device.x() / dpr + target.x(), device.y() / dpr + target.y(), device.width() / dpr,
+                      device.height() / dpr);
+    };
+    painter->drawImage(toPainter(area), m_image, QRectF(area));
     if (m_spriteValid && !m_sprite.isNull()) {
-        if (spriteArea().intersects(area)) {
-            painter->save();
-            painter->setClipRect(area);
-            painter->drawImage(QPointF(m_spriteRect.topLeft()) + m_spriteOffset, m_sprite);
-            painter->restore();
-        }
+        const QRect at = spriteArea();
+        const QRect part = at & area;
+        if (!part.isEmpty())
+            painter->drawImage(toPainter(part), m_sprite, QRectF(part.translated(-at.topLeft())));
     }
 }

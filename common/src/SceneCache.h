@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QImage>
-#include <QPointF>
+#include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -14,6 +14,8 @@ class Scene;
 // Keeps a scene drawn in an image the size of the player, so a repaint is a
 // copy and a change redraws only its own area.  A dragged clip is kept in
 // an image of its own that moves over the stage: a drag step redraws nothing.
+// The images are kept in device pixels, so nothing is resampled on screens
+// with fractional scaling.
 class SceneCache
 {
 public:
@@ -31,24 +33,25 @@ public:
     void invalidate() { m_all = true; }
 
 private:
-    QRect toTarget(const QRectF& stageRect) const;
-    void startDrag(const QString& path);
+    QRect toDevice(const QRectF& stageRect) const;   // device pixels of the image
+    QRect toLogical(const QRect& deviceRect) const;  // target coordinates
     void renderSprite();
-    void addDirty(const QRect& r);
-    QRect spriteArea() const;
+    void addDirty(const QRect& deviceRect);
+    QRect spriteArea() const { return m_spriteRect.translated(m_spriteOffset); }
+    void render(const QRegion& deviceRegion);
 
     Scene* m_scene;
-    QImage m_image;
+    QImage m_image;              // device pixels, (0, 0) at the target's corner
     QRect m_target;
     qreal m_dpr = 1;
     bool m_all = true;
-    QRegion m_dirty;
+    QRegion m_dirty;             // device pixels
 
     // The dragged clip
     QString m_dragPath;
     QImage m_sprite;
-    QRect m_spriteRect;          // where the sprite was drawn (target coordinates)
-    QPointF m_spriteOffset;      // how far it has moved since
+    QRect m_spriteRect;          // device pixels, where it was drawn
+    QPoint m_spriteOffset;       // device pixels moved since
     QTransform m_spriteWorld;    // the clip's transform when drawn
     bool m_spriteValid = false;
 };

@@ -16,3 +16,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${TOO
 if(rc2 EQUAL 0 OR EXISTS "${OUTPUT}.none")
   message(FATAL_ERROR "a missing input was not reported")
 endif()
+# The PDF made at build time by lurena_html_to_pdf().
+file(READ "${BUILT}" built LIMIT 5)
+if(NOT "${built}" MATCHES "^%PDF-")
+  message(FATAL_ERROR "lurena_html_to_pdf made no PDF: ${BUILT}")
+endif()

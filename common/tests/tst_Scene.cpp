@@ -537,13 +537,22 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(b.left()).arg(b.top()).arg(b.width()).arg(b.height())));
     }
 
+    void cacheMatchesDirectPainting_data()
+    {
+        QTest::addColumn<double>("dpr");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("1.5") << 1.5;
+    }
     void cacheMatchesDirectPainting()
     {
+        QFETCH(double, dpr);
         Scene s;
         s.setMovie(fixture("scene.svg"));
         SceneCache cache(&s);
         const QRect target(0, 0, 800, 600);
-        QImage window(target.size(), QImage::Format_RGB32);
+        QImage window(target.size() * dpr, QImage::Format_RGB32);
+        window.setDevicePixelRatio(dpr);
         QRect dirty;
         connect(&s, &Scene::changed, this, [&](const QRectF& r) {
             const QRect a = cache.stageChanged(r);
@@ -552,11 +561,16 @@ private slots:
         auto repaint = [&] {
             QPainter p(&window);
             p.setClipRect(dirty);
-            cache.paint(&p, target, dirty, 1.0);
+            cache.paint(&p, target, dirty, dpr);
             dirty = QRect();
         };
         auto compare = [&](const char* step) {
-            const QImage direct = render(s, target.size()).convertToFormat(QImage::Format_RGB32);
+            QImage direct(target.size() * dpr, QImage::Format_RGB32);
+            direct.setDevicePixelRatio(dpr);
+            {
+                QPainter p(&direct);
+                s.paint(&p, QRectF(target));
+            }
             int worst = 0;
             for (int y = 0; y < direct.height(); ++y)
                 for (int x = 0; x < direct.width(); ++x) {
