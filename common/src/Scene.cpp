@@ -248,7 +248,7 @@ struct Scene::Private
 
     void ensureText()
     {
-        if (textLaidOut || !root || !qGuiApp)
+        if (textLaidOut || !root || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return;
         textLaidOut = true;
         std::function<void(SceneNode*)> walk = [&](SceneNode* n) {

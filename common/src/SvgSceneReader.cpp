@@ -1029,7 +1029,7 @@ QPainterPath SvgSceneReader::parsePathData(const QString& text)
 
 void SvgSceneReader::layoutText(SceneNode* block)
 {
-    if (!qGuiApp)
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     constexpr double kRef = 100.0;  // fonts are measured at 100 px and scaled
     double penX = 0, penY = 0;
