@@ -10,7 +10,6 @@
 void setupApplication(QGuiApplication& app, const QString& programName)
 {
     QGuiApplication::setApplicationName(programName);
-    QGuiApplication::setApplicationDisplayName(programName);
     QGuiApplication::setOrganizationName(programName);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 

@@ -15,7 +15,15 @@ using namespace Aspetto;
 namespace {
 AccessoLavori leggiAccesso()
 {
+    // ~/.config/Numbolario/Numbolario.ini, group [Accesso]: the teacher sets the
+    // code and its question there.  Missing keys are written with the defaults
+    // so that they can be found and changed.
     QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Numbolario"), QStringLiteral("Numbolario"));
+    if (!s.contains(QStringLiteral("Accesso/Codice")) && !s.contains(QStringLiteral("Accesso/Domanda"))) {
+        s.setValue(QStringLiteral("Accesso/Codice"), AccessoLavori::codicePredefinito());
+        s.setValue(QStringLiteral("Accesso/Domanda"), AccessoLavori::domandaPredefinita());
+        s.sync();
+    }
     return AccessoLavori(s);
 }
 } // namespace
