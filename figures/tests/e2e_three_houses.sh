@@ -29,6 +29,10 @@ MENU=$(timeout 20 xdotool search --sync --onlyvisible --name 'scegli un gioco' |
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$MENU")"
 MENUBAR=24
+# A second copy ends at once, silently, and opens no window.
+BEFORE=$(xdotool search --onlyvisible --name 'Zembrini' | wc -l)
+timeout 10 "$PROG" >/dev/null 2>&1 || fail "second copy did not end by itself"
+[ "$(xdotool search --onlyvisible --name 'Zembrini' | wc -l)" = "$BEFORE" ] || fail "second copy opened a window"
 CH=$((HEIGHT - MENUBAR))
 xdotool mousemove $((X + WIDTH * (1320 + 630) / 7695)) $((Y + MENUBAR + CH * (240 + 400) / 4080)) click 1
 

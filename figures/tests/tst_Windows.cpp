@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Form1.h"
 #include "Form1Logic.h"
+#include "FormAvvio.h"
 #include "FormInfo.h"
 #include "FormMenu.h"
 #include "FormRegistry.h"
@@ -203,6 +204,17 @@ private slots:
         menu.Check1->setChecked(true);
         QVERIFY(Modulo1::SuoniAttivi);
         menu.scarica();
+    }
+
+    // The splash: 256 bands from cyan at the top to green at the bottom.
+    void splashGradient()
+    {
+        FormAvvio& splash = FormAvvio::instance();
+        splash.resize(640, 512);
+        const QImage img = splash.grab().toImage();
+        QCOMPARE(img.pixelColor(2, 0), QColor(0, 255, 255));
+        QCOMPARE(img.pixelColor(2, img.height() - 1), QColor(0, 255, 0));
+        QCOMPARE(img.pixelColor(2, img.height() / 2 + 1).blue(), 127);
     }
 
     void aboutBoxCredits()

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 // Entry k: picture left, label left, row (0-3).
@@ -143,6 +145,27 @@ void FormMenu::Form_Activate()
 {
     RiempiSchermo();
     Check1->setChecked(Modulo1::SuoniAttivi);
+    // A window that appears under a still mouse gets a mouse movement from
+    // the desktop, as if the mouse had moved: the highlight follows it.
+    QTimer::singleShot(0, this, &FormMenu::mouseMoveUnderCursor);
+}
+
+void FormMenu::mouseMoveUnderCursor()
+{
+    if (!isVisible())
+        return;
+    const QPoint local = client()->mapFromGlobal(QCursor::pos());
+    if (!client()->rect().contains(local))
+        return;
+    QWidget* w = client()->childAt(local);
+    if (!w) {
+        togliEvidenza();
+        return;
+    }
+    const QString name = w->objectName();
+    const int index = w->property("Index").toInt();
+    if ((name == QLatin1String("Command1") || name == QLatin1String("Image1")) && index >= 0 && index < 10)
+        evidenzia(index);
 }
 
 void FormMenu::MLSFillMenuLanguages()

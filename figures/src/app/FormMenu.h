@@ -43,6 +43,7 @@ private:
     FormMenu();
     void evidenzia(int index);
     void togliEvidenza();
+    void mouseMoveUnderCursor();
     static void setLabelBackground(QLabel* l, const QColor& c);
     bool m_placeholderOnly = false;
 };
