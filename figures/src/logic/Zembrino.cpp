@@ -36,13 +36,13 @@ void DisegnaCorpo(Scene* scene, const QString& figureClip, int forma, int colore
     percorsoClip.clear();
 }
 
-void DisegnaBuchi(Scene* scene, const QString& figureClip, int buchi, QString& percorsoClip)
+void DisegnaBuchi(Scene* scene, const QString& figureClip, int buchi, QString& percorsoClip, bool shownAsOne)
 {
     if (buchi < 0 || buchi > 3)
         return;
     for (int h = 3; h >= 1; --h) {
         percorsoClip = figureClip + QStringLiteral(".buchi") + QString::number(h);
-        MovieOps::setProperty(scene, percorsoClip, Scene::Visible, buchi == h ? h : 0);
+        MovieOps::setProperty(scene, percorsoClip, Scene::Visible, buchi == h ? (shownAsOne ? 1 : h) : 0);
     }
     percorsoClip.clear();
 }

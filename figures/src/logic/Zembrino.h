@@ -30,8 +30,9 @@ void DisegnaCorpo(Scene* scene, const QString& figureClip, int forma, int colore
 
 // The holes: .buchi3, .buchi2, .buchi1 in this order; the clip of the count
 // gets the count itself ("1", "2" or "3"), the others "0".  Nothing is sent
-// for a count out of 0-3.
-void DisegnaBuchi(Scene* scene, const QString& figureClip, int buchi, QString& percorsoClip);
+// for a count out of 0-3.  With shownAsOne the clip of the count gets "1".
+void DisegnaBuchi(Scene* scene, const QString& figureClip, int buchi, QString& percorsoClip,
+                  bool shownAsOne = false);
 
 // "_root.f" followed by the figure number: "_root.f10".
 QString clipFigura(int numero);
