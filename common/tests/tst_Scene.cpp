@@ -629,6 +629,54 @@ private slots:
         s.mouseRelease(QPointF(50, 50));
     }
 
+    void oddFilesDoNotFail_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("not xml") << QByteArray("Flash movie\x00\x01") << false;
+        QTest::newRow("other xml") << QByteArray("<html><body/></html>") << false;
+        QTest::newRow("empty svg") << QByteArray("<svg/>") << true;
+        QTest::newRow("cut short") << QByteArray("<svg viewBox='0 0 10 10'><g data-clip='a'><rect width='5'") << true;
+        QTest::newRow("bad numbers")
+            << QByteArray("<svg viewBox='0 0 10 10'><path d='M 1e400 0 L nan 5 Z C'/><rect width='-4' height='x'/>"
+                          "<circle r='-1'/><polygon points='1'/><g transform='rotate(' /></svg>")
+            << true;
+        QTest::newRow("use of itself")
+            << QByteArray("<svg viewBox='0 0 10 10'><g id='a'><use href='#a'/><rect width='2' height='2'/></g></svg>")
+            << true;
+        QTest::newRow("empty clip name and text")
+            << QByteArray("<svg viewBox='0 0 10 10'><g data-clip=''><text/></g><text x='1' y='5'>  </text></svg>")
+            << true;
+        QByteArray deep("<svg viewBox='0 0 10 10'>");
+        for (int i = 0; i < 300; ++i)
+            deep += "<g data-clip='c'>";
+        deep += "<rect width='1' height='1'/>";
+        for (int i = 0; i < 300; ++i)
+            deep += "</g>";
+        deep += "</svg>";
+        QTest::newRow("deep") << deep << true;
+    }
+    void oddFilesDoNotFail()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, loaded);
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/m.svg");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        Scene s;
+        s.setMovie(file);
+        QCOMPARE(!s.isEmpty(), loaded);
+        render(s, QSize(100, 100));
+        s.mousePress(QPointF(0.5, 0.5));
+        s.mouseMove(QPointF(3, 3));
+        s.mouseRelease(QPointF(3, 3));
+        s.TSetProperty(QStringLiteral("c.c.c"), Scene::XScale, QStringLiteral("0"));
+        render(s, QSize(100, 100));
+    }
+
     void cursor()
     {
         Scene s;

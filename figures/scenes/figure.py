@@ -44,7 +44,6 @@ def highlight(shape):
 
 
 def body(shape, colour):
-    name = SHAPES[shape]
     return [body_shape(shape, data_colour="fill", fill=colour, stroke=INK,
                        stroke_width=4, stroke_linejoin="round"),
             highlight(shape)]

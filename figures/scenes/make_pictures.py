@@ -20,9 +20,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_scenes  # noqa: E402
-from svg import INK, WHITE, SKY, GRASS, PATH, PATH_EDGE, WOOD, WOOD_DARK, g, rect, circle, ellipse, path, polygon, line  # noqa: E402
+from svg import INK, WHITE, SKY, GRASS, PATH, PATH_EDGE, WOOD, rect, circle, ellipse, path  # noqa: E402
 from figure import figure  # noqa: E402
-from scenery import sun, cloud, flower, grass_tuft  # noqa: E402
+from scenery import sun, flower, grass_tuft  # noqa: E402
 
 DATA = os.path.join(HERE, "..", "data")
 

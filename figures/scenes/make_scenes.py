@@ -18,7 +18,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from svg import document, g, rect, circle, ellipse, path, clip, line, beyond, above, below  # noqa: E402
-from svg import SKY, GRASS, PATH, PATH_EDGE, MEADOW, WHITE, INK, COLOURS, BLEED  # noqa: E402
+from svg import SKY, GRASS, PATH, PATH_EDGE, WHITE, INK, COLOURS, BLEED  # noqa: E402
 from figure import figure  # noqa: E402
 from scenery import sun, cloud, tree, flower, grass_tuft, house, meadow, label  # noqa: E402
 from tables import f7, f8, f9  # noqa: E402
@@ -128,7 +128,7 @@ def f2(preview=False):
         meadow("prato1", 62, 14, 186, 122, "prato1", [(80, 122, "#FFFFFF"), (232, 28, "#FF8FB1")]),
         meadow("prato2", 302, 58, 212, 114, "prato2", [(318, 72, "#B98CFF"), (500, 160, "#FFFFFF")]),
         meadow("prato3", 372, 252, 173, 116, "prato3", [(388, 356, "#FF8FB1"), (530, 264, "#FFFFFF")]),
-        meadow("prato4", 14, 218, 198, 114, "prato4", [(28, 232, "#FFFFFF"), (198, 320, "#B98CFF")]),
+        meadow("prato4", 14, 218, 184, 114, "prato4", [(28, 232, "#FFFFFF"), (198, 320, "#B98CFF")]),
     ]
     shapes = {1: "tondo", 2: "quadrato", 3: "rettangolo", 4: "triangolo"}
     order = {1: 2, 2: 4, 3: 1, 4: 3} if preview else {1: 1, 2: 2, 3: 3, 4: 4}

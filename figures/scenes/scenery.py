@@ -3,10 +3,10 @@
 
 import math
 
-from svg import (INK, INK_SOFT, WHITE, SUN, WOOD, WOOD_DARK, WALL, WALL_IN, CARD, MEADOW,
+from svg import (INK, WHITE, SUN, WOOD, WOOD_DARK, WALL, WALL_IN, CARD, MEADOW,
                  MEADOW_EDGE, GRASS_DARK, clip, g, rect, circle, ellipse, line, path, polygon,
                  rounded_polygon, fmt)
-from figure import shape_symbol, ring_row, hole
+from figure import shape_symbol, ring_row
 
 
 def sun(cx, cy, r=26):

@@ -9,7 +9,7 @@ one the child drags.
 
 import math
 
-from svg import (INK, WHITE, SKY, GRASS, GRASS_DARK, PATH, PATH_EDGE, WALL, WOOD, WOOD_DARK,
+from svg import (INK, WHITE, SKY, GRASS, PATH, PATH_EDGE, WALL, WOOD, WOOD_DARK,
                  CARD, COLOURS, document, beyond, above, below, clip, g, rect, circle, ellipse, line, path, polygon,
                  rounded_polygon, fmt)
 from figure import figure, shape_symbol, hole, SHAPES
@@ -271,21 +271,25 @@ def ribbon(points, half):
     return out
 
 
+def road_pieces(points, half, **a):
+    out = [polygon([(round(x, 1), round(y, 1)) for x, y in quad], **a)
+           for quad in ribbon(points, half)]
+    out += [circle(x, y, half, **a) for x, y in points]
+    return out
+
+
+def road_edge(points):
+    """The dark border of a road, drawn under every road so that roads meet
+    without seams."""
+    return g(road_pieces(points, 13, fill=INK))
+
+
 def road(name, points, colour="#CCCCCC"):
-    parts = []
-    for layer, half, fill in (("edge", 13, INK), ("top", 9.5, colour)):
-        for quad in ribbon(points, half):
-            a = dict(fill=fill)
-            if layer == "top":
-                a["data_colour"] = "fill"
-            parts.append(polygon([(round(x, 1), round(y, 1)) for x, y in quad], **a))
-        for x, y in points:
-            a = dict(fill=fill)
-            if layer == "top":
-                a["data_colour"] = "fill"
-            parts.append(circle(x, y, half, **a))
+    """A road segment: its colourable surface, a click on which reports the
+    segment's number with the argument "strada"."""
     k = name[1:]
-    return clip(name, parts, data_click="s" + k, data_args="strada", data_cursor="hand")
+    return clip(name, road_pieces(points, 9.5, data_colour="fill", fill=colour),
+                data_click="s" + k, data_args="strada", data_cursor="hand")
 
 
 def tree_label(name, x, y, *, colour=None, symbol=None, holes_n=0, scale=1.0):
@@ -322,17 +326,16 @@ def f9(preview=False):
     bg += [grass_tuft(x, y) for x, y in [(200, 40), (620, 90), (700, 30), (40, 200), (750, 590),
                                          (300, 250), (500, 250)]]
     bg += [tree(720, 96, 0.6)]
-    roads = [road("s0", [F9_START, F9_FORK])]
+    lines = {0: [F9_START, F9_FORK]}
     for b in (1, 2, 3):
-        roads.append(road("s%d" % (12 + b), [F9_FORK, (branch_x(b), F9_LABEL1_Y)]))
+        lines[12 + b] = [F9_FORK, (branch_x(b), F9_LABEL1_Y)]
     for n in range(1, 13):
         b = (n - 1) // 4 + 1
         x = leaf_x(n)
-        colour = "#CCCCCC"
-        if preview and n == 6:
-            colour = "#33FF99"
-        roads.append(road("s%d" % n, [(branch_x(b), F9_LABEL1_Y), (x, F9_LABEL2_Y - 60),
-                                      (x, F9_LEAF_Y)], colour))
+        lines[n] = [(branch_x(b), F9_LABEL1_Y), (x, F9_LABEL2_Y - 60), (x, F9_LEAF_Y)]
+    bg += [road_edge(pts) for k, pts in sorted(lines.items())]
+    roads = [road("s%d" % k, pts, "#33FF99" if preview and k == 6 else "#CCCCCC")
+             for k, pts in sorted(lines.items())]
     if preview:
         roads = [r.replace('fill="#CCCCCC"', 'fill="#33FF99"') if ('data-clip="s0"' in r or
                                                                   'data-clip="s14"' in r) else r

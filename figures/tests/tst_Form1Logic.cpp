@@ -99,7 +99,9 @@ private slots:
             var("QualeOggetto", "_root.casa3.tetto"), var("TestoColore.QualeColore", "FF0000")}));
         QCOMPARE(log.mid(6, 4), (QStringList{prop("_root.f1", 2, 100), prop("_root.f1", 3, 100),
                                              prop("_root.f1", 0, 100), prop("_root.f1", 1, 250)}));
-        QCOMPARE(log.size(), 6 + 4 + 14 + 3 + 6);
+        QCOMPARE(log.mid(10, 2), (QStringList{var("QualeOggetto", "_root.f1"),
+                                              var("TestoRiabilita.QualeColore", "_root.f1")}));
+        QCOMPARE(log.size(), 6 + 4 + 2 + 14 + 3 + 6);
         QCOMPARE(log.last(), var("TestoRiabilita.QualeColore", "_root.casa3"));
         QCOMPARE(logic->NumeroZembrino, 1);
         QCOMPARE(logic->ContaColore[3], 1);
@@ -133,12 +135,13 @@ private slots:
         scene->raiseCommand("casa" + QString::number(colore), "");
         const QString h = "_root.casa" + QString::number(colore);
         const QStringList ops = sinceCommand();
-        QCOMPARE(ops.mid(0, 7), (QStringList{
+        QCOMPARE(ops.mid(0, 9), (QStringList{
             var("QualeOggetto", h), var("TestoDisabilita.QualeColore", h),
             prop("_root.f1", 2, 25), prop("_root.f1", 3, 25), prop("_root.f1", 1, y), prop("_root.f1", 0, x),
+            var("QualeOggetto", "_root.f1"), var("TestoDisabilita.QualeColore", "_root.f1"),
             prop("_root.f1.bocca", 10, 0)}));
         // Then the next figure at full size.
-        QCOMPARE(ops.mid(7, 4), (QStringList{prop("_root.f2", 2, 100), prop("_root.f2", 3, 100),
+        QCOMPARE(ops.mid(9, 4), (QStringList{prop("_root.f2", 2, 100), prop("_root.f2", 3, 100),
                                              prop("_root.f2", 0, 100), prop("_root.f2", 1, 250)}));
         QCOMPARE(Modulo1::Esatti, 1);
         QCOMPARE(Modulo1::Errati, 0);
@@ -287,6 +290,33 @@ private slots:
         scene->raiseCommand("casa2", "");
         QVERIFY(!logic);
         QCOMPARE(Modulo1::Errati, 1);
+    }
+
+    // With the real movie: every clip the exercise addresses exists, and a
+    // figure placed in its house can no more be dragged.
+    void realMovie()
+    {
+        scene->setMovie(qEnvironmentVariable("LURENA_SOURCE_DATA") + "/swf/f1.swf");
+        QVERIFY(!scene->isEmpty());
+        start(2, 3, 2);
+        for (const char* c : {"casa1", "casa2", "casa3", "casa1.tetto", "casa2.tetto", "casa3.tetto"})
+            QVERIFY2(scene->hasClip(QLatin1String(c)), c);
+        for (int n = 1; n <= 10; ++n)
+            for (const char* sub : {"", ".tondo", ".quadrato", ".rettangolo", ".triangolo", ".ombratondo",
+                                       ".ombraquadrato", ".ombrarettangolo", ".ombratriangolo", ".arti",
+                                       ".artit", ".occhi", ".occhit", ".buchi1", ".buchi2", ".buchi3", ".bocca"})
+                QVERIFY2(scene->hasClip("_root.f" + QString::number(n) + QLatin1String(sub)),
+                         qPrintable("_root.f" + QString::number(n) + QLatin1String(sub)));
+        QCOMPARE(scene->clipColour("casa3.tetto"), QColor("#FFFF00"));
+        QVERIFY(scene->isClipVisible("_root.f1.quadrato"));
+        QVERIFY(!scene->isClipVisible("_root.f1.tondo"));
+        QVERIFY(scene->isClipEnabled("_root.f1"));
+        RandomSource::instance().script(figure(1, 1, 0));
+        scene->raiseCommand("casa3", "");
+        QVERIFY(!scene->isClipEnabled("_root.f1"));
+        QVERIFY(scene->isClipEnabled("_root.f2"));
+        QCOMPARE(scene->clipProperty("_root.f1", Scene::X), 410.0);
+        QCOMPARE(scene->clipProperty("_root.f1", Scene::XScale), 25.0);
     }
 
     void countersNeverWrap()

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <map>
 #include <memory>
 
 namespace {
@@ -30,6 +31,16 @@ std::unique_ptr<Scene> load(int n)
     auto s = std::make_unique<Scene>();
     s->setMovie(movie(n));
     return s;
+}
+
+// One loaded movie per number, shared by rows that leave it as they found it.
+Scene& shared(int n)
+{
+    static std::map<int, std::unique_ptr<Scene>> scenes;
+    auto& s = scenes[n];
+    if (!s)
+        s = load(n);
+    return *s;
 }
 
 QString f(int n) { return QStringLiteral("_root.f%1").arg(n); }
@@ -168,21 +179,23 @@ int itemOf(int movieNumber, const QString& command)
                             : CommandNumber::lastTwoCharacters(command);
 }
 
-QImage render(const Scene& s)
+// The stage drawn at its own size (stage units are pixels), all of it or
+// only the part inside `only`.
+QImage render(const Scene& s, const QRectF& only = QRectF())
 {
-    const QSize size = (s.stageSize() * 2).toSize();
+    const QSize size = s.stageSize().toSize();
     QImage img(size, QImage::Format_ARGB32);
     img.fill(Qt::black);
     QPainter p(&img);
-    s.paint(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    const QRectF all(QPointF(0, 0), QSizeF(size));
+    s.paint(&p, all, only.isNull() ? all : only.adjusted(-2, -2, 2, 2));
     return img;
 }
 
 int pixelsOf(const QImage& img, const QRectF& stageRect, QColor colour)
 {
     int count = 0;
-    const QRect r = QRectF(stageRect.topLeft() * 2, stageRect.size() * 2).toAlignedRect()
-                        .intersected(img.rect());
+    const QRect r = stageRect.toAlignedRect().intersected(img.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
             if (img.pixelColor(x, y) == colour)
@@ -322,12 +335,12 @@ private slots:
         QFETCH(QString, clip);
         QFETCH(int, item);
         QFETCH(QString, args);
-        auto s = load(n);
+        Scene* s = &shared(n);
         if (n == 4 || n == 5)
             show(*s, clip);  // the window shows each figure once drawn
         const QPointF p = pointOn(*s, clip);
         QVERIFY2(!p.isNull(), "no point of the clip can be clicked");
-        QSignalSpy spy(s.get(), &Scene::FSCommand);
+        QSignalSpy spy(s, &Scene::FSCommand);
         s->mousePress(p);
         s->mouseRelease(p);
         QCOMPARE(spy.size(), 1);
@@ -344,6 +357,7 @@ private slots:
         s->mousePress(p);
         s->mouseRelease(p);
         QCOMPARE(spy.size(), 1);
+        s->SetVariable(QStringLiteral("TestoRiabilita.QualeColore"), clip);
     }
 
     // The child drags the figure onto a house, a meadow, a cell or a leaf.
@@ -379,7 +393,7 @@ private slots:
         QFETCH(int, scale);
         QFETCH(QString, target);
         QFETCH(int, item);
-        auto s = load(n);
+        Scene* s = &shared(n);
         if (scale > 0) {
             // as the window presents a figure
             s->TSetProperty(dragged, Scene::XScale, QString::number(scale));
@@ -392,7 +406,7 @@ private slots:
         const QPointF from(s->clipProperty(dragged, Scene::X), s->clipProperty(dragged, Scene::Y));
         const QPointF to = pointOn(*s, target);
         QVERIFY2(!to.isNull(), "no point of the target can be reached");
-        QSignalSpy spy(s.get(), &Scene::FSCommand);
+        QSignalSpy spy(s, &Scene::FSCommand);
         s->mousePress(from);
         QCOMPARE(s->draggedClip().toLower(), dragged.toLower());
         s->mouseMove((from + to) / 2);
@@ -404,6 +418,58 @@ private slots:
         // the figure went back to its place
         QCOMPARE(s->clipProperty(dragged, Scene::X), from.x());
         QCOMPARE(s->clipProperty(dragged, Scene::Y), from.y());
+    }
+
+    // The figure waiting to be placed lies on the stage and over no house,
+    // meadow or cell: a mere click on it must not count as an answer.
+    void presentedFigureIsClear_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("f1") << 1 << f(1) << QPointF(100, 250) << 100;
+        QTest::newRow("f2") << 2 << f(1) << QPointF(260, 300) << 70;
+        QTest::newRow("f3") << 3 << f(1) << QPointF(260, 300) << 70;
+        QTest::newRow("f7") << 7 << f(0) << QPointF() << 0;
+        QTest::newRow("f8") << 8 << f(0) << QPointF() << 0;
+        QTest::newRow("f9") << 9 << f(0) << QPointF() << 0;
+    }
+    void presentedFigureIsClear()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, figure);
+        QFETCH(QPointF, at);
+        QFETCH(int, scale);
+        auto s = load(n);
+        if (scale > 0) {
+            s->TSetProperty(figure, Scene::XScale, QString::number(scale));
+            s->TSetProperty(figure, Scene::YScale, QString::number(scale));
+            s->TSetProperty(figure, Scene::X, QString::number(at.x()));
+            s->TSetProperty(figure, Scene::Y, QString::number(at.y()));
+        }
+        // the widest and tallest look: every body with its limbs
+        for (const QString& p : figureParts())
+            if (p != u"sfondo")
+                show(*s, figure + u'.' + p);
+        show(*s, figure);
+        const QRectF fig = s->clipBounds(figure);
+        QVERIFY(QRectF(QPointF(0, 0), s->stageSize()).contains(fig));
+        // a press and release anywhere on the figure reports nothing
+        QSignalSpy spy(s.get(), &Scene::FSCommand);
+        int tried = 0;
+        for (double y = fig.top(); y <= fig.bottom(); y += 3) {
+            for (double x = fig.left(); x <= fig.right(); x += 3) {
+                const QPointF p(x, y);
+                if (!belongsTo(s->clipAt(p), figure))
+                    continue;
+                ++tried;
+                s->mousePress(p);
+                s->mouseRelease(p);
+                QVERIFY2(spy.isEmpty(), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+        }
+        QVERIFY(tried > 100);
     }
 
     // Each place of a house or a meadow lies inside it: a placed figure (25 %)
@@ -546,12 +612,12 @@ private slots:
         const QColor magenta(0xFF, 0x00, 0xFF);
         const QRectF where = s->clipBounds(clip);
         QVERIFY(!where.isEmpty());
-        QCOMPARE(pixelsOf(render(*s), where, magenta), 0);
+        QCOMPARE(pixelsOf(render(*s, where), where, magenta), 0);
         s->SetVariable(QStringLiteral("QualeOggetto"), clip);
         s->SetVariable(QStringLiteral("TestoColore.QualeColore"), QStringLiteral("FF00FF"));
         // a good part of the clip's area takes the colour
-        const int painted = pixelsOf(render(*s), where, magenta);
-        const double area = where.width() * where.height() * 4;
+        const int painted = pixelsOf(render(*s, where), where, magenta);
+        const double area = where.width() * where.height();
         QVERIFY2(painted > area * 0.12, qPrintable(QStringLiteral("%1 of %2").arg(painted).arg(area)));
     }
 
