@@ -68,7 +68,7 @@ RED="255,0,0"
 echo "mirror stroke: ok"
 
 # The mandala needs the tool palette: its mandala button.
-PAL=$(xdotool search --onlyvisible --name '^Strumenti$' 2>/dev/null | head -1)
+PAL=$(xdotool search --onlyvisible --name '^Strumenti' 2>/dev/null | head -1)
 if [ -z "$PAL" ]; then
     echo "no tool palette: mandala part skipped"
     exit 0
