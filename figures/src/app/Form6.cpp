@@ -14,7 +14,7 @@ const char* const StileScatola =
     "QFrame#%1 { background: #FFF3D6; border: 2px solid #C9A96B; border-radius: 10px; }";
 }
 
-Form6::Form6() : ExerciseWindow(QStringLiteral("Form6"), new EsercizioDescrivi, false, 7575, 5600)
+Form6::Form6() : ExerciseWindow(QStringLiteral("Form6"), new EsercizioDescrivi, false, 7575, 5055)
 {
     placeTwips(ShockwaveFlash1, 120, 120, 3495, 3135);
 

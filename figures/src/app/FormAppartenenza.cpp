@@ -30,7 +30,7 @@ QString FormAppartenenza::iconaFrase(int slot)
 }
 
 FormAppartenenza::FormAppartenenza(const QString& name, bool congiunzioneE)
-    : ExerciseWindow(name, new EsercizioAppartenenza(congiunzioneE), false, 12000, 7000)
+    : ExerciseWindow(name, new EsercizioAppartenenza(congiunzioneE), false, 12000, 6540)
 {
     placeTwips(ShockwaveFlash1, 120, 120, 8400, 6300);
     ShockwaveFlash1->installEventFilter(this);
