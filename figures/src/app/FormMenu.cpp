@@ -154,18 +154,16 @@ void FormMenu::mouseMoveUnderCursor()
 {
     if (!isVisible())
         return;
+    // Anywhere but on an entry (the menu bar, the check box, off the window)
+    // counts as the window's background: no label keeps the design colour.
     const QPoint local = client()->mapFromGlobal(QCursor::pos());
-    if (!client()->rect().contains(local))
-        return;
-    QWidget* w = client()->childAt(local);
-    if (!w) {
-        togliEvidenza();
-        return;
-    }
-    const QString name = w->objectName();
-    const int index = w->property("Index").toInt();
+    QWidget* w = client()->rect().contains(local) ? client()->childAt(local) : nullptr;
+    const QString name = w ? w->objectName() : QString();
+    const int index = w ? w->property("Index").toInt() : -1;
     if ((name == QLatin1String("Command1") || name == QLatin1String("Image1")) && index >= 0 && index < 10)
         evidenzia(index);
+    else
+        togliEvidenza();
 }
 
 void FormMenu::MLSFillMenuLanguages()

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ImageFiles.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+class QSettings;
+class QWidget;
+
+// The steps of opening a picture, saving the canvas and printing it that come
+// after the dialogs, with their messages.  The canvas window's LoadBox,
+// SaveBox and Stampa show the dialogs and call these.
+namespace FileCommands {
+
+// Shows a critical message box; tests replace it to read the messages.
+using MessageSink = std::function<void(QWidget* owner, const QString& title, const QString& text)>;
+void setMessageSink(MessageSink sink);
+void report(QWidget* owner, const QString& title, const QString& text);
+
+// Reads a picture for the overlay; a file that cannot be read is reported and
+// comes back Refused (the overlay and the canvas must stay as they are).
+ImageFiles::LoadResult openPicture(QWidget* owner, const QString& fileName);
+
+// Saves the canvas in the format of the name's extension.  Only a written
+// file updates the remembered filter ("LastFilter" = filterIndex); a save that
+// writes nothing is reported and leaves it as it was.
+bool saveCanvas(QWidget* owner, const QImage& canvas, const QString& fileName, int filterIndex,
+                QSettings& store);
+
+// Prints the canvas on the printer given or the default one; every failure,
+// the missing printer included, is reported.
+bool printCanvas(QWidget* owner, const QImage& canvas, QPrinter* target = nullptr);
+
+} // namespace FileCommands

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QIODevice;
+
+// Writes a picture as a GIF file with giflib.  A picture of at most 256 colours
+// keeps its colours exactly; a richer one is reduced to 256 by giflib's
+// quantiser.  Transparency is not kept: the picture is taken as opaque.
+namespace GifWriter {
+
+// Writes to an open device; on failure returns false and sets error.
+bool write(const QImage& image, QIODevice* device, QString* error = nullptr);
+
+} // namespace GifWriter

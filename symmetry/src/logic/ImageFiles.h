@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class cGdiPlus;
+
+// What opening and saving a picture decide, apart from the dialogs: which
+// reader a file's extension calls for, which encoder a typed name calls for,
+// and the Italian messages of a failure.
+namespace ImageFiles {
+
+struct LoadResult {
+    enum Kind {
+        Picture,     // image holds the new overlay picture
+        KeepPicture, // an extension the program does not read: the overlay keeps its picture
+        Refused,     // nothing changes; message says why
+    };
+    Kind kind = Refused;
+    QImage image;
+    QString message;
+};
+
+struct SaveResult {
+    bool saved = false;
+    QString message; // empty when saved
+};
+
+// Reads the file named for the overlay.  PNG, TIFF, JPE and JFIF come through
+// the codec onto white; BMP, GIF, JPG and JPEG as they are; WMF and EMF cannot
+// be read here.
+LoadResult load(const QString& fileName, cGdiPlus& codec);
+
+// Writes the canvas image in the format of the name's extension (whatever
+// filter was chosen), JPEG at quality 90.
+SaveResult save(const QImage& canvas, const QString& fileName, cGdiPlus& codec);
+
+inline constexpr int JpegQuality = 90;
+
+} // namespace ImageFiles

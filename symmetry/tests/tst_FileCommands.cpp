@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Opening, saving and printing from the canvas window, through Qt's own dialogs.
+#include "DrawingSettings.h"
+#include "DrawingState.h"
+#include "FileCommands.h"
+#include "OverlayBox.h"
+#include "colors.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct Message {
+    QString title;
+    QString text;
+};
+
+// Waits for the file dialog and answers it: picks the filter entry (1-based,
+// 0 leaves it) and accepts the file name given.
+void answerFileDialog(const QString& file, int filter = 0, QString* shownFilter = nullptr)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (shownFilter)
+            *shownFilter = dialog->selectedNameFilter();
+        if (filter > 0) {
+            // As the child does: picks the entry from the list of types.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            types->setCurrentIndex(filter - 1);
+            QMetaObject::invokeMethod(types, "activated", Q_ARG(int, filter - 1));
+            QMetaObject::invokeMethod(types, "textActivated", Q_ARG(QString, types->currentText()));
+        }
+        // The name is typed after the type is chosen.
+        dialog->setDirectory(QFileInfo(file).absolutePath());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QFileInfo(file).fileName());
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    timer->start();
+}
+
+void cancelFileDialog()
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->reject();
+    });
+    timer->start();
+}
+
+QImage sample()
+{
+    QImage img(120, 90, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.fillRect(10, 10, 50, 30, QColor(255, 0, 0));
+    p.fillRect(70, 40, 30, 40, QColor(0, 0, 255));
+    return img;
+}
+
+int differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    return n;
+}
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saveAndOpenEachFormat_data();
+    void saveAndOpenEachFormat();
+    void typedExtensionDecidesAndFilterIsRemembered();
+    void saveWithoutEncoder();
+    void failedWriteKeepsLastFilter();
+    void cancelledSaveWritesNothing();
+    void metafilesAreRefused_data();
+    void metafilesAreRefused();
+    void otherExtensionShowsPreviousPicture();
+    void printWithoutPrinter();
+    void printToPdf();
+
+private:
+    int lastFilter() { return DrawingSettings::lastFilter(*DrawingSettings::openStore()); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    DrawingState* m_state = nullptr;
+    colors* m_window = nullptr;
+    QList<Message> m_messages;
+};
+
+void TestFileCommands::initTestCase()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("config")));
+    FileCommands::setMessageSink([this](QWidget*, const QString& title, const QString& text) {
+        m_messages.append({title, text});
+    });
+}
+
+void TestFileCommands::init()
+{
+    DrawingSettings::openStore()->clear();
+    m_messages.clear();
+    m_state = new DrawingState;
+    m_window = new colors(*m_state);
+    m_window->resize(700, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->PaintSize(120, 90);
+    m_window->setCanvasPicture(sample());
+    QCOMPARE(m_window->canvasImage().size(), QSize(120, 90));
+}
+
+void TestFileCommands::cleanup()
+{
+    delete m_window;
+    delete m_state;
+}
+
+void TestFileCommands::saveAndOpenEachFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("bmp") << "d.bmp" << 1 << QByteArray("bmp") << true;
+    QTest::newRow("gif") << "d.gif" << 2 << QByteArray("gif") << true;
+    QTest::newRow("jpeg") << "d.jpg" << 3 << QByteArray("jpeg") << false;
+    QTest::newRow("png") << "d.png" << 4 << QByteArray("png") << true;
+    QTest::newRow("tiff") << "d.tif" << 5 << QByteArray("tiff") << true;
+    QTest::newRow("no extension takes the filter's") << "senza" << 4 << QByteArray("png") << true;
+}
+
+void TestFileCommands::saveAndOpenEachFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, exact);
+    const QImage canvas = m_window->canvasImage();
+    answerFileDialog(path(name), filter);
+    m_window->SaveBox();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
+    const QString written = name.contains(QLatin1Char('.')) ? path(name) : path(name + QStringLiteral(".png"));
+    QVERIFY(QFileInfo::exists(written));
+    QCOMPARE(QImageReader(written).format(), format);
+    QCOMPARE(lastFilter(), filter);
+
+    // Opened again, the picture lies in the overlay, centred on the canvas.
+    QVERIFY(!m_window->overlayShown());
+    answerFileDialog(written);
+    m_window->LoadBox();
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_window->overlayShown());
+    const QImage back = m_window->overlay()->image().picture().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(back.size(), canvas.size());
+    if (exact)
+        QCOMPARE(differing(back, canvas), 0);
+    QCOMPARE(m_window->overlay()->pos(), QPoint(0, 0));
+    // The canvas itself is untouched.
+    QCOMPARE(differing(m_window->canvasImage(), canvas), 0);
+}
+
+void TestFileCommands::typedExtensionDecidesAndFilterIsRemembered()
+{
+    // The GIF entry chosen, a name ending in .jpg typed: a JPEG is written and
+    // the next save dialog opens on the GIF entry again.
+    answerFileDialog(path("scelto.jpg"), 2);
+    m_window->SaveBox();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(QImageReader(path("scelto.jpg")).format(), QByteArray("jpeg"));
+    QCOMPARE(lastFilter(), 2);
+    QString shown;
+    answerFileDialog(path("ancora.png"), 0, &shown);
+    m_window->SaveBox();
+    QCOMPARE(shown, QStringLiteral("*.GIF"));
+    QCOMPARE(QImageReader(path("ancora.png")).format(), QByteArray("png"));
+    QCOMPARE(lastFilter(), 2);
+}
+
+void TestFileCommands::saveWithoutEncoder()
+{
+    answerFileDialog(path("prima.png"), 4);
+    m_window->SaveBox();
+    QCOMPARE(lastFilter(), 4);
+    answerFileDialog(path("disegno.pcx"), 2);
+    m_window->SaveBox();
+    QVERIFY(!QFileInfo::exists(path("disegno.pcx")));
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, QStringLiteral("Specchiole"));
+    QVERIFY(m_messages[0].text.contains(QStringLiteral("«.pcx»")));
+    QVERIFY(m_messages[0].text.contains(QStringLiteral("non è stato salvato")));
+    QCOMPARE(lastFilter(), 4);
+}
+
+void TestFileCommands::failedWriteKeepsLastFilter()
+{
+    auto store = DrawingSettings::openStore();
+    DrawingSettings::setLastFilter(*store, 5);
+    const QString name = path("manca/disegno.png");
+    QVERIFY(!FileCommands::saveCanvas(m_window, m_window->canvasImage(), name, 4, *store));
+    QVERIFY(!QFileInfo::exists(name));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].text.contains(QStringLiteral("non è stato salvato")));
+    QCOMPARE(DrawingSettings::lastFilter(*store), 5);
+    QVERIFY(FileCommands::saveCanvas(m_window, m_window->canvasImage(), path("ok.png"), 4, *store));
+    QCOMPARE(DrawingSettings::lastFilter(*store), 4);
+}
+
+void TestFileCommands::cancelledSaveWritesNothing()
+{
+    const int before = QDir(m_dir.path()).entryList(QDir::Files).size();
+    cancelFileDialog();
+    m_window->SaveBox();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), before);
+    QCOMPARE(lastFilter(), 1);
+}
+
+void TestFileCommands::metafilesAreRefused_data()
+{
+    QTest::addColumn<bool>("overlayBefore");
+    QTest::newRow("no overlay") << false;
+    QTest::newRow("overlay shown") << true;
+}
+
+void TestFileCommands::metafilesAreRefused()
+{
+    QFETCH(bool, overlayBefore);
+    QImage small(30, 20, QImage::Format_RGB32);
+    small.fill(QColor(0, 200, 0));
+    if (overlayBefore)
+        m_window->showOverlay(small);
+    const QImage canvas = m_window->canvasImage();
+    for (const char* name : {"clip.wmf", "clip.emf"}) {
+        QFile f(path(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xD7\xCD\xC6\x9A\0\0\0\0", 8));
+        f.close();
+        m_messages.clear();
+        answerFileDialog(f.fileName());
+        m_window->LoadBox();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].text.contains(QStringLiteral("WMF ed EMF")));
+        QCOMPARE(m_window->overlayShown(), overlayBefore);
+        if (overlayBefore)
+            QCOMPARE(m_window->overlay()->image().picture(), small);
+        QCOMPARE(differing(m_window->canvasImage(), canvas), 0);
+    }
+}
+
+void TestFileCommands::otherExtensionShowsPreviousPicture()
+{
+    QImage small(30, 20, QImage::Format_RGB32);
+    small.fill(QColor(0, 200, 0));
+    m_window->showOverlay(small);
+    m_window->overlay()->move(1, 1);
+    QVERIFY(sample().save(path("foto.pcx.png")));
+    QFile::rename(path("foto.pcx.png"), path("foto.pcx"));
+    answerFileDialog(path("foto.pcx"));
+    m_window->LoadBox();
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_window->overlayShown());
+    QCOMPARE(m_window->overlay()->image().picture(), small);
+    QCOMPARE(m_window->overlay()->pos(), QPoint((120 - 30) / 2, (90 - 20) / 2));
+}
+
+void TestFileCommands::printWithoutPrinter()
+{
+    if (m_window->IsPrinter())
+        QSKIP("this machine has a printer");
+    m_window->Stampa();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, QStringLiteral("Errore nr° -2147221504"));
+    QCOMPARE(m_messages[0].text, QStringLiteral("Stampante non rilevata nel sistema"));
+}
+
+void TestFileCommands::printToPdf()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("stampa.pdf"));
+    QVERIFY(FileCommands::printCanvas(m_window, m_window->canvasImage(), &printer));
+    QVERIFY(m_messages.isEmpty());
+    QFile f(path("stampa.pdf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.read(5) == "%PDF-");
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_FileCommands.moc"

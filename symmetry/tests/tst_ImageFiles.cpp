@@ -1,0 +1,489 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The image codec, opening pictures for the overlay, saving the canvas, the
+// dialog filters and the remembered save filter.
+#include "DialogFilter.h"
+#include "ImageFiles.h"
+#include "PrintLayout.h"
+#include "cGdiPlus.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <gif_lib.h>
+
+namespace {
+
+// A small drawing of a few flat colours, as a child makes them.
+QImage drawing(int w = 61, int h = 37)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    QPainter p(&img);
+    p.fillRect(3, 3, 20, 10, QColor(255, 0, 0));
+    p.fillRect(25, 5, 12, 25, QColor(0, 0, 255));
+    p.fillRect(40, 20, 15, 15, QColor(12, 200, 99));
+    p.fillRect(0, h - 2, w, 2, QColor(250, 240, 7));
+    return img;
+}
+
+// More than 256 colours.
+QImage rainbow(int w = 80, int h = 60)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 3, y * 4, (x * y) % 256));
+    return img;
+}
+
+QByteArray head(const QString& path, int n)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.read(n);
+}
+
+// The picture of a GIF file read back with giflib, as RGB.
+QImage readGif(const QString& path)
+{
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(QFile::encodeName(path).constData(), &err);
+    if (!gif)
+        return {};
+    QImage img;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount >= 1) {
+        const SavedImage& frame = gif->SavedImages[0];
+        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap
+                                                             : gif->SColorMap;
+        img = QImage(frame.ImageDesc.Width, frame.ImageDesc.Height, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const int i = frame.RasterBits[y * img.width() + x];
+                const GifColorType c = map->Colors[i];
+                img.setPixel(x, y, qRgb(c.Red, c.Green, c.Blue));
+            }
+    }
+    DGifCloseFile(gif, &err);
+    return img;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
+                ++n;
+    return n;
+}
+
+} // namespace
+
+class TestImageFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void encoderTable_data();
+    void encoderTable();
+    void saveEachFormat_data();
+    void saveEachFormat();
+    void gifKeepsExactColours();
+    void gifOfManyColours();
+    void typedExtensionDecides();
+    void jpegQualityIs90();
+    void saveWithoutEncoderWritesNothing_data();
+    void saveWithoutEncoderWritesNothing();
+    void failedWriteIsReported();
+    void failedWriteKeepsOldFile();
+    void loadEachFormat_data();
+    void loadEachFormat();
+    void loadPutsTransparencyOnWhite();
+    void loadRefusesMetafiles_data();
+    void loadRefusesMetafiles();
+    void loadOtherExtensionKeepsPicture();
+    void loadDamagedFile();
+    void filterStrings();
+    void nameFilters();
+    void defaultSuffix();
+    void printPlacement_data();
+    void printPlacement();
+    void errorTexts();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+};
+
+void TestImageFiles::encoderTable_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("bmp") << "*.bmp" << QByteArray("bmp");
+    QTest::newRow("BMP") << "*.BMP" << QByteArray("bmp");
+    QTest::newRow("dib") << "*.Dib" << QByteArray("bmp");
+    QTest::newRow("jpg") << "*.jpg" << QByteArray("jpeg");
+    QTest::newRow("jpeg") << "*.JPEG" << QByteArray("jpeg");
+    QTest::newRow("jfif") << "*.jfif" << QByteArray("jpeg");
+    QTest::newRow("gif") << "*.gif" << QByteArray("gif");
+    QTest::newRow("tif") << "*.tif" << QByteArray("tiff");
+    QTest::newRow("tiff") << "*.tiff" << QByteArray("tiff");
+    QTest::newRow("png") << "*.Png" << QByteArray("png");
+    QTest::newRow("pcx") << "*.pcx" << QByteArray();
+    QTest::newRow("no dot") << "*png" << QByteArray();
+}
+
+void TestImageFiles::encoderTable()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QByteArray, format);
+    cGdiPlus codec;
+    const int n = codec.encoderFor(pattern);
+    if (format.isEmpty()) {
+        QCOMPARE(n, -1);
+    } else {
+        QVERIFY(n >= 0);
+        QCOMPARE(codec.encoders().at(n).format, format);
+    }
+}
+
+void TestImageFiles::saveEachFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow("bmp") << "a.bmp" << QByteArray("BM");
+    QTest::newRow("gif") << "a.gif" << QByteArray("GIF8");
+    QTest::newRow("jpg") << "a.jpg" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("jpeg") << "a2.jpeg" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("png") << "a.png" << QByteArray("\x89PNG\r\n\x1A\n");
+    QTest::newRow("tif") << "a.tif" << QByteArray("II*\0", 4);
+    QTest::newRow("tiff upper") << "A.TIFF" << QByteArray("II*\0", 4);
+}
+
+void TestImageFiles::saveEachFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, signature);
+    const QImage canvas = drawing();
+    cGdiPlus codec;
+    const ImageFiles::SaveResult r = ImageFiles::save(canvas, path(name), codec);
+    QVERIFY2(r.saved, qPrintable(r.message));
+    QVERIFY(r.message.isEmpty());
+    QCOMPARE(head(path(name), int(signature.size())), signature);
+
+    QImageReader reader(path(name));
+    QCOMPARE(reader.size(), canvas.size());
+    const QImage back = reader.read().convertToFormat(QImage::Format_RGB32);
+    if (name.endsWith(QStringLiteral("bmp"))) {
+        // 24 bits a pixel, rows padded to four bytes, after the two headers.
+        const qint64 row = (canvas.width() * 3 + 3) / 4 * 4;
+        QCOMPARE(QFileInfo(path(name)).size(), 14 + 40 + row * canvas.height());
+    }
+    if (!name.contains(QStringLiteral("jp")))
+        QCOMPARE(differingPixels(back, canvas), 0);
+}
+
+void TestImageFiles::gifKeepsExactColours()
+{
+    const QImage canvas = drawing(123, 77);
+    cGdiPlus codec;
+    QVERIFY(ImageFiles::save(canvas, path("exact.gif"), codec).saved);
+    const QImage back = readGif(path("exact.gif"));
+    QCOMPARE(back.size(), canvas.size());
+    QCOMPARE(differingPixels(back, canvas), 0);
+}
+
+void TestImageFiles::gifOfManyColours()
+{
+    const QImage canvas = rainbow();
+    cGdiPlus codec;
+    QVERIFY(ImageFiles::save(canvas, path("many.gif"), codec).saved);
+    const QImage back = readGif(path("many.gif"));
+    QCOMPARE(back.size(), canvas.size());
+    // Reduced to at most 256 colours, each pixel close to the original.
+    int worst = 0;
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x) {
+            const QRgb a = back.pixel(x, y), b = canvas.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    QVERIFY2(worst < 64, qPrintable(QString::number(worst)));
+}
+
+void TestImageFiles::typedExtensionDecides()
+{
+    // Whatever the chosen filter, the name's extension picks the format.
+    cGdiPlus codec;
+    QVERIFY(ImageFiles::save(drawing(), path("picked-gif-typed.jpg"), codec).saved);
+    QCOMPARE(head(path("picked-gif-typed.jpg"), 3), QByteArray("\xFF\xD8\xFF"));
+    QCOMPARE(QImageReader(path("picked-gif-typed.jpg")).format(), QByteArray("jpeg"));
+    QVERIFY(ImageFiles::save(drawing(), path("Disegno.Png"), codec).saved);
+    QCOMPARE(QImageReader(path("Disegno.Png")).format(), QByteArray("png"));
+}
+
+void TestImageFiles::jpegQualityIs90()
+{
+    const QImage canvas = rainbow();
+    cGdiPlus codec;
+    QVERIFY(ImageFiles::save(canvas, path("q.jpg"), codec).saved);
+    for (int quality : {90, 50}) {
+        QImageWriter w(path(QStringLiteral("ref%1.jpg").arg(quality)), "jpeg");
+        w.setQuality(quality);
+        QVERIFY(w.write(canvas));
+    }
+    QFile a(path("q.jpg")), b(path("ref90.jpg")), c(path("ref50.jpg"));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+    const QByteArray written = a.readAll();
+    QCOMPARE(written, b.readAll());
+    QVERIFY(written.size() > c.size());
+}
+
+void TestImageFiles::saveWithoutEncoderWritesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("pcx") << "disegno.pcx";
+    QTest::newRow("no extension") << "disegno";
+    QTest::newRow("wmf") << "disegno.wmf";
+}
+
+void TestImageFiles::saveWithoutEncoderWritesNothing()
+{
+    QFETCH(QString, name);
+    cGdiPlus codec;
+    QSignalSpy errors(&codec, &cGdiPlus::Error);
+    const ImageFiles::SaveResult r = ImageFiles::save(drawing(), path(name), codec);
+    QVERIFY(!r.saved);
+    QVERIFY(!QFileInfo::exists(path(name)));
+    QVERIFY(r.message.contains(QStringLiteral("non è stato salvato")));
+    QVERIFY(r.message.contains(QStringLiteral(".png")));
+    QCOMPARE(codec.PictureBoxToFile(drawing(), path(name), 90), 0);
+}
+
+void TestImageFiles::failedWriteIsReported()
+{
+    cGdiPlus codec;
+    QSignalSpy errors(&codec, &cGdiPlus::Error);
+    const QString name = path("non-esiste/disegno.png");
+    const ImageFiles::SaveResult r = ImageFiles::save(drawing(), name, codec);
+    QVERIFY(!r.saved);
+    QVERIFY(!QFileInfo::exists(name));
+    QVERIFY(r.message.contains(QStringLiteral("non è stato salvato")));
+    QVERIFY(r.message.contains(QStringLiteral("«disegno.png»")));
+    QCOMPARE(errors.count(), 1);
+}
+
+void TestImageFiles::failedWriteKeepsOldFile()
+{
+    // A picture too big for a GIF fails while writing: the old file stays whole.
+    const QString name = path("keep.gif");
+    cGdiPlus codec;
+    QVERIFY(ImageFiles::save(drawing(), name, codec).saved);
+    const QByteArray before = head(name, 1 << 20);
+    QImage huge(70000, 1, QImage::Format_RGB32);
+    huge.fill(Qt::red);
+    const ImageFiles::SaveResult r = ImageFiles::save(huge, name, codec);
+    QVERIFY(!r.saved);
+    QVERIFY(!r.message.isEmpty());
+    QCOMPARE(head(name, 1 << 20), before);
+}
+
+void TestImageFiles::loadEachFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("bmp") << "l.bmp" << QByteArray("bmp") << true;
+    QTest::newRow("gif") << "l.gif" << QByteArray("gif") << true;
+    QTest::newRow("jpg") << "l.jpg" << QByteArray("jpeg") << false;
+    QTest::newRow("jpeg") << "l.JPEG" << QByteArray("jpeg") << false;
+    QTest::newRow("jpe") << "l.jpe" << QByteArray("jpeg") << false;
+    QTest::newRow("jfif") << "l.jfif" << QByteArray("jpeg") << false;
+    QTest::newRow("png") << "l.png" << QByteArray("png") << true;
+    QTest::newRow("tif") << "l.tif" << QByteArray("tiff") << true;
+    QTest::newRow("tiff") << "l.TIFF" << QByteArray("tiff") << true;
+}
+
+void TestImageFiles::loadEachFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, exact);
+    const QImage source = drawing();
+    if (format == "gif") {
+        cGdiPlus writer;
+        QVERIFY(writer.PictureBoxToFile(source, path(name), 90) == -1);
+    } else {
+        QVERIFY(source.save(path(name), format.constData(), 95));
+    }
+    cGdiPlus codec;
+    const ImageFiles::LoadResult r = ImageFiles::load(path(name), codec);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
+    QVERIFY(r.message.isEmpty());
+    QCOMPARE(r.image.size(), source.size());
+    const QImage got = r.image.convertToFormat(QImage::Format_RGB32);
+    if (exact)
+        QCOMPARE(differingPixels(got, source), 0);
+    else
+        QVERIFY(qAbs(qRed(got.pixel(10, 7)) - 255) < 20 && qBlue(got.pixel(10, 7)) < 40);
+}
+
+void TestImageFiles::loadPutsTransparencyOnWhite()
+{
+    QImage img(40, 30, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.fillRect(10, 10, 10, 10, QColor(0, 128, 0));
+    p.fillRect(25, 10, 10, 10, QColor(0, 0, 0, 128)); // half transparent black
+    p.end();
+    for (const char* name : {"t.png", "t.tif"}) {
+        QVERIFY(img.save(path(QString::fromLatin1(name))));
+        cGdiPlus codec;
+        const ImageFiles::LoadResult r = ImageFiles::load(path(QString::fromLatin1(name)), codec);
+        QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
+        QVERIFY(!r.image.hasAlphaChannel());
+        QCOMPARE(r.image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+        QCOMPARE(r.image.pixel(39, 29) & 0xFFFFFF, 0xFFFFFFu);
+        QCOMPARE(r.image.pixel(15, 15) & 0xFFFFFF, 0x008000u);
+        QVERIFY(qAbs(qRed(r.image.pixel(30, 15)) - 127) <= 2); // black half over white
+    }
+}
+
+void TestImageFiles::loadRefusesMetafiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("wmf") << "clip.wmf";
+    QTest::newRow("EMF") << "clip.EMF";
+}
+
+void TestImageFiles::loadRefusesMetafiles()
+{
+    QFETCH(QString, name);
+    QFile f(path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xD7\xCD\xC6\x9A\0\0", 6));
+    f.close();
+    cGdiPlus codec;
+    const ImageFiles::LoadResult r = ImageFiles::load(path(name), codec);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::Refused);
+    QVERIFY(r.image.isNull());
+    QVERIFY(r.message.contains(QStringLiteral("WMF ed EMF")));
+}
+
+void TestImageFiles::loadOtherExtensionKeepsPicture()
+{
+    QVERIFY(drawing().save(path("real.png"), "png"));
+    QFile::copy(path("real.png"), path("strano.pcx"));
+    cGdiPlus codec;
+    const ImageFiles::LoadResult r = ImageFiles::load(path("strano.pcx"), codec);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::KeepPicture);
+    QVERIFY(r.image.isNull());
+    QVERIFY(r.message.isEmpty());
+}
+
+void TestImageFiles::loadDamagedFile()
+{
+    for (const char* name : {"rotto.png", "rotto.bmp"}) {
+        QFile f(path(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("questo non e' un'immagine");
+        f.close();
+        cGdiPlus codec;
+        const ImageFiles::LoadResult r = ImageFiles::load(path(QString::fromLatin1(name)), codec);
+        QCOMPARE(r.kind, ImageFiles::LoadResult::Refused);
+        QVERIFY(r.message.contains(QStringLiteral("Non riesco ad aprire")));
+    }
+    cGdiPlus codec;
+    const ImageFiles::LoadResult missing = ImageFiles::load(path("manca.png"), codec);
+    QCOMPARE(missing.kind, ImageFiles::LoadResult::Refused);
+    QVERIFY(missing.message.contains(QStringLiteral("Non trovo")));
+}
+
+void TestImageFiles::filterStrings()
+{
+    QCOMPARE(DialogFilter::ImageFilter(true, true),
+             QStringLiteral("Immagini  (*.bmp,*.gif,*.jpg,*.wmf,*.emf,*.png,*.tif)|*.bmp;*.gif;*.jpg;"
+                            "*.jpeg;*.jpe;*.jfif;*.png;*.tif;*.tiff;*.wmf;*.emf|"));
+    QCOMPARE(DialogFilter::ImageFilter(true, false),
+             QStringLiteral("Immagini  *.BMP|*.bmp|*.GIF|*.gif|*.JPEG|*.jpg;*jpeg|*.PNG|*.png|*.TIF|"
+                            "*.tif;*.tiff|"));
+    QCOMPARE(DialogFilter::ImageFilter(false, true),
+             QStringLiteral("Immagini  (*.bmp,*.gif,*.jpg,*.wmf,*.emf)|*.bmp;*.gif;*.jpg;*.jpeg;*.wmf;"
+                            "*.emf|"));
+    QCOMPARE(DialogFilter::ImageFilter(false, false), QStringLiteral("Immagini  *.BMP|*.bmp|"));
+    QCOMPARE(DialogFilter::count(DialogFilter::ImageFilter(true, false)), 5);
+    QCOMPARE(DialogFilter::count(DialogFilter::ImageFilter(true, true)), 1);
+    QCOMPARE(DialogFilter::patterns(DialogFilter::ImageFilter(true, false), 3),
+             QStringList({"*.jpg", "*jpeg"}));
+    QVERIFY(DialogFilter::patterns(DialogFilter::ImageFilter(true, false), 6).isEmpty());
+}
+
+void TestImageFiles::nameFilters()
+{
+    const QStringList save = DialogFilter::nameFilters(DialogFilter::ImageFilter(true, false));
+    QCOMPARE(save, QStringList({"Immagini  *.BMP (*.bmp)", "*.GIF (*.gif)", "*.JPEG (*.jpg *jpeg)",
+                                "*.PNG (*.png)", "*.TIF (*.tif *.tiff)"}));
+    const QStringList open = DialogFilter::nameFilters(DialogFilter::ImageFilter(true, true));
+    QCOMPARE(open.size(), 1);
+    QVERIFY(open.first().endsWith(
+        QStringLiteral(" (*.bmp *.gif *.jpg *.jpeg *.jpe *.jfif *.png *.tif *.tiff *.wmf *.emf)")));
+}
+
+void TestImageFiles::defaultSuffix()
+{
+    const QString f = DialogFilter::ImageFilter(true, false);
+    QCOMPARE(DialogFilter::defaultSuffix(f, 1, ".gif"), QStringLiteral("bmp"));
+    QCOMPARE(DialogFilter::defaultSuffix(f, 2, ".gif"), QStringLiteral("gif"));
+    QCOMPARE(DialogFilter::defaultSuffix(f, 3, ".gif"), QStringLiteral("jpg"));
+    QCOMPARE(DialogFilter::defaultSuffix(f, 9, ".gif"), QStringLiteral("gif"));
+}
+
+void TestImageFiles::printPlacement_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QSize>("printable");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QRect>("expected");
+    // A4 at 300 dpi is about 2480 x 3508 printer pixels.
+    QTest::newRow("own size") << QSize(480, 240) << QSize(2400, 3400) << 300.0
+                              << QRect(32, 32, 1500, 750);
+    QTest::newRow("same dpi") << QSize(500, 500) << QSize(800, 1000) << 96.0
+                              << QRect(32, 32, 500, 500);
+    QTest::newRow("too wide") << QSize(1000, 500) << QSize(800, 1000) << 96.0
+                              << QRect(32, 32, 736, 368);
+    QTest::newRow("too tall") << QSize(300, 1500) << QSize(800, 1000) << 96.0
+                              << QRect(32, 32, 187, 936);
+    QTest::newRow("exactly fits") << QSize(736, 936) << QSize(800, 1000) << 96.0
+                                  << QRect(32, 32, 736, 936);
+}
+
+void TestImageFiles::printPlacement()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(QSize, printable);
+    QFETCH(double, dpi);
+    QFETCH(QRect, expected);
+    QCOMPARE(PrintLayout::placement(canvas, 96, printable, dpi), expected);
+}
+
+void TestImageFiles::errorTexts()
+{
+    QCOMPARE(cGdiPlus::GdiErrorString(1), QStringLiteral("Generic Error"));
+    QCOMPARE(cGdiPlus::GdiErrorString(13), QStringLiteral("Unknown Image Format"));
+    QCOMPARE(cGdiPlus::GdiErrorString(20), QStringLiteral("Property Not Supported"));
+    QCOMPARE(cGdiPlus::GdiErrorString(0), QStringLiteral("Unknown GDI+ Error"));
+    QCOMPARE(cGdiPlus::GdiErrorString(21), QStringLiteral("Unknown GDI+ Error"));
+    QCOMPARE(cGdiPlus::fileExtension(QStringLiteral("/a.b/c")), QString());
+    QCOMPARE(cGdiPlus::fileExtension(QStringLiteral("/a/c.Tif")), QStringLiteral("Tif"));
+    QCOMPARE(cGdiPlus::fileExtension(QStringLiteral("c")), QString());
+}
+
+QTEST_GUILESS_MAIN(TestImageFiles)
+#include "tst_ImageFiles.moc"
