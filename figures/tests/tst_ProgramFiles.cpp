@@ -52,8 +52,9 @@ private slots:
     {
         for (int n = 1; n <= 9; ++n)
             QVERIFY(QFileInfo::exists(folder + QString("/swf/f%1.svg").arg(n)));
-        for (int k = 0; k <= 9; ++k)
+        for (int k = 0; k <= 8; ++k)
             QVERIFY(!QImage(folder + QString("/immagini/menu%1.png").arg(k)).isNull());
+        QVERIFY(!QImage(folder + "/immagini/esci.png").isNull());
         QVERIFY(!QImage(folder + "/zembrini.png").isNull());
     }
 };

@@ -32,9 +32,11 @@ constexpr Entry kEntries[10] = {
 };
 constexpr int kRowTop[4] = {240, 1200, 2160, 3120};
 
+// Entries 0-8 show their exercise; entry 9 (exit) shows the door.
 QString menuPicture(int k)
 {
-    const QString f = ProgramFolder::file(QStringLiteral("immagini/menu%1.png").arg(k));
+    const QString f = ProgramFolder::file(k == 9 ? QStringLiteral("immagini/esci.png")
+                                                 : QStringLiteral("immagini/menu%1.png").arg(k));
     return QFileInfo::exists(f) ? f : QString();
 }
 } // namespace
