@@ -73,16 +73,8 @@ EsercizioGriglia::Esito EsercizioGriglia::GrigliaControlla()
     m.TentativiRimasti -= 1;
     ControlloGriglia();
     RispostaGriglia();
-    if (m.Giuste == m.Richiesti) {
-        msg = mdlApplicazione::MessaggioSuccesso(m.TentativiConcessi - m.TentativiRimasti);
-    } else if (m.TentativiRimasti <= 0) {
-        riproviamo = true;
-        msg = QStringLiteral("Tentativi esauriti");
-    } else {
-        msg = mdlApplicazione::MessaggioRestanti(m.TentativiRimasti);
+    if (!m.ChiudiTentativo(m.Giuste == m.Richiesti, msg, riproviamo))
         return Esito::Continua;
-    }
-    m.TentativiRimasti = mdlApplicazione::LavoroFinito;
     controllaAbilitato = false;
     return Esito::Finito;
 }

@@ -75,16 +75,8 @@ EsercizioLista::Esito EsercizioLista::ControllaTabella()
         }
     }
     MostraRisultato();
-    if (m.Giuste == 11) {
-        msg = mdlApplicazione::MessaggioSuccesso(m.TentativiConcessi - m.TentativiRimasti);
-    } else if (ultimo) {
-        riproviamo = true;
-        msg = QStringLiteral("Tentativi esauriti");
-    } else {
-        msg = mdlApplicazione::MessaggioRestanti(m.TentativiRimasti);
+    if (!m.ChiudiTentativo(m.Giuste == 11, msg, riproviamo))
         return Esito::Continua;
-    }
-    m.TentativiRimasti = mdlApplicazione::LavoroFinito;
     controllaAbilitato = false;
     return Esito::Finito;
 }

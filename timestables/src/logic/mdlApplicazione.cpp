@@ -146,6 +146,21 @@ QString mdlApplicazione::MessaggioSuccesso(int usati)
     return usati == 1 ? QStringLiteral("AL PRIMO COLPO!!!") : QStringLiteral("In %1 tentativi").arg(usati);
 }
 
+bool mdlApplicazione::ChiudiTentativo(bool tutteGiuste, QString& msg, bool& riproviamo)
+{
+    if (tutteGiuste) {
+        msg = MessaggioSuccesso(TentativiConcessi - TentativiRimasti);
+    } else if (TentativiRimasti <= 0) {
+        riproviamo = true;
+        msg = QStringLiteral("Tentativi esauriti");
+    } else {
+        msg = MessaggioRestanti(TentativiRimasti);
+        return false;
+    }
+    TentativiRimasti = LavoroFinito;
+    return true;
+}
+
 QString mdlApplicazione::TempoUtilizzato(qint64 secondi)
 {
     qint64 s = secondi % 86400;

@@ -77,6 +77,10 @@ public:
     static QString MessaggioRestanti(int n);
     // "AL PRIMO COLPO!!!" / "In 3 tentativi", for the attempts used.
     static QString MessaggioSuccesso(int usati);
+    // After a checked attempt: the message to show, and whether the work is
+    // over (all right, or no attempt left), in which case it is marked
+    // finished.  riproviamo is set when the attempts ran out.
+    bool ChiudiTentativo(bool tutteGiuste, QString& msg, bool& riproviamo);
     // The time used between two moments, "hh:mm:ss" (whole days dropped).
     static QString TempoUtilizzato(qint64 secondi);
 
