@@ -384,6 +384,15 @@ CanvasModel::Result CanvasModel::press(int button, int shift, float x, float y, 
     bool computed = false;
     Painter pt(m_image, st.strokeWidth);
     Pt images[9];
+    // A dot at the press point's radius in every sector about the centre.
+    auto sectorDots = [&] {
+        radiusAngle(x, y, false, R, theta);
+        computed = true;
+        Replication::sectorLoop(st.SectorCount, AngleOffset, [&](float o) {
+            const float a = float(theta) + o;
+            pt.dot(float(W / 2 + R * std::cos(a)), float(H / 2 + R * std::sin(a)), m_penColor);
+        });
+    };
 
     switch (tool) {
     case DrawingState::Penna:
@@ -391,14 +400,8 @@ CanvasModel::Result CanvasModel::press(int button, int shift, float x, float y, 
         const int n = Replication::mirrorImages(x, y, W, H, st.SymFlag, images);
         for (int i = 0; i < n; ++i)
             pt.dot(images[i].x, images[i].y, m_penColor);
-        if (st.MultiOn) {
-            radiusAngle(x, y, false, R, theta);
-            computed = true;
-            Replication::sectorLoop(st.SectorCount, AngleOffset, [&](float o) {
-                const float a = float(theta) + o;
-                pt.dot(float(W / 2 + R * std::cos(a)), float(H / 2 + R * std::sin(a)), m_penColor);
-            });
-        }
+        if (st.MultiOn)
+            sectorDots();
         break;
     }
     case DrawingState::Rettangolo:
@@ -416,12 +419,7 @@ CanvasModel::Result CanvasModel::press(int button, int shift, float x, float y, 
         }
         break;
     case DrawingState::Mandala:
-        radiusAngle(x, y, false, R, theta);
-        computed = true;
-        Replication::sectorLoop(st.SectorCount, AngleOffset, [&](float o) {
-            const float a = float(theta) + o;
-            pt.dot(float(W / 2 + R * std::cos(a)), float(H / 2 + R * std::sin(a)), m_penColor);
-        });
+        sectorDots();
         break;
     case DrawingState::Ventaglio:
         radiusAngle(x, y, false, R, theta);
