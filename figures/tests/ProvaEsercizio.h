@@ -50,6 +50,16 @@ inline void script(const QList<double>& valori)
 {
     RandomSource::instance().script(valori);
 }
+
+// Opens an exercise on scene as its window does, with the given draws for its start.
+template <class Esercizio>
+void apri(Esercizio& es, Scene& scene, const QList<double>& estrazioni)
+{
+    es.setScene(&scene);
+    es.Apri();
+    script(estrazioni);
+    es.Attiva();
+}
 inline int scriptRimasto()
 {
     return RandomSource::instance().scriptLeft();

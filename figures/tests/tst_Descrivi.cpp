@@ -11,13 +11,6 @@ class TestDescrivi : public QObject
     Q_OBJECT
     using E = EsercizioDescrivi;
 
-    static void apri(E& es, Scene& scene, const QList<double>& estrazioni)
-    {
-        es.setScene(&scene);
-        es.Apri();
-        script(estrazioni);
-        es.Attiva();
-    }
 
 private slots:
     void initTestCase() { prepara(); }

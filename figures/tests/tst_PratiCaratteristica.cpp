@@ -10,13 +10,6 @@ class TestPratiCaratteristica : public QObject
 {
     Q_OBJECT
 
-    static void apri(EsercizioPratiCaratteristica& es, Scene& scene, const QList<double>& estrazioni)
-    {
-        es.setScene(&scene);
-        es.Apri();
-        script(estrazioni);
-        es.Attiva();
-    }
 
 private slots:
     void initTestCase() { prepara(); }

@@ -10,14 +10,6 @@ class TestPratiForme : public QObject
 {
     Q_OBJECT
 
-    // Opens the exercise: labels of meadows 1-4 from the given draws, the first figure.
-    static void apri(EsercizioPratiForme& es, Scene& scene, const QList<double>& estrazioni)
-    {
-        es.setScene(&scene);
-        es.Apri();
-        script(estrazioni);
-        es.Attiva();
-    }
     static QList<double> prati(int a, int b, int c, int d)
     {
         return {per(4, a - 1), per(4, b - 1), per(4, c - 1), per(4, d - 1)};
