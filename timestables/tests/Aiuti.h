@@ -21,6 +21,14 @@ inline QByteArray fixture(const QString& name)
     return f.readAll();
 }
 
+// The trainer as at start, with the pupil "Ada" and the given way of asking.
+inline void allieva(mdlApplicazione& m, int modo)
+{
+    m.Inizializza(QStringLiteral("/tmp"));
+    m.NomeStudente = QStringLiteral("Ada");
+    m.Modo = modo;
+}
+
 inline QDateTime t0()
 {
     return QDateTime(QDate(2025, 3, 5), QTime(10, 0, 0));

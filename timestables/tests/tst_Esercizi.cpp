@@ -206,9 +206,7 @@ private slots:
     void numerazione()
     {
         mdlApplicazione m;
-        m.Inizializza("/tmp");
-        m.NomeStudente = "Ada";
-        m.Modo = mdlApplicazione::Numerazione;
+        Aiuti::allieva(m, mdlApplicazione::Numerazione);
         RandomSource rnd(1);
         m.Avvia(true, 5, rnd);
         EsercizioLista es(m);
@@ -280,9 +278,7 @@ private slots:
     void grigliaEsaurita()
     {
         mdlApplicazione m;
-        m.Inizializza("/tmp");
-        m.NomeStudente = "Ada";
-        m.Modo = mdlApplicazione::ASalti;
+        Aiuti::allieva(m, mdlApplicazione::ASalti);
         RandomSource rnd(1);
         m.Avvia(false, -1, rnd);
         EsercizioGriglia es(m);

@@ -105,9 +105,7 @@ private slots:
     void aSaltiScritto()
     {
         mdlApplicazione m;
-        m.Inizializza("/tmp");
-        m.NomeStudente = "Ada";
-        m.Modo = mdlApplicazione::ASalti;
+        Aiuti::allieva(m, mdlApplicazione::ASalti);
         RandomSource rnd(1);
         QList<double> v = valori({4, 2, 9});
         for (int i = 0; i < 47; ++i)
@@ -130,9 +128,7 @@ private slots:
         for (int volta = 0; volta < 20; ++volta) {
             RandomSource rnd;
             mdlApplicazione m;
-            m.Inizializza("/tmp");
-            m.NomeStudente = "Ada";
-            m.Modo = mdlApplicazione::ACaso;
+            Aiuti::allieva(m, mdlApplicazione::ACaso);
             QCOMPARE(m.Avvia(true, -1, rnd), mdlApplicazione::Avvio::Lista);
             int quadrati = 0;
             for (int i = 1; i <= 10; ++i)
@@ -147,9 +143,7 @@ private slots:
     void grigieScritte()
     {
         mdlApplicazione m;
-        m.Inizializza("/tmp");
-        m.NomeStudente = "Ada";
-        m.Modo = mdlApplicazione::ASalti;
+        Aiuti::allieva(m, mdlApplicazione::ASalti);
         RandomSource rnd(1);
         m.Avvia(false, -1, rnd);
         EsercizioGriglia es(m);
@@ -177,9 +171,7 @@ private slots:
         QList<int> prima;
         for (int volta = 0; volta < 2; ++volta) {
             mdlApplicazione m;
-            m.Inizializza("/tmp");
-            m.NomeStudente = "Ada";
-            m.Modo = mdlApplicazione::ASalti;
+            Aiuti::allieva(m, mdlApplicazione::ASalti);
             m.Avvia(false, -1, rnd);
             EsercizioGriglia es(m);
             es.AvviaOrologio(Aiuti::t0(), rnd);
@@ -198,9 +190,7 @@ private slots:
     void grigliaAltriModi()
     {
         mdlApplicazione m;
-        m.Inizializza("/tmp");
-        m.NomeStudente = "Ada";
-        m.Modo = mdlApplicazione::Numerazione;
+        Aiuti::allieva(m, mdlApplicazione::Numerazione);
         RandomSource rnd(1);
         m.Avvia(false, -1, rnd);
         EsercizioGriglia es(m);
