@@ -33,7 +33,7 @@ OUTLINE = dict(stroke=INK, stroke_width=6, stroke_linejoin="round", stroke_linec
 # Outlines of the parts (cup coordinates).
 BODY = ("M 75 190 C 75 262 84 336 116 384 C 134 410 152 414 175 414 "
         "C 198 414 216 410 234 384 C 266 336 275 262 275 190 Z")
-HANDLE = ("M 266 226 C 356 206 362 336 252 346 L 256 314 C 318 306 322 252 270 260 Z")
+HANDLE = ("M 266 226 C 348 208 352 334 252 346 L 256 314 C 318 306 322 252 270 260 Z")
 OPENING = (175, 190, 100, 30)
 SAUCER_TOP = (175, 414, 162, 44)
 
@@ -173,7 +173,7 @@ def biscuit(name="biscotto", hidden=False, shade=True):
                     for x in (-24, 0, 24)],
               transform="rotate(-24)")
     parts.append(body_)
-    return clip(name, parts, x=68, y=362, scale=1.1, hidden=hidden)
+    return clip(name, parts, x=78, y=362, scale=1.1, hidden=hidden)
 
 
 def spoon(name="cucchiaino", hidden=False, shade=True):
