@@ -15,7 +15,6 @@ files; they are committed, so the build does not need it.
 
 import math
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -24,8 +23,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(HERE, "..", "..", "figures", "scenes"))
 
-from svg import INK, WHITE, SKY, GRASS, g, rect, circle, ellipse, path, polygon, text, fmt  # noqa: E402
-from scenery import sun, cloud, flower  # noqa: E402
+from svg import INK, WHITE, SKY, g, rect, circle, ellipse, path, polygon, text, fmt  # noqa: E402
+from scenery import sun, cloud  # noqa: E402
 import cup as C  # noqa: E402
 import animations as A  # noqa: E402
 import make_scenes  # noqa: E402

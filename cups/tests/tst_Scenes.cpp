@@ -205,7 +205,7 @@ private slots:
         QStringList four;
         for (int k = 1; k <= 4; ++k)
             four << QStringLiteral("brolla%1").arg(k) << QStringLiteral("brolla%1.interno").arg(k);
-        QTest::newRow("colour preview") << QStringLiteral("swf/brolle.swf") << QSizeF(760, 270) << four;
+        QTest::newRow("colour preview") << QStringLiteral("swf/brolle.swf") << QSizeF(760, 190) << four;
         QTest::newRow("clown") << QStringLiteral("swf/pagliaccio0.swf") << QSizeF(360, 500) << QStringList();
         for (int n = 1; n <= 5; ++n)
             QTest::addRow("reward %d", n) << QStringLiteral("animazioni/%1.swf").arg(n) << QSizeF(480, 360)
