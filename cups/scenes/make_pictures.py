@@ -372,7 +372,7 @@ def colouring(n):
 def icon():
     return picture(256, 256, [
         rect(8, 8, 240, 240, rx=48, fill="#FFE9A8", stroke=INK, stroke_width=8),
-        cup_at(122, 236, 0.5, colour="#FF5A4F", decoration=1, saucer_on=True, spoon_on=True,
+        cup_at(124, 212, 0.46, colour="#FF5A4F", decoration=1, saucer_on=True, spoon_on=True,
                milk_on=True, biscuit_on=True),
         rect(8, 8, 240, 240, rx=48, fill="none", stroke=INK, stroke_width=8)], "Brolle")
 
