@@ -96,6 +96,7 @@ function(lurena_html_to_pdf name)
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:lurena_htmltopdf> "${input}" "${output}"
     DEPENDS "${input}" ${beside} lurena_htmltopdf
+    WORKING_DIRECTORY "${inputdir}"
     COMMENT "Making ${output}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS "${output}")
