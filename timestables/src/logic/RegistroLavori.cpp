@@ -244,43 +244,69 @@ bool RegistroLavori::accoda(const QList<Lavoro>& lavori, QString* errore) const
     return fallito(perche);
 }
 
-bool RegistroLavori::Scorri(QIODevice& dispositivo, qint64 dimensione,
-                            const std::function<void(const Record&)>& ognuno, QString* errore, bool* oltre)
+namespace {
+using Grezzo = std::function<void(const char*)>;
+
+// Hands each whole record's 279 bytes to ognuno, a block of records at a time.
+bool scorriGrezzo(QIODevice& dispositivo, qint64 dimensione, const Grezzo& ognuno, QString* errore, bool* oltre)
 {
-    const qint64 conta = dimensione >= LunghezzaRecord ? dimensione / LunghezzaRecord : 0;
-    const qint64 daLeggere = qMin<qint64>(conta, MassimoRecord);
+    constexpr qint64 L = RegistroLavori::LunghezzaRecord;
+    const qint64 conta = dimensione >= L ? dimensione / L : 0;
+    const qint64 daLeggere = qMin<qint64>(conta, RegistroLavori::MassimoRecord);
     if (oltre)
         *oltre = conta > daLeggere;
     constexpr qint64 PerBlocco = 256;
     QByteArray blocco;
     for (qint64 letti = 0; letti < daLeggere;) {
         const qint64 n = qMin(PerBlocco, daLeggere - letti);
-        blocco.resize(n * LunghezzaRecord);
+        blocco.resize(n * L);
         if (dispositivo.read(blocco.data(), blocco.size()) != blocco.size()) {
             if (errore)
                 *errore = QStringLiteral("la lettura del registro non è riuscita");
             return false;
         }
         for (qint64 i = 0; i < n; ++i)
-            ognuno(leggiRecord(QByteArray::fromRawData(blocco.constData() + i * LunghezzaRecord, LunghezzaRecord)));
+            ognuno(blocco.constData() + i * L);
         letti += n;
     }
     return true;
 }
 
-bool RegistroLavori::scorri(const std::function<void(const Record&)>& ognuno, QString* errore, bool* oltre) const
+bool scorriFile(const RegistroLavori& reg, const Grezzo& ognuno, QString* errore, bool* oltre)
 {
     if (oltre)
         *oltre = false;
-    if (!creaSeManca(errore))
+    if (!reg.creaSeManca(errore))
         return false;
-    QFile f(m_percorso);
+    QFile f(reg.percorso());
     if (!f.open(QIODevice::ReadOnly)) {
         if (errore)
             *errore = spiegaErrore(f, Operazione::Lettura);
         return false;
     }
-    return Scorri(f, f.size(), ognuno, errore, oltre);
+    return scorriGrezzo(f, f.size(), ognuno, errore, oltre);
+}
+
+QString studenteDi(const char* r)
+{
+    return Risposte::trimBlanks(Cp1252::decode(QByteArray::fromRawData(r + 2, RegistroLavori::LunghezzaStudente)));
+}
+} // namespace
+
+bool RegistroLavori::Scorri(QIODevice& dispositivo, qint64 dimensione,
+                            const std::function<void(const Record&)>& ognuno, QString* errore, bool* oltre)
+{
+    return scorriGrezzo(
+        dispositivo, dimensione,
+        [&ognuno](const char* r) { ognuno(leggiRecord(QByteArray::fromRawData(r, LunghezzaRecord))); }, errore,
+        oltre);
+}
+
+bool RegistroLavori::scorri(const std::function<void(const Record&)>& ognuno, QString* errore, bool* oltre) const
+{
+    return scorriFile(
+        *this, [&ognuno](const char* r) { ognuno(leggiRecord(QByteArray::fromRawData(r, LunghezzaRecord))); },
+        errore, oltre);
 }
 
 bool RegistroLavori::leggi(QList<Record>* records, QString* errore, bool* oltre) const
@@ -370,16 +396,36 @@ QStringList RegistroLavori::Studenti(const QList<Record>& records)
 
 bool RegistroLavori::testoLavori(const QString& nome, QString* testo, QString* errore, bool* oltre) const
 {
+    // Only the records shown have their text decoded.
     Testo t(nome);
-    const bool ok = scorri([&t](const Record& r) { t.aggiungi(r); }, errore, oltre);
+    const bool tuttiQuanti = nome == tutti();
+    const bool ok = scorriFile(
+        *this,
+        [&](const char* r) {
+            if (tuttiQuanti || studenteDi(r) == nome)
+                t.aggiungi(leggiRecord(QByteArray::fromRawData(r, LunghezzaRecord)));
+        },
+        errore, oltre);
     *testo = ok ? t.t : QString();
     return ok;
 }
 
 bool RegistroLavori::studenti(QStringList* nomi, QString* errore, bool* oltre) const
 {
+    // A name's bytes already met need no decoding (the same name may come
+    // with other bytes only in a damaged file: the decoded set decides).
+    QSet<QByteArray> grezziVisti;
     Nomi n;
-    const bool ok = scorri([&n](const Record& r) { n.aggiungi(r.studente); }, errore, oltre);
+    const bool ok = scorriFile(
+        *this,
+        [&](const char* r) {
+            const QByteArray grezzo = QByteArray::fromRawData(r + 2, LunghezzaStudente);
+            if (grezziVisti.contains(grezzo))
+                return;
+            grezziVisti.insert(QByteArray(grezzo.constData(), grezzo.size()));
+            n.aggiungi(studenteDi(r));
+        },
+        errore, oltre);
     *nomi = ok ? n.elenco : QStringList();
     return ok;
 }
