@@ -39,6 +39,8 @@ public:
                 return;
             testi << box->text();
             predefiniti << box->standardButton(box->defaultButton());
+            if (!m_sequenza.isEmpty())
+                m_bottone = m_sequenza.takeFirst();
             if (m_bottone == QMessageBox::NoButton) { // Enter, as a stray key would
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
@@ -50,8 +52,15 @@ public:
         });
         m_timer.start(10);
     }
+    // One answer per box, in turn; the last one stays for any further box.
+    explicit Risponditore(const QList<QMessageBox::StandardButton>& sequenza)
+        : Risponditore(sequenza.value(0))
+    {
+        m_sequenza = sequenza;
+    }
     QStringList testi;
     QList<QMessageBox::StandardButton> predefiniti;
+    QList<QMessageBox::StandardButton> m_sequenza;
     QMessageBox::StandardButton m_bottone;
 
 private:
@@ -377,6 +386,41 @@ private slots:
                  qPrintable(testo.name() + " on " + fondo.name()));
         // Still visibly greyed: not the enabled black.
         QVERIFY(testo != o->palette().color(QPalette::Active, QPalette::WindowText));
+    }
+
+    // Leaving with works the register did not take: Enter keeps the program
+    // open, and the count agrees with its noun.
+    void uscitaConLavoriInAttesa_data()
+    {
+        QTest::addColumn<int>("quanti");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("uno") << 1 << "Un lavoro finito non è stato scritto nel registro e andrebbe perduto.";
+        QTest::newRow("due") << 2 << "2 lavori finiti non sono stati scritti nel registro e andrebbero perduti.";
+    }
+    void uscitaConLavoriInAttesa()
+    {
+        QFETCH(int, quanti);
+        QFETCH(QString, testo);
+        const QString prima = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        frmInizio f;
+        QDir::setCurrent(prima);
+        f.show();
+        auto& m = mdlApplicazione::instance();
+        m.PercorsoRegistro = m_dir.filePath("nessuna/cartella/Numbolario.txt");
+        m.LavoriInAttesa.clear();
+        for (int i = 0; i < quanti; ++i)
+            m.LavoriInAttesa.append(RegistroLavori::Lavoro{"Ada", {"uno"}});
+        Risponditore r({QMessageBox::Cancel, QMessageBox::NoButton});
+        QVERIFY(!f.close());
+        QCOMPARE(r.testi.size(), 2);
+        QVERIFY(r.testi[0].startsWith(quanti == 1 ? "Non è stato possibile scrivere il lavoro nel registro"
+                                                  : "Non è stato possibile scrivere 2 lavori nel registro"));
+        QCOMPARE(r.testi[1], testo + "\n\nVuoi uscire lo stesso?");
+        QCOMPARE(r.predefiniti[1], QMessageBox::No);
+        QVERIFY(f.isVisible());
+        QCOMPARE(m.LavoriInAttesa.size(), quanti);
+        m.LavoriInAttesa.clear();
     }
 
     void tuttoSulloSchermo_data()
