@@ -175,8 +175,8 @@ void colors::applySettings(const DrawingSettings& s)
     } else if (parentState == 0) {
         setWindowState(Qt::WindowNoState);
         // Whatever the store holds, the window stays on the screen and big
-        // enough to use.
-        // The stored size is the outer one, as written at the end.
+        // enough to use.  The stored size is the outer one, as written at
+        // the end.
         const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         const QRect now = frameGeometry();
         const QSize frame = now.size() - size();
@@ -299,8 +299,9 @@ void colors::PaintSize(float w, float h)
     }
     // Never larger than the size bars allow (a damaged setting may ask for
     // any size at all).
-    m_state.CanvasW = std::clamp(m_state.CanvasW, 1.f, float(HScroll->maximum()));
-    m_state.CanvasH = std::clamp(m_state.CanvasH, 1.f, float(VScroll->maximum()));
+    auto fit = [](float v, int most) { return std::isnan(v) ? 1.f : std::clamp(v, 1.f, float(most)); };
+    m_state.CanvasW = fit(m_state.CanvasW, HScroll->maximum());
+    m_state.CanvasH = fit(m_state.CanvasH, VScroll->maximum());
     const int cw = int(std::lround(m_state.CanvasW));
     const int ch = int(std::lround(m_state.CanvasH));
     if (m_model->resize(cw, ch))
