@@ -32,9 +32,10 @@ QString esistente(const QString& nome);
 bool cambia(const QString& nome, bool svuotaRisultati, QString* motivo = nullptr);
 
 // "Nuovo utente": a name that already exists (any case) switches to that
-// player and reads their file, never overwriting it; a new name takes over the
-// settings in memory under that name and saves them.  Refuses an invalid name
-// as cambia() does.
+// player (saving the current one first, as cambia() does) and reads their
+// file, never overwriting it; a new name takes over the settings in memory
+// under that name (Utente, FileImpostazioni), and the next SalvaImpostazioni()
+// creates its file.  Refuses an invalid name as cambia() does.
 bool nuovo(const QString& nome, QString* motivo = nullptr);
 
 } // namespace Giocatori

@@ -14,7 +14,7 @@
 // they are.
 //
 // Reading is all or nothing: a missing line, a number line that is not a
-// number or does not fit 16 bits (colours: any whole number) makes the whole
+// number or does not fit 16 bits (colours: any number) makes the whole
 // read fail.  A boolean is true exactly when its line, leading blanks skipped,
 // starts with an upper-case "T".  A text is its whole line with leading blanks
 // skipped (a comma is part of the text; a text that starts with a double quote
