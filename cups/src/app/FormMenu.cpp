@@ -204,6 +204,8 @@ void FormMenu::ImpostaUtente()
         QPalette lp = l->palette();
         lp.setColor(QPalette::Window, sfondoVoci);
         lp.setColor(QPalette::WindowText, coloreQt(imp.ColoreFont));
+        // An entry without its window is greyed.
+        lp.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128, 140));
         l->setPalette(lp);
         const QString t = l->text();
         l->setText(imp.StileTesto == StiliTesto::Maiuscolo ? t.toUpper() : t.toLower());
