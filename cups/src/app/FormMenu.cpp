@@ -108,6 +108,9 @@ FormMenu::FormMenu() : BrolleWindow(QStringLiteral("FormMenu"), 7200, 4080)
         placeTwips(lab, v.pulsante.x(), v.pulsante.y(), v.pulsante.width(), v.pulsante.height());
         Command1[i] = lab;
     }
+    // A picture overlaps its label by a pixel: the picture stays whole.
+    for (ImmagineSvg* img : Image1)
+        img->raise();
 
     LabelDimensionaFont = new QLabel(client());
     LabelDimensionaFont->setObjectName(QStringLiteral("LabelDimensionaFont"));
