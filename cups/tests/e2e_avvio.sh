@@ -48,6 +48,26 @@ splash=$(wait_name '^Brolle$') || fail "no splash"
 sleep 0.8
 shot splash
 [ -f "$root/leggimi.txt" ] && fail "leggimi.txt written though no folder was made"
+# A second copy says so once and ends, touching nothing.
+stamp=$(stat -c %Y "$cartella/_predefinito.ini")
+"$exe" >"$work/log2" 2>&1 &
+pid2=$!
+avviso=
+for _ in $(seq 1 100); do
+  avviso=$(xdotool search --onlyvisible --pid "$pid2" 2>/dev/null | tail -1 || true)
+  [ -n "$avviso" ] && break
+  sleep 0.1
+done
+[ -n "$avviso" ] || fail "the second copy showed no message"
+shot seconda_copia
+focus "$avviso"
+xdotool key Return
+for _ in $(seq 1 50); do kill -0 "$pid2" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid2" 2>/dev/null && fail "the second copy did not end"
+wait "$pid2" || fail "the second copy ended with $?"
+[ "$(stat -c %Y "$cartella/_predefinito.ini")" = "$stamp" ] || fail "the second copy touched the settings"
+kill -0 "$pid" || fail "the first copy ended"
+
 eval "$(xdotool getwindowgeometry --shell "$splash")"
 # The picture button: design 3840, 5520, 1920 x 1200 of 9600 x 7200 twips.
 xdotool mousemove $((X + WIDTH * 4800 / 9600)) $((Y + HEIGHT * 6120 / 7200)) click 1
