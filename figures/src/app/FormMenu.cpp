@@ -207,7 +207,7 @@ void FormMenu::MLSFillMenuLanguages()
         mnuLanguage[n]->setVisible(true);
     }
     if (auto stored = MLSReadStoredLanguage())
-        MLSCurrentLanguage = *stored;
+        MLSCurrentLanguage = MLSLanguageInUse(*stored);
     for (QAction* item : mnuLanguage)
         item->setChecked(false);
     for (QAction* item : mnuLanguage) {

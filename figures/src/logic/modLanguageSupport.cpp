@@ -182,11 +182,23 @@ QString MLSLanguageFile()
     return ProgramFolder::file(MLSCurrentLanguage + QStringLiteral(".lng"));
 }
 
+QString MLSLanguageInUse(const QString& stored)
+{
+    auto present = [](const QString& name) {
+        return safeLanguageName(name)
+               && QFileInfo(ProgramFolder::file(name + QStringLiteral(".lng"))).isFile();
+    };
+    if (stored.isEmpty() || present(stored))
+        return stored;
+    const QString italiano = QStringLiteral("Italiano");
+    return present(italiano) ? italiano : stored;
+}
+
 QString MLSGetString(const QString& key)
 {
     if (MLSCurrentLanguage.isEmpty()) {
         if (auto stored = MLSReadStoredLanguage())
-            MLSCurrentLanguage = *stored;
+            MLSCurrentLanguage = MLSLanguageInUse(*stored);
     }
     const QString file = MLSLanguageFile();
     if (file.isEmpty())

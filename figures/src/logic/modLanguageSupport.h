@@ -64,6 +64,10 @@ QString MLSSettingsFile();
 // that gives nothing, from the program folder's.  nullopt when neither file
 // can be read.
 std::optional<QString> MLSReadStoredLanguage();
+// The language to use for a stored choice: the stored name while its file is
+// in the program folder; when a language file has gone (removed, renamed),
+// Italiano if that is there.  The stored choice itself is left as it is.
+QString MLSLanguageInUse(const QString& stored);
 // Stores the choice of language in the config folder's LangSetting.ini.
 bool MLSStoreLanguage(const QString& language);
 
