@@ -225,13 +225,13 @@ def f8(preview=False):
         strips.append(strip("tetti%d" % hs, roofs,
                             (lambda xx: lambda k, c, shadow=False: roof_patch(
                                 xx + F8_CELL * (k - 1) + F8_CELL / 2, F8_TOP + 1, 30, 52)(k, c, shadow))(x0),
-                            None, 0.5, (13, 5.2, 2, "triangle"),
+                            None, 0.5, (14.5, 5.4, 2.2, "triangle"),
                             colours={k: col for k in range(1, 5)},
                             symbols={1: 1, 2: 2, 3: 3, 4: 4}))
         strips.append(strip("piani%d" % hs, floors,
                             (lambda xx: lambda k, c, shadow=False: plaque_patch(
                                 xx - 24, F8_TOP + F8_CELL * (k - 1) + F8_CELL / 2, 40, 52)(k, c, shadow))(x0),
-                            None, 0.55, (14, 5.2, 2, True), holes_order=0))
+                            None, 0.55, (15.5, 5.8, 2.2, True), holes_order=0))
     cells = []
     for n in range(1, 49):
         x, y = f8_cell_xy(n)
