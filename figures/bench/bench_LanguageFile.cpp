@@ -29,8 +29,7 @@ struct Fixture
         qputenv("LURENA_PROGRAM_DIR", dir.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
         QFile source(QStringLiteral(LURENA_SOURCE_DATA "/Italiano.lng"));
-        if (!source.open(QIODevice::ReadOnly))
-            qFatal("Italiano.lng not found");
+        if (!source.open(QIODevice::ReadOnly)) qFatal("Italiano.lng not found");
         const QByteArray texts = source.readAll();
         // Many more windows before the real texts: every key the menu asks
         // for stands near the end of the file.
@@ -39,8 +38,9 @@ struct Fixture
         for (int w = 0; bytes.size() < kFileSize - texts.size(); ++w) {
             bytes += "[Finestra" + QByteArray::number(w) + "]\r\n";
             for (int c = 0; c < 40; ++c)
-                bytes += "Controllo" + QByteArray::number(c) + '(' + QByteArray::number(w) + ").Caption=\"Testo "
-                         + QByteArray::number(w * 40 + c) + " di una finestra che il menu non apre\"\r\n";
+                bytes += "Controllo" + QByteArray::number(c) + '(' + QByteArray::number(w) +
+                         ").Caption=\"Testo " + QByteArray::number(w * 40 + c) +
+                         " di una finestra che il menu non apre\"\r\n";
         }
         bytes += texts;
         QFile out(dir.path() + QStringLiteral("/Italiano.lng"));

@@ -26,16 +26,14 @@ QStringList splitLines(const QByteArray& bytes)
 {
     QStringList lines = Cp1252::decode(bytes).split(u'\n');
     for (QString& l : lines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
+        if (l.endsWith(u'\r')) l.chop(1);
     return lines;
 }
 
 std::optional<QString> sectionName(const QString& line)
 {
     const QString t = trimBlanks(line);
-    if (!t.startsWith(u'['))
-        return std::nullopt;
+    if (!t.startsWith(u'[')) return std::nullopt;
     const int close = t.indexOf(u']');
     return trimBlanks(close < 0 ? t.mid(1) : t.mid(1, close - 1));
 }
@@ -47,21 +45,18 @@ QString profileRead(const QByteArray& bytes, const QString& section, const QStri
     bool sectionSeen = false;
     for (const QString& line : lines) {
         if (auto name = sectionName(line)) {
-            if (sectionSeen && inSection)
-                break;
+            if (sectionSeen && inSection) break;
             inSection = name->compare(section, Qt::CaseInsensitive) == 0;
             sectionSeen = sectionSeen || inSection;
             continue;
         }
-        if (!inSection)
-            continue;
+        if (!inSection) continue;
         const int eq = line.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        if (trimBlanks(line.left(eq)).compare(key, Qt::CaseInsensitive) != 0)
-            continue;
+        if (eq < 0) continue;
+        if (trimBlanks(line.left(eq)).compare(key, Qt::CaseInsensitive) != 0) continue;
         QString value = trimBlanks(line.mid(eq + 1));
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+            value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         return value.left(511);
     }
@@ -72,11 +67,9 @@ std::optional<QString> lineScan(const QByteArray& bytes, const QString& key)
 {
     const QStringList lines = splitLines(bytes);
     for (const QString& line : lines) {
-        if (!line.startsWith(key, Qt::CaseSensitive))
-            continue;
+        if (!line.startsWith(key, Qt::CaseSensitive)) continue;
         const QString rest = line.mid(key.size() + 1);
-        if (rest.size() < 2)
-            return std::nullopt;
+        if (rest.size() < 2) return std::nullopt;
         return rest.mid(1, rest.size() - 2);
     }
     return QString();
@@ -84,8 +77,7 @@ std::optional<QString> lineScan(const QByteArray& bytes, const QString& key)
 
 std::optional<QString> read(const QByteArray& bytes, const QString& section, const QString& key)
 {
-    if (bytes.size() <= 64000)
-        return profileRead(bytes, section, key);
+    if (bytes.size() <= 64000) return profileRead(bytes, section, key);
     return lineScan(bytes, key);
 }
 
@@ -99,21 +91,42 @@ namespace {
 // without "=", bare CRs, values above 511 characters.
 QByteArray randomContent(QRandomGenerator& rnd, int minimumSize)
 {
-    static const QList<QByteArray> sections = {"Strings", "STRINGS", "Form1", "form1", "FormMenu", "Vuota",
-                                               "\xe0\xdf", "\xc0\xdf", "", "Form1]x"};
-    static const QList<QByteArray> keys = {"0001", "0021", "00211", "mnuEsci", "mnuEsci.Caption",
-                                           "MNUESCI.caption", "mnuLanguage(3).Caption", "Command1(1).Caption",
-                                           "Label1.ToolTipText", "\x8a\xe0", "\x9a\xc0", "\xb5k", "k", "K", "="};
-    static const QList<QByteArray> values = {"\"Esatti:\"", "'apici'", "\"a\"", "\"\"", "x", "", "\"",
-                                             "senza virgolette", "  \"con spazi\"  ", "\"perch\xe9 \x96 \x80\"",
-                                             "\"mezzo\" = \"uguale\"", "'misto\""};
+    static const QList<QByteArray> sections = {"Strings", "STRINGS",  "Form1",    "form1", "FormMenu",
+                                               "Vuota",   "\xe0\xdf", "\xc0\xdf", "",      "Form1]x"};
+    static const QList<QByteArray> keys = {"0001",
+                                           "0021",
+                                           "00211",
+                                           "mnuEsci",
+                                           "mnuEsci.Caption",
+                                           "MNUESCI.caption",
+                                           "mnuLanguage(3).Caption",
+                                           "Command1(1).Caption",
+                                           "Label1.ToolTipText",
+                                           "\x8a\xe0",
+                                           "\x9a\xc0",
+                                           "\xb5k",
+                                           "k",
+                                           "K",
+                                           "="};
+    static const QList<QByteArray> values = {"\"Esatti:\"",
+                                             "'apici'",
+                                             "\"a\"",
+                                             "\"\"",
+                                             "x",
+                                             "",
+                                             "\"",
+                                             "senza virgolette",
+                                             "  \"con spazi\"  ",
+                                             "\"perch\xe9 \x96 \x80\"",
+                                             "\"mezzo\" = \"uguale\"",
+                                             "'misto\""};
     QByteArray out;
     while (out.size() < minimumSize) {
         const int kind = rnd.bounded(20);
         QByteArray line;
         if (kind < 3) {
-            line = (rnd.bounded(3) == 0 ? "  [" : "[") + sections[rnd.bounded(sections.size())]
-                   + (rnd.bounded(5) == 0 ? "" : "]");
+            line = (rnd.bounded(3) == 0 ? "  [" : "[") + sections[rnd.bounded(sections.size())] +
+                   (rnd.bounded(5) == 0 ? "" : "]");
         } else if (kind < 16) {
             const QByteArray blank = rnd.bounded(4) == 0 ? " \t" : "";
             line = blank + keys[rnd.bounded(keys.size())] + blank + "=" + blank;
@@ -152,8 +165,7 @@ QStringList candidateKeys(const QByteArray& bytes)
         const QString k = eq < 0 ? l : l.left(eq);
         for (const QString& v : {k, reference::trimBlanks(k), k.toUpper(), k.toLower(), l, l + u'x'}) {
             keys << v;
-            if (!v.isEmpty())
-                keys << v.left(v.size() - 1);
+            if (!v.isEmpty()) keys << v.left(v.size() - 1);
         }
     }
     keys.removeDuplicates();
@@ -169,8 +181,7 @@ QStringList candidateSections(const QByteArray& bytes)
 {
     QStringList out = {"Strings", "assente", QString()};
     for (const QString& l : reference::splitLines(bytes))
-        if (auto name = reference::sectionName(l))
-            out << *name << name->toUpper();
+        if (auto name = reference::sectionName(l)) out << *name << name->toUpper();
     out.removeDuplicates();
     return out;
 }
@@ -187,8 +198,7 @@ class TestIniFile : public QObject
     {
         const QString path = dir.path() + QStringLiteral("/f%1.lng").arg(++files);
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return QString();
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QString();
         return path;
     }
 
@@ -218,7 +228,8 @@ private slots:
         const QString path = write(content);
         QVERIFY(!path.isEmpty());
         const QStringList keys = candidateKeys(content);
-        const QStringList sections = content.size() > 64000 ? QStringList{"Strings"} : candidateSections(content);
+        const QStringList sections =
+            content.size() > 64000 ? QStringList{"Strings"} : candidateSections(content);
         const auto parsed = IniFile::fromBytes(content);
         int compared = 0, found = 0, failed = 0;
         for (const QString& section : sections) {
@@ -236,8 +247,7 @@ private slots:
         }
         // The fixture really tries the rules: values found, and (large files) reads that fail.
         QVERIFY(compared > 10);
-        if (!content.isEmpty())
-            QVERIFY(found > 0);
+        if (!content.isEmpty()) QVERIFY(found > 0);
         if (content.size() > 64000 && QTest::currentDataTag() != QByteArray("Italiano.lng above 64000 bytes"))
             QVERIFY(failed > 0);
     }
@@ -253,7 +263,8 @@ private slots:
             f.write("[Strings]\r\n0001=\"due\"\r\n");
             f.close();
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+            QVERIFY(
+                f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
         }
         QCOMPARE(*MLSReadIni(path, "Strings", "0001"), QString("due"));
         QVERIFY(MLSWriteIni(path, "Strings", "0001", "\"tre\""));

@@ -16,7 +16,8 @@ class TestPlacedFigures : public QObject
 {
     Q_OBJECT
 
-    struct Caso {
+    struct Caso
+    {
         std::unique_ptr<ExerciseLogic> esercizio;
         QList<double> estrazioni; // the start: first figure right on `giusto`
         QList<double> seconda;    // the second figure, right on `bersaglio`
@@ -67,8 +68,10 @@ class TestPlacedFigures : public QObject
     {
         int n = 0;
         for (const QString& riga : scene.operationLog())
-            n += riga.startsWith(QStringLiteral("FSCommand")) || riga.contains(QStringLiteral("TestoDisabilita"))
-                     ? 1 : 0;
+            n += riga.startsWith(QStringLiteral("FSCommand")) ||
+                         riga.contains(QStringLiteral("TestoDisabilita"))
+                     ? 1
+                     : 0;
         return n;
     }
 

@@ -38,8 +38,7 @@ QString fold(QStringView s)
 std::optional<QStringView> sectionName(QStringView line)
 {
     const QStringView t = trimBlanks(line);
-    if (!t.startsWith(u'['))
-        return std::nullopt;
+    if (!t.startsWith(u'[')) return std::nullopt;
     const qsizetype close = t.indexOf(u']');
     return trimBlanks(close < 0 ? t.mid(1) : t.mid(1, close - 1));
 }
@@ -56,21 +55,23 @@ bool startsWith(QStringView line, QStringView key)
 
 // --- The cache of parsed files -------------------------------------------
 
-struct Stamp {
+struct Stamp
+{
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    timespec modified {};
-    timespec changed {};
+    timespec modified{};
+    timespec changed{};
     bool operator==(const Stamp& o) const
     {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
-               && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
-               && changed.tv_nsec == o.changed.tv_nsec;
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
     }
 };
 
-struct Cached {
+struct Cached
+{
     Stamp stamp;
     std::shared_ptr<const IniFile> file;
 };
@@ -86,9 +87,10 @@ QHash<QString, Cached>& cache()
 
 std::optional<Stamp> stampOf(const QString& path)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     Stamp s;
     s.device = st.st_dev;
     s.inode = st.st_ino;
@@ -108,11 +110,9 @@ IniFile::IniFile(const QByteArray& bytes, qint64 size) : m_size(size)
         const qsizetype nl = m_text.indexOf(u'\n', start);
         qsizetype end = nl < 0 ? m_text.size() : nl;
         qsizetype length = end - start;
-        if (length > 0 && m_text[end - 1] == u'\r')
-            --length;
+        if (length > 0 && m_text[end - 1] == u'\r') --length;
         m_lines.push_back({start, length});
-        if (nl < 0)
-            break;
+        if (nl < 0) break;
         start = nl + 1;
     }
     if (isLarge())
@@ -134,8 +134,7 @@ void IniFile::indexSections()
     QString currentName;
     bool inSection = false;
     auto close = [&] {
-        if (inSection)
-            m_sections.insert(currentName, current);
+        if (inSection) m_sections.insert(currentName, current);
         current.clear();
         inSection = false;
     };
@@ -147,16 +146,14 @@ void IniFile::indexSections()
             inSection = !m_sections.contains(currentName);
             continue;
         }
-        if (!inSection)
-            continue;
+        if (!inSection) continue;
         const qsizetype eq = l.indexOf(u'=');
-        if (eq < 0)
-            continue;
+        if (eq < 0) continue;
         const QString key = fold(trimBlanks(l.left(eq)));
-        if (current.contains(key))
-            continue;
+        if (current.contains(key)) continue;
         QStringView value = trimBlanks(l.mid(eq + 1));
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+            value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         current.insert(key, value.left(ProfileValueMax).toString());
     }
@@ -187,55 +184,46 @@ std::optional<QString> IniFile::scanValue(const QString& key) const
     const QStringView k(key);
     const auto first = std::partition_point(m_sorted.begin(), m_sorted.end(),
                                             [&](int i) { return units(line(i)) < units(k); });
-    const auto last = std::partition_point(first, m_sorted.end(), [&](int i) { return startsWith(line(i), k); });
-    if (first == last)
-        return QString();
+    const auto last =
+        std::partition_point(first, m_sorted.end(), [&](int i) { return startsWith(line(i), k); });
+    if (first == last) return QString();
     const int n = int(m_sorted.size());
     int lo = int(first - m_sorted.begin()) + n, hi = int(last - m_sorted.begin()) + n;
     int found = std::numeric_limits<int>::max();
     for (; lo < hi; lo >>= 1, hi >>= 1) {
-        if (lo & 1)
-            found = std::min(found, m_minTree[size_t(lo++)]);
-        if (hi & 1)
-            found = std::min(found, m_minTree[size_t(--hi)]);
+        if (lo & 1) found = std::min(found, m_minTree[size_t(lo++)]);
+        if (hi & 1) found = std::min(found, m_minTree[size_t(--hi)]);
     }
     const QStringView l = line(found);
     const QStringView rest = key.size() + 1 <= l.size() ? l.mid(key.size() + 1) : QStringView();
-    if (rest.size() < 2)
-        return std::nullopt;
+    if (rest.size() < 2) return std::nullopt;
     return rest.mid(1, rest.size() - 2).toString();
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const
 {
-    if (isLarge())
-        return scanValue(key);
+    if (isLarge()) return scanValue(key);
     const auto s = m_sections.constFind(fold(section));
-    if (s == m_sections.constEnd())
-        return QString();
+    if (s == m_sections.constEnd()) return QString();
     return s->value(fold(key));
 }
 
 std::shared_ptr<const IniFile> IniFile::open(const QString& path)
 {
     const auto stamp = stampOf(path);
-    if (!stamp)
-        return nullptr;
+    if (!stamp) return nullptr;
     auto& c = cache();
     const auto hit = c.constFind(path);
-    if (hit != c.constEnd() && hit->stamp == *stamp)
-        return hit->file;
+    if (hit != c.constEnd() && hit->stamp == *stamp) return hit->file;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return nullptr;
+    if (!f.open(QIODevice::ReadOnly)) return nullptr;
     const qint64 size = f.size();
     auto parsed = fromBytes(f.readAll(), size);
     f.close();
     // The stamp taken before reading: a file changed while it was read is
     // read again next time.
-    if (c.size() >= kCacheEntries && !c.contains(path))
-        c.clear();
-    c.insert(path, Cached {*stamp, parsed});
+    if (c.size() >= kCacheEntries && !c.contains(path)) c.clear();
+    c.insert(path, Cached{*stamp, parsed});
     return parsed;
 }
 

@@ -54,16 +54,23 @@ public:
     IniFile(const QByteArray& bytes, qint64 size);
 
 private:
-    struct Line { qsizetype start; qsizetype length; };
+    struct Line
+    {
+        qsizetype start;
+        qsizetype length;
+    };
 
-    QStringView line(int i) const { return QStringView(m_text).mid(m_lines[size_t(i)].start, m_lines[size_t(i)].length); }
+    QStringView line(int i) const
+    {
+        return QStringView(m_text).mid(m_lines[size_t(i)].start, m_lines[size_t(i)].length);
+    }
     void indexSections();
     void indexLines();
     std::optional<QString> scanValue(const QString& key) const;
 
     qint64 m_size = 0;
-    QString m_text;                  // the whole file, decoded
-    std::vector<Line> m_lines;       // every line, without its CR LF
+    QString m_text;            // the whole file, decoded
+    std::vector<Line> m_lines; // every line, without its CR LF
     // Small files: folded section name -> folded key -> value.
     QHash<QString, QHash<QString, QString>> m_sections;
     // Large files: the line numbers sorted by the lines' text, and a tree of
