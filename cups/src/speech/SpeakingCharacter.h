@@ -2,6 +2,8 @@
 #pragma once
 
 #include "CharacterArt.h"
+#include "PcmOutput.h"
+#include "SpeechBalloon.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -9,8 +11,6 @@
 #include <QWidget>
 
 class Speaker;
-class SpeechBalloon;
-class PcmOutput;
 
 // A window's speaking character: a drawn character standing over the window's
 // controls (a child of the window, on top of them, transparent to the mouse),
