@@ -3,6 +3,7 @@
 
 #include "Cartelle.h"
 #include "Dialoghi.h"
+#include "FileSicuro.h"
 #include "FormMenu.h"
 #include "Messaggi.h"
 #include "StampaRisultati.h"
@@ -17,7 +18,6 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTableWidget>
 
 namespace {
@@ -197,8 +197,7 @@ void FormEserciziEseguiti::mnuSalva_Click()
                                                    QStringLiteral("rpt"));
     if (percorso.isEmpty())
         return; // cancelled
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(FileRisultati::scrivi(datiMostrati())) < 0 || !f.commit())
+    if (!scriviFileSicuro(percorso, FileRisultati::scrivi(datiMostrati())))
         Messaggi::errore(this, kErrore);
 }
 

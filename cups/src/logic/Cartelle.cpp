@@ -2,11 +2,11 @@
 #include "Cartelle.h"
 
 #include "Cp1252.h"
+#include "FileSicuro.h"
 #include "ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Cartelle {
 
@@ -69,10 +69,10 @@ bool CreaCartella(const QString& percorso, QString* errore)
             *errore = QStringLiteral("Non riesco a creare la cartella %1.").arg(QDir::toNativeSeparators(percorso));
         return false;
     }
-    QSaveFile f(radice() + QStringLiteral("/leggimi.txt"));
-    if (!f.open(QIODevice::WriteOnly) || f.write(testoLeggimi()) < 0 || !f.commit()) {
+    const QString leggimi = radice() + QStringLiteral("/leggimi.txt");
+    if (!scriviFileSicuro(leggimi, testoLeggimi())) {
         if (errore)
-            *errore = QStringLiteral("Non riesco a scrivere il file %1.").arg(QDir::toNativeSeparators(f.fileName()));
+            *errore = QStringLiteral("Non riesco a scrivere il file %1.").arg(QDir::toNativeSeparators(leggimi));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "StatoBrolle.h"
 
 #include "Cartelle.h"
+#include "FileSicuro.h"
 #include "ImpostazioniFile.h"
 #include "ProgramFolder.h"
 #include "RandomSource.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDebug>
-#include <QSaveFile>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -111,11 +111,9 @@ void LeggiImpostazioni()
 
 bool SalvaImpostazioni()
 {
-    QSaveFile f(FileImpostazioni);
-    if (f.open(QIODevice::WriteOnly) && f.write(ImpostazioniFile::scrivi(Imp)) >= 0 && f.commit())
+    QString motivo;
+    if (scriviFileSicuro(FileImpostazioni, ImpostazioniFile::scrivi(Imp), &motivo))
         return true;
-    const QString motivo = f.errorString();
-    f.cancelWriting();
     avvisaErrore(QStringLiteral("Non riesco a salvare le impostazioni di %1 (%2).\n"
                                 "Le impostazioni restano in uso finché il programma è aperto.")
                      .arg(Utente, motivo));
