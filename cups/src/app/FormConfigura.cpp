@@ -372,7 +372,64 @@ void FormConfigura::costruisci()
 void FormConfigura::Form_Load()
 {
     BrolleWindow::Form_Load();
+    statoDiProgetto();
     PersonaggioFinestra::CaricaPersonaggio(Merlino, this);
+}
+
+void FormConfigura::statoDiProgetto()
+{
+    // A window loads from its design: the controls start as designed at every
+    // opening (no handler runs for that), not as the last opening left them.
+    const auto nessuno = [](QRadioButton* r) {
+        const QSignalBlocker b(r);
+        r->setAutoExclusive(false);
+        r->setChecked(false);
+        r->setAutoExclusive(true);
+    };
+    {
+        const QSignalBlocker b(TabStrip1);
+        TabStrip1->setCurrentIndex(0);
+    }
+    for (QRadioButton* r : OptionUtente)
+        nessuno(r);
+    for (QRadioButton* r : Option2)
+        nessuno(r);
+    for (QRadioButton* r : Option4)
+        nessuno(r);
+    for (QRadioButton* r : OptionColoreCasualeFisso)
+        nessuno(r);
+    for (QRadioButton* r : {minuscolo, maiuscolo, corsivo})
+        nessuno(r);
+    const std::pair<QCheckBox*, bool> spunte[] = {
+        {CheckSalvaUtente, false}, {Check1, false},   {Check2, true},  {ChkFumetto, false},
+        {CheckContieneTesto, true}, {CheckSuoni, true}, {CheckDisabilitaMousePersonalizzato, false}};
+    for (const auto& [k, on] : spunte) {
+        const QSignalBlocker b(k);
+        k->setChecked(on);
+    }
+    for (QScrollBar* s : {HScroll1, HScroll2, HScroll3}) {
+        const QSignalBlocker b(s);
+        s->setValue(s->minimum());
+    }
+    {
+        const QSignalBlocker b1(ListModificaUtente), b2(TextNuovoUtente), b3(List1), b4(List2);
+        ListModificaUtente->clear();
+        ListModificaUtente->hide();
+        TextNuovoUtente->clear();
+        TextNuovoUtente->hide();
+        List1->clear();
+        List2->clear();
+    }
+    Text1->setText(QStringLiteral("Questa è la mia voce"));
+    Label5->setText(QStringLiteral("Velocità"));
+    Label2->setText(QStringLiteral("Tono"));
+    for (QLabel* l : LabelFontSelezionato) {
+        l->setText(QStringLiteral("Esempio di font e colore del testo"));
+        sfondo(l, Qt::white);
+    }
+    CommandSceltaColoreBottoni->setStyleSheet(QString());
+    CommandSceltaColori->setEnabled(true);
+    NascondiFrame();
 }
 
 void FormConfigura::Form_Activate()

@@ -149,6 +149,7 @@ protected:
 private:
     FormConfigura();
     void costruisci();
+    void statoDiProgetto();
     void List1_Click();
     void List2_Click();
     void HScroll1_Change();
