@@ -6,6 +6,7 @@
 #include "Speaker.h"
 #include "SpeechBalloon.h"
 
+#include <QFile>
 #include <QPainter>
 
 namespace {
@@ -175,6 +176,14 @@ void SpeakingCharacter::onStarted(const QString& text)
         m_balloon->present(text, geometry());
         m_balloon->setVisible(balloonWanted() && !text.isEmpty());
         m_balloon->raise();
+    }
+    // With LURENA_SPEECH_LOG set, every text said is appended to that file,
+    // with 1 when its balloon is shown (end-to-end tests read it).
+    const QString log = qEnvironmentVariable("LURENA_SPEECH_LOG");
+    if (!log.isEmpty()) {
+        QFile f(log);
+        if (f.open(QIODevice::Append))
+            f.write((text + u'\t' + (m_balloon && !m_balloon->isHidden() ? u'1' : u'0') + u'\n').toUtf8());
     }
 }
 

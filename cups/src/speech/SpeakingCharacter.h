@@ -22,6 +22,10 @@ class Speaker;
 // window, show, hide, speak (queued) and stopAll.  When no character could be
 // loaded (a broken character file) there is no character: it never shows and
 // every call that speaks does nothing, so the window works on without it.
+//
+// With the environment variable LURENA_SPEECH_LOG naming a file, each text
+// the character begins to say is appended to it, one line each: the text
+// (tags removed), a tab, and 1 when its balloon is shown, else 0.
 class SpeakingCharacter : public QWidget
 {
     Q_OBJECT
