@@ -65,16 +65,18 @@ def star_shape(r, fill, **a):
                    stroke_linejoin="round", **a)
 
 
-def happy_face(dx=0, dy=0, blink=False):
-    """Eyes, cheeks and a smile for a cup that is a character."""
+def happy_face(dx=0, dy=0, blink=False, outline=False):
+    """Eyes, cheeks and a smile for a cup that is a character (outline: for
+    colouring, without the cheeks' colour)."""
     eyes = ([path("M %d 268 Q %d 262 %d 268" % (x - 12, x, x + 12), fill="none", stroke=INK,
                   stroke_width=6, stroke_linecap="round") for x in (140, 210)] if blink else
             [g([ellipse(x, 262, 12, 16, fill=INK), circle(x + 4, 256, 4.5, fill=WHITE)])
              for x in (140, 210)])
-    return g(eyes + [
-        ellipse(116, 300, 15, 9, fill="#FF7C9C", fill_opacity=0.7),
-        ellipse(234, 300, 15, 9, fill="#FF7C9C", fill_opacity=0.7),
-        path("M 146 298 Q 175 336 204 298 Q 175 314 146 298 Z", fill="#8A2A3A", stroke=INK,
+    cheeks = [] if outline else [ellipse(116, 300, 15, 9, fill="#FF7C9C", fill_opacity=0.7),
+                                 ellipse(234, 300, 15, 9, fill="#FF7C9C", fill_opacity=0.7)]
+    return g(eyes + cheeks + [
+        path("M 146 298 Q 175 336 204 298 Q 175 314 146 298 Z", fill=WHITE if outline else "#8A2A3A",
+             stroke=INK,
              stroke_width=5, stroke_linejoin="round")],
         transform="translate(%s %s)" % (fmt(dx), fmt(dy)) if dx or dy else None)
 

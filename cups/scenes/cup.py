@@ -204,7 +204,7 @@ def cup(colour=CUP_DEFAULT, saucer_on=True, milk_on=True, handle_on=True, biscui
         table_shadow() if shade else "",
         saucer(colour, shade, hidden=not saucer_on),
         handle(colour, shade, hidden=not handle_on),
-        body(colour, shade),
+        body(colour, shade, empty_inside=shade),
         dots(shade, hidden=decoration != 1),
         stars(shade, hidden=decoration != 2),
         milk(hidden=not milk_on),

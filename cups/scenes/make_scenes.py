@@ -63,12 +63,12 @@ PREVIEW_COLOURS = ["#00FF00", "#FF0000", "#0000FF", "#FFFF00"]
 def brolle():
     """Four cups side by side: brolla1 ... brolla4, each coloured whole (body,
     saucer and handle) through its clip "interno"."""
-    w, h = 760, 270
+    w, h = 760, 190
     cups = []
     for k in range(4):
         colour = PREVIEW_COLOURS[k]
         inner = C.preview_cup(colour)
-        cups.append(clip("brolla%d" % (k + 1), [inner], x=12 + 186 * k, y=4, scale=0.5))
+        cups.append(clip("brolla%d" % (k + 1), [inner], x=190 * k, y=-72, scale=0.52))
     return document(w, h, BACKGROUND, cups, "Brolle: i colori delle brolle")
 
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 
 namespace {
@@ -150,6 +151,33 @@ private slots:
         imp.TonoVoce = 1;
         QVERIFY(ImpostazioniFile::leggi(lf, imp));
         QCOMPARE(imp, Impostazioni());
+    }
+
+    void fileRovinatiACaso()
+    {
+        // Damaged copies of a good file: the read either succeeds whole or
+        // leaves the record untouched; it never breaks.
+        std::mt19937 caso(17);
+        const QByteArray buono = ImpostazioniFile::scrivi(Impostazioni());
+        for (int giro = 0; giro < 3000; ++giro) {
+            QByteArray b = buono;
+            const int cambi = 1 + int(caso() % 6);
+            for (int k = 0; k < cambi && !b.isEmpty(); ++k) {
+                const int pos = int(caso() % uint(b.size()));
+                switch (caso() % 4) {
+                case 0: b[pos] = char(caso() % 256); break;
+                case 1: b.remove(pos, 1 + int(caso() % 20)); break;
+                case 2: b.insert(pos, QByteArray(1 + int(caso() % 4), char(caso() % 256))); break;
+                default: b.truncate(pos); break;
+                }
+            }
+            Impostazioni imp;
+            imp.Personaggio = QStringLiteral("intatto");
+            if (!ImpostazioniFile::leggi(b, imp))
+                QCOMPARE(imp.Personaggio, QStringLiteral("intatto"));
+            else
+                QVERIFY(imp.VelocitaVoce >= -32768 && imp.VelocitaVoce <= 32767);
+        }
     }
 
     // --- the shared record and the player's file ---

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 // The results of a run and their .rpt file.
 class TestRisultati : public QObject
 {
@@ -117,6 +119,33 @@ private slots:
         QCOMPARE(l.righeGriglia.has_value(), campiLetti >= 3);
         QCOMPARE(l.righe.size(), righeLette);
         QVERIFY(!l.nota);
+    }
+
+    void fileRovinatiACaso()
+    {
+        // Damaged copies of a good file: what is read is always within the
+        // declared rows, and a complete reading has every row.
+        std::mt19937 caso(23);
+        FileRisultati::Dati d{"Anna", "Data 03/12/2005", {{"Insiemi", "1", "7", "2"}, {"", "2", "0", "1"}}, "x"};
+        const QByteArray buono = FileRisultati::scrivi(d);
+        for (int giro = 0; giro < 3000; ++giro) {
+            QByteArray b = buono;
+            const int pos = int(caso() % uint(b.size()));
+            switch (caso() % 3) {
+            case 0: b[pos] = char(caso() % 256); break;
+            case 1: b.remove(pos, 1 + int(caso() % 30)); break;
+            default: b.insert(pos, QByteArray::number(int(caso() % 40000))); break;
+            }
+            const FileRisultati::Lettura l = FileRisultati::leggi(b);
+            if (l.righeGriglia) {
+                QVERIFY(*l.righeGriglia >= 1 && *l.righeGriglia <= 32767);
+                QVERIFY(l.righe.size() <= *l.righeGriglia - 1);
+                if (l.completa)
+                    QCOMPARE(l.righe.size(), *l.righeGriglia - 1);
+            } else {
+                QVERIFY(!l.completa && l.righe.isEmpty());
+            }
+        }
     }
 
     void righeIntereSenzaTagliareBlank()

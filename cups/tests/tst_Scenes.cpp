@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QtEndian>
 #include <memory>
@@ -204,7 +205,7 @@ private slots:
         QStringList four;
         for (int k = 1; k <= 4; ++k)
             four << QStringLiteral("brolla%1").arg(k) << QStringLiteral("brolla%1.interno").arg(k);
-        QTest::newRow("colour preview") << QStringLiteral("swf/brolle.swf") << QSizeF(760, 270) << four;
+        QTest::newRow("colour preview") << QStringLiteral("swf/brolle.swf") << QSizeF(760, 190) << four;
         QTest::newRow("clown") << QStringLiteral("swf/pagliaccio0.swf") << QSizeF(360, 500) << QStringList();
         for (int n = 1; n <= 5; ++n)
             QTest::addRow("reward %d", n) << QStringLiteral("animazioni/%1.swf").arg(n) << QSizeF(480, 360)
@@ -454,6 +455,70 @@ private slots:
         QVERIFY(names.size() >= 5);
         for (int n = 1; n <= names.size(); ++n)
             QVERIFY(names.contains(QStringLiteral("%1.svg").arg(n)));
+    }
+
+    // The pictures of the windows are built in, under ":/immagini/".
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("aspect");   // width / height, 0: any
+        const QStringList square = {QStringLiteral("vero"), QStringLiteral("falso"),
+                                    QStringLiteral("avanti"), QStringLiteral("ripeti"),
+                                    QStringLiteral("nuovo"), QStringLiteral("avvia")};
+        for (const QString& n : square)
+            QTest::newRow(qPrintable(n)) << n + QStringLiteral(".svg") << 1.0;
+        QTest::newRow("uguale") << QStringLiteral("uguale.svg") << 0.0;
+        QTest::newRow("diverso") << QStringLiteral("diverso.svg") << 0.0;
+        QTest::newRow("si") << QStringLiteral("si.svg") << 0.0;
+        QTest::newRow("no") << QStringLiteral("no.svg") << 0.0;
+        QTest::newRow("avvio") << QStringLiteral("avvio.svg") << 0.0;
+        QTest::newRow("documento") << QStringLiteral("documento.svg") << 0.0;
+        for (int k = 1; k <= 7; ++k)
+            QTest::addRow("attributo%d", k) << QStringLiteral("attributo%1.svg").arg(k) << 1.0;
+        for (int k = 0; k <= 5; ++k)
+            QTest::addRow("menu%d", k) << QStringLiteral("menu%1.svg").arg(k) << 1.2;
+        QTest::newRow("esci") << QStringLiteral("esci.svg") << 1.2;
+        // the pictures to colour are square, for a print of 100 by 100 mm
+        for (int k = 1; k <= 6; ++k)
+            QTest::addRow("colorare%d", k) << QStringLiteral("colorare%1.svg").arg(k) << 1.0;
+        QTest::newRow("puntatore") << QStringLiteral("puntatore.png") << 1.0;
+    }
+    void pictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, aspect);
+        const QString path = QStringLiteral(":/immagini/") + name;
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QImage img;
+        if (name.endsWith(QStringLiteral(".svg"))) {
+            QSvgRenderer svg(path);
+            QVERIFY(svg.isValid());
+            img = QImage(svg.defaultSize(), QImage::Format_ARGB32);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            svg.render(&p);
+        } else {
+            QVERIFY(img.load(path));
+            QCOMPARE(img.size(), QSize(32, 32));   // a pointer picture
+        }
+        QVERIFY(!img.isNull());
+        if (aspect > 0)
+            QVERIFY(std::abs(double(img.width()) / img.height() - aspect) < 0.01);
+        // something is drawn, not a blank
+        int inked = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 200 && qGray(img.pixel(x, y)) < 90)
+                    ++inked;
+        QVERIFY2(inked > img.width() * img.height() / 100, qPrintable(QString::number(inked)));
+    }
+
+    // The icon of the program lies beside it.
+    void icon()
+    {
+        QImage img;
+        QVERIFY(img.load(dataDir() + QStringLiteral("/brolle.png")));
+        QCOMPARE(img.size(), QSize(256, 256));
     }
 
     // Each sound folder holds 1.wav ... n.wav and nothing else; each file is a

@@ -116,6 +116,8 @@ FormEserciziEseguiti::FormEserciziEseguiti()
     MSFlexGrid1->horizontalHeader()->hide();
     MSFlexGrid1->verticalHeader()->hide();
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    MSFlexGrid1->setFocusPolicy(Qt::NoFocus);
     MSFlexGrid1->setWordWrap(false);
     QFont gf(QStringLiteral("Arial"));
     gf.setPointSizeF(12);

@@ -108,6 +108,9 @@ FormMenu::FormMenu() : BrolleWindow(QStringLiteral("FormMenu"), 7200, 4080)
         placeTwips(lab, v.pulsante.x(), v.pulsante.y(), v.pulsante.width(), v.pulsante.height());
         Command1[i] = lab;
     }
+    // A picture overlaps its label by a pixel: the picture stays whole.
+    for (ImmagineSvg* img : Image1)
+        img->raise();
 
     LabelDimensionaFont = new QLabel(client());
     LabelDimensionaFont->setObjectName(QStringLiteral("LabelDimensionaFont"));
@@ -204,6 +207,8 @@ void FormMenu::ImpostaUtente()
         QPalette lp = l->palette();
         lp.setColor(QPalette::Window, sfondoVoci);
         lp.setColor(QPalette::WindowText, coloreQt(imp.ColoreFont));
+        // An entry without its window is greyed.
+        lp.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128, 140));
         l->setPalette(lp);
         const QString t = l->text();
         l->setText(imp.StileTesto == StiliTesto::Maiuscolo ? t.toUpper() : t.toLower());

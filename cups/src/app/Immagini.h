@@ -4,7 +4,7 @@
 #include <QCursor>
 #include <QString>
 
-// The pictures that sit on Brolle's windows (resources of the program).
+// The pictures that sit on Brolle's windows (the resources ":/immagini/...").
 // An empty text: the picture is not there, and the control shows nothing.
 namespace Immagini {
 
@@ -14,7 +14,7 @@ QString pulsanteAvvio();      // the splash button's picture
 QString info();               // the about box's picture (opens the document)
 QString daColorare(int i);    // the picture to colour i (0..5)
 
-// The program's hand pointer (the system's pointing hand when its picture is
+// The program's own pointer (the system's pointing hand when its picture is
 // missing).
 QCursor cursoreMano();
 
