@@ -5,16 +5,19 @@
 #include "SceneNode.h"
 #include "SvgSceneReader.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QTimer>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -165,6 +168,148 @@ void unionBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out,
         unionBounds(c.get(), world, out, false);
 }
 
+// The stage area of the parts of a clip shown only at one of its frames.
+QRectF frameArea(const SceneNode* clip, int frame)
+{
+    QRectF out;
+    std::function<void(const SceneNode*, const QTransform&)> walk = [&](const SceneNode* n,
+                                                                          const QTransform& world) {
+        for (const auto& c : n->children) {
+            if (c->frame >= 0 && c->frameOwner == clip) {
+                if (c->frame == frame)
+                    unionBounds(c.get(), world, out, true);
+            } else if (!c->isClip() && c->kind == SceneNode::Kind::Group && c->displayed) {
+                walk(c.get(), c->transform * world);
+            }
+        }
+    };
+    walk(clip, worldTransform(clip));
+    return out;
+}
+
+// --- Movies read before -----------------------------------------------------
+// A movie file is read once while it stays the same (time and size): opening
+// it again copies the tree read, which shares its paths with it.
+
+struct ReadMovie
+{
+    QDateTime modified;
+    qint64 size = -1;
+    std::unique_ptr<SceneNode> root;
+    QRectF viewBox;
+    QColor background;
+    bool textLaidOut = false;
+};
+
+constexpr int kMoviesKept = 24;
+
+std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>>& moviesRead()
+{
+    static std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>> kept;  // last used at the back
+    return kept;
+}
+
+void markHoldsClip(SceneNode* n)
+{
+    n->holdsClip = n->isClip();
+    for (auto& c : n->children) {
+        markHoldsClip(c.get());
+        n->holdsClip = n->holdsClip || c->holdsClip;
+    }
+}
+
+// What every copy can share: laid out text, the outlines of strokes.
+void prepare(SceneNode* n, bool layOutText)
+{
+    if (layOutText && n->textBlock)
+        SvgSceneReader::layoutText(n);
+    for (auto& c : n->children)
+        prepare(c.get(), layOutText);
+    if (n->kind == SceneNode::Kind::Shape && n->stroke.isValid() && n->strokeWidth > 0 &&
+        !n->path.isEmpty())
+        strokeOutline(n);
+}
+
+std::shared_ptr<ReadMovie> readMovie(const QString& file)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile())
+        return {};
+    const QString key = fi.absoluteFilePath();
+    const QDateTime modified = fi.lastModified();
+    auto& kept = moviesRead();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->first != key)
+            continue;
+        auto m = it->second;
+        kept.erase(it);
+        if (m->modified == modified && m->size == fi.size()) {
+            kept.emplace_back(key, m);
+            return m;
+        }
+        break;
+    }
+    SvgSceneReader::Document doc;
+    if (!SvgSceneReader::readFile(file, doc))
+        return {};
+    auto m = std::make_shared<ReadMovie>();
+    m->modified = modified;
+    m->size = fi.size();
+    m->root = std::move(doc.root);
+    m->viewBox = doc.viewBox;
+    m->background = doc.background;
+    m->textLaidOut = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    markHoldsClip(m->root.get());
+    prepare(m->root.get(), m->textLaidOut);
+    kept.emplace_back(key, m);
+    if (int(kept.size()) > kMoviesKept)
+        kept.erase(kept.begin());
+    return m;
+}
+
+// A copy of a tree read, linked as the reader links it.
+std::unique_ptr<SceneNode> copyTree(const SceneNode* from)
+{
+    std::unique_ptr<SceneNode> root = from->clone(nullptr);
+    QHash<const SceneNode*, SceneNode*> copyOf;
+    std::function<void(const SceneNode*, SceneNode*)> pair = [&](const SceneNode* a, SceneNode* b) {
+        copyOf.insert(a, b);
+        for (size_t i = 0; i < a->children.size(); ++i)
+            pair(a->children[i].get(), b->children[i].get());
+    };
+    pair(from, root.get());
+    std::function<void(const SceneNode*, SceneNode*)> link = [&](const SceneNode* a, SceneNode* b) {
+        b->frameOwner = copyOf.value(a->frameOwner, nullptr);
+        b->colourOwner = copyOf.value(a->colourOwner, nullptr);
+        b->clipPath = a->clipPath;
+        for (auto it = a->childClips.cbegin(); it != a->childClips.cend(); ++it)
+            b->childClips.insert(it.key(), copyOf.value(it.value(), nullptr));
+        for (size_t i = 0; i < a->children.size(); ++i)
+            link(a->children[i].get(), b->children[i].get());
+    };
+    link(from, root.get());
+    return root;
+}
+
+// --- Clip images --------------------------------------------------------------
+// A clip's drawing is kept as images of its runs: the children of a group
+// between two children that hold clips, drawn at once.  An image stays good
+// while what it shows stays the same: the clip's colour and frame, and the
+// group's transform to the device but for a move by whole pixels.
+
+struct RunImage
+{
+    QImage image;
+    QRect rect;                 // device pixels, where it was drawn
+    QTransform world;           // the group's transform when drawn
+    double opacity = 1;
+    QColor colour;
+    int frame = 0;
+    bool partial = false;       // cut to the device area: it cannot move
+    bool valid = false;
+    int framed = -1;            // the run shows frames of its clip (-1: not known)
+};
+
 } // namespace
 
 struct Scene::Private
@@ -179,6 +324,8 @@ struct Scene::Private
     QHash<QString, QString> variables;  // by lower-case name
     QString qualeOggetto;
     bool textLaidOut = false;
+    // Images of the runs of each group, in drawing order.
+    mutable std::unordered_map<const SceneNode*, std::vector<RunImage>> images;
 
     // Mouse
     SceneNode* dragged = nullptr;
@@ -258,6 +405,17 @@ struct Scene::Private
                 walk(c.get());
         };
         walk(root.get());
+    }
+
+    // Puts a clip at a frame; gives the stage area of what appears or
+    // disappears (empty when the clip is not shown).
+    QRectF goToFrame(SceneNode* clip, int frame)
+    {
+        ensureText();
+        const bool shown = isShownInTree(clip);
+        const QRectF before = shown ? frameArea(clip, clip->state.frame) : QRectF();
+        clip->state.frame = frame;
+        return shown ? before | frameArea(clip, frame) : QRectF();
     }
 
     QRectF bounds(const SceneNode* clip)
@@ -343,7 +501,6 @@ Scene::Scene(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
             }
             if (steps == 0)
                 continue;
-            const QRectF before = d->bounds(p.clip);
             SceneNode::ClipState& st = p.clip->state;
             int frame = st.frame + steps;
             if (frame >= p.clip->frameCount) {
@@ -354,10 +511,8 @@ Scene::Scene(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
                     done.push_back(p.clip);
                 }
             }
-            if (frame != st.frame) {
-                st.frame = frame;
-                dirty |= before | d->bounds(p.clip);
-            }
+            if (frame != st.frame)
+                dirty |= d->goToFrame(p.clip, frame);
         }
         for (SceneNode* c : done)
             std::erase_if(d->playing, [c](const Private::Playing& p) { return p.clip == c; });
@@ -390,6 +545,7 @@ void Scene::setMovie(const QString& path)
     d->variables.clear();
     d->qualeOggetto.clear();
     d->textLaidOut = false;
+    d->images.clear();
     d->root.reset();
     d->viewBox = QRectF();
     d->movieBackground = Qt::white;
@@ -407,12 +563,12 @@ void Scene::setMovie(const QString& path)
             file = QDir::cleanPath(ProgramFolder::findCaseInsensitive(
                 base, fi.isAbsolute() ? file.mid(1) : file));
         }
-        SvgSceneReader::Document doc;
-        if (SvgSceneReader::readFile(file, doc)) {
-            d->root = std::move(doc.root);
-            d->viewBox = doc.viewBox;
-            if (doc.background.isValid())
-                d->movieBackground = doc.background;
+        if (std::shared_ptr<ReadMovie> m = readMovie(file)) {
+            d->root = copyTree(m->root.get());
+            d->textLaidOut = m->textLaidOut;
+            d->viewBox = m->viewBox;
+            if (m->background.isValid())
+                d->movieBackground = m->background;
             // Clips whose frames play by themselves start at once.
             d->clock.start();
             std::function<void(SceneNode*)> walk = [&](SceneNode* n) {
@@ -523,10 +679,9 @@ void Scene::TGotoFrame(const QString& clipPath, int frame)
     const int f = clampFrame(clip, frame);
     if (f == clip->state.frame)
         return;
-    const QRectF before = d->bounds(clip);
-    clip->state.frame = f;
-    if (isShownInTree(clip))
-        emit changed(before | d->bounds(clip));
+    const QRectF dirty = d->goToFrame(clip, f);
+    if (!dirty.isEmpty())
+        emit changed(dirty);
 }
 
 void Scene::GotoFrame(int frame)
@@ -539,8 +694,9 @@ void Scene::GotoFrame(int frame)
     const int f = clampFrame(root, frame);
     if (f == root->state.frame)
         return;
-    root->state.frame = f;
-    emit changed(QRectF());
+    const QRectF dirty = d->goToFrame(root, f);
+    if (!dirty.isEmpty())
+        emit changed(dirty);
 }
 
 void Scene::setBGColor(const QString& rrggbb)
@@ -643,19 +799,17 @@ void Scene::stepAnimation()
     QRectF dirty;
     std::vector<SceneNode*> done;
     for (auto& p : d->playing) {
-        const QRectF before = d->bounds(p.clip);
-        SceneNode::ClipState& st = p.clip->state;
+        const SceneNode::ClipState& st = p.clip->state;
         if (st.frame + 1 >= p.clip->frameCount) {
             if (p.clip->loop) {
-                st.frame = 0;
+                dirty |= d->goToFrame(p.clip, 0);
             } else {
                 done.push_back(p.clip);
                 continue;
             }
         } else {
-            ++st.frame;
+            dirty |= d->goToFrame(p.clip, st.frame + 1);
         }
-        dirty |= before | d->bounds(p.clip);
     }
     for (SceneNode* c : done)
         std::erase_if(d->playing, [c](const Private::Playing& p) { return p.clip == c; });
@@ -749,7 +903,190 @@ void paintNode(const PaintContext& ctx, const SceneNode* n, const QTransform& pa
         paintNode(ctx, c.get(), world, op);
 }
 
+// --- Composing from clip images ---------------------------------------------
+
+struct ComposeContext
+{
+    QPainter* painter;          // in device pixels
+    QRect exposed;              // device pixels
+    QRect limit;                // images are not made larger than this
+    const SceneNode* dragged;
+    std::unordered_map<const SceneNode*, std::vector<RunImage>>* images;
+};
+
+bool sameLinear(const QTransform& a, const QTransform& b)
+{
+    return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22() &&
+           a.type() <= QTransform::TxRotate && b.type() <= QTransform::TxRotate;
+}
+
+// Whether the shown part of a run depends on its clip's frame.
+bool showsFrames(const SceneNode* n, const SceneNode* clip)
+{
+    if (n->frame >= 0 && n->frameOwner == clip)
+        return true;
+    for (const auto& c : n->children)
+        if (showsFrames(c.get(), clip))
+            return true;
+    return false;
+}
+
+void runBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out)
+{
+    if (!isShown(n) || n->opacity <= 0)
+        return;
+    const QTransform world = n->transform * parentWorld;
+    if (n->kind != SceneNode::Kind::Group) {
+        if (!n->path.isEmpty())
+            out |= world.mapRect(n->localBounds);
+        return;
+    }
+    for (const auto& c : n->children)
+        runBounds(c.get(), world, out);
+}
+
+// Draws the children [first, last) of group, none of which holds a clip.
+void composeRun(const ComposeContext& ctx, RunImage& run, const SceneNode* group, size_t first,
+                size_t last, const QTransform& world, double opacity, const SceneNode* clip)
+{
+    if (run.framed < 0) {
+        run.framed = 0;
+        for (size_t i = first; i < last && !run.framed; ++i)
+            run.framed = showsFrames(group->children[i].get(), clip) ? 1 : 0;
+    }
+    const int frame = run.framed ? clip->state.frame : 0;
+    QRect at;
+    bool good = run.valid && run.opacity == opacity && run.colour == clip->state.colour &&
+                run.frame == frame && sameLinear(world, run.world);
+    if (good) {
+        const double mx = world.dx() - run.world.dx(), my = world.dy() - run.world.dy();
+        const QPoint whole(int(std::lround(mx)), int(std::lround(my)));
+        good = std::abs(mx - whole.x()) < 0.01 && std::abs(my - whole.y()) < 0.01 &&
+               (whole.isNull() || !run.partial);
+        at = run.rect.translated(whole);
+    }
+    if (!good) {
+        QRectF b;
+        for (size_t i = first; i < last; ++i)
+            runBounds(group->children[i].get(), world, b);
+        at = b.isEmpty() ? QRect() : b.toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    if (at.isEmpty() || !at.intersects(ctx.exposed))
+        return;
+    if (!good) {
+        const QRect drawn = at & ctx.limit;
+        run.valid = true;
+        run.world = world;
+        run.opacity = opacity;
+        run.colour = clip->state.colour;
+        run.frame = frame;
+        run.partial = drawn != at;
+        run.rect = drawn;
+        run.image = QImage();
+        at = drawn;
+        if (drawn.isEmpty())
+            return;
+        // The rasteriser places edges by scanlines counted in chunks of 64
+        // rows: drawn from a row of the same chunk phase as the device's,
+        // the shapes come out exactly as painted straight on the device.
+        const int above = drawn.y() - (drawn.y() >> 6 << 6);
+        QImage canvas(drawn.width(), drawn.height() + above, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            const PaintContext pc{&p, QRectF(0, above, drawn.width(), drawn.height()), nullptr};
+            const QTransform toImage =
+                world * QTransform::fromTranslate(-drawn.x(), -(drawn.y() - above));
+            for (size_t i = first; i < last; ++i)
+                paintNode(pc, group->children[i].get(), toImage, opacity);
+        }
+        run.image = above ? canvas.copy(0, above, drawn.width(), drawn.height()) : std::move(canvas);
+    }
+    if (!run.image.isNull())
+        ctx.painter->drawImage(at.topLeft(), run.image);
+}
+
+void composeNode(const ComposeContext& ctx, const SceneNode* n, const QTransform& parentWorld,
+                 double opacity, const SceneNode* clip)
+{
+    if (n == ctx.dragged || !isShown(n))
+        return;
+    const double op = opacity * n->opacity;
+    if (op <= 0)
+        return;
+    const QTransform world = n->transform * parentWorld;
+    if (n->isClip())
+        clip = n;
+    std::vector<RunImage>& runs = (*ctx.images)[n];
+    size_t index = 0;
+    const size_t count = n->children.size();
+    for (size_t i = 0; i < count;) {
+        const SceneNode* c = n->children[i].get();
+        if (c->holdsClip) {
+            composeNode(ctx, c, world, op, clip);
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < count && !n->children[j]->holdsClip)
+            ++j;
+        if (runs.size() <= index)
+            runs.resize(index + 1);
+        composeRun(ctx, runs[index], n, i, j, world, op, clip);
+        ++index;
+        i = j;
+    }
+}
+
+const SceneNode* enclosingClipOrSelf(const SceneNode* n)
+{
+    for (; n; n = n->parent)
+        if (n->isClip())
+            return n;
+    return nullptr;
+}
+
 } // namespace
+
+void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const
+{
+    const QRectF area = exposed.intersected(target);
+    if (area.isEmpty())
+        return;
+    if (layer != Layer::DraggedOnly)
+        painter->fillRect(area, d->background());
+    if (!d->root)
+        return;
+    d->ensureText();
+    const SceneNode* dragged = d->dragged && isShownInTree(d->dragged) ? d->dragged : nullptr;
+    if (layer == Layer::DraggedOnly && !dragged)
+        return;
+    painter->save();
+    // Images are drawn one to one on the device's pixels.
+    const QTransform base = painter->deviceTransform();
+    const QTransform stage = stageToTarget(target) * base;
+    painter->setTransform(base.inverted() * painter->transform());
+    const QRect device = base.mapRect(target).toAlignedRect();
+    const QRect limit = device.adjusted(-device.width(), -device.height(), device.width(), device.height());
+    ComposeContext ctx{painter, base.mapRect(area).toAlignedRect(), limit, d->dragged, &d->images};
+    if (layer != Layer::DraggedOnly)
+        composeNode(ctx, d->root.get(), stage, 1.0, d->root.get());
+    if (dragged && layer != Layer::WithoutDragged) {
+        double opacity = 1;
+        for (const SceneNode* a = dragged->parent; a; a = a->parent)
+            opacity *= a->opacity;
+        ctx.dragged = nullptr;
+        composeNode(ctx, dragged, worldTransform(dragged->parent) * stage, opacity,
+                    enclosingClipOrSelf(dragged));
+    }
+    painter->restore();
+}
+
+void Scene::releaseImages()
+{
+    d->images.clear();
+}
 
 void Scene::paint(QPainter* painter, const QRectF& target) const
 {

@@ -100,7 +100,7 @@ void SceneCache::renderSprite()
     p.translate(-m_spriteRect.topLeft());
     p.scale(m_dpr, m_dpr);
     p.translate(-m_target.topLeft());
-    m_scene->paint(&p, QRectF(m_target), QRectF(toLogical(m_spriteRect)), Scene::Layer::DraggedOnly);
+    m_scene->compose(&p, QRectF(m_target), QRectF(toLogical(m_spriteRect)), Scene::Layer::DraggedOnly);
 }
 
 void SceneCache::render(const QRegion& deviceRegion)
@@ -109,8 +109,8 @@ void SceneCache::render(const QRegion& deviceRegion)
     p.setClipRegion(deviceRegion);
     p.scale(m_dpr, m_dpr);
     p.translate(-m_target.topLeft());
-    m_scene->paint(&p, QRectF(m_target), QRectF(toLogical(deviceRegion.boundingRect())),
-                   Scene::Layer::WithoutDragged);
+    m_scene->compose(&p, QRectF(m_target), QRectF(toLogical(deviceRegion.boundingRect())),
+                     Scene::Layer::WithoutDragged);
 }
 
 void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& exposed, qreal dpr)
@@ -158,4 +158,14 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
         if (!part.isEmpty())
             painter->drawImage(toPainter(part), m_sprite, QRectF(part.translated(-at.topLeft())));
     }
+}
+
+void SceneCache::release()
+{
+    m_image = QImage();
+    m_sprite = QImage();
+    m_spriteValid = false;
+    m_dirty = QRegion();
+    m_all = true;
+    m_scene->releaseImages();
 }

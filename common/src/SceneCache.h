@@ -12,7 +12,8 @@ class QPainter;
 class Scene;
 
 // Keeps a scene drawn in an image the size of the player, so a repaint is a
-// copy and a change redraws only its own area.  A dragged clip is kept in
+// copy and a change redraws only its own area, composed from the images the
+// scene keeps of its clips.  A dragged clip is kept in
 // an image of its own that moves over the stage: a drag step redraws nothing.
 // The images are kept in device pixels, so nothing is resampled on screens
 // with fractional scaling.
@@ -31,6 +32,9 @@ public:
 
     // Forgets everything drawn.
     void invalidate() { m_all = true; }
+    // Forgets everything drawn and frees the images, the clips' too (a hidden
+    // player); the next paint draws them again.
+    void release();
 
 private:
     QRect toDevice(const QRectF& stageRect) const;   // device pixels of the image

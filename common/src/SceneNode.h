@@ -89,6 +89,8 @@ struct SceneNode
     bool loop = true;
     int frameCount = 1;
 
+    bool holdsClip = false;      // a clip itself, or a group with a clip inside
+
     bool isClip() const { return !clipName.isEmpty(); }
 
     // A deep copy under parent, not yet linked into a tree.
