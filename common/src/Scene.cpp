@@ -14,7 +14,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -295,20 +298,39 @@ std::unique_ptr<SceneNode> copyTree(const SceneNode* from)
 // A clip's drawing is kept as images of its runs: the children of a group
 // between two children that hold clips, drawn at once.  An image stays good
 // while what it shows stays the same: the clip's colour and frame, and the
-// group's transform to the device but for a move by whole pixels.
+// group's transform to the device but for a move by whole pixels.  A clip
+// with more than one part also keeps the picture of its whole subtree, good
+// while nothing inside it changes (SceneNode::drawSerial).
 
-struct RunImage
+struct ClipImage
 {
     QImage image;
+    int top = 0;                // the image's rows above the picture
     QRect rect;                 // device pixels, where it was drawn
     QTransform world;           // the group's transform when drawn
     double opacity = 1;
     QColor colour;
     int frame = 0;
+    quint64 serial = 0;
     bool partial = false;       // cut to the device area: it cannot move
     bool valid = false;
-    int framed = -1;            // the run shows frames of its clip (-1: not known)
+    int framed = -1;            // a run shows frames of its clip (-1: not known)
 };
+
+struct GroupImages
+{
+    std::vector<ClipImage> runs;   // in drawing order
+    ClipImage whole;               // the subtree, for a clip
+    int parts = -1;                // runs and child groups (-1: not counted)
+};
+
+// Counts a change to a clip's drawing in the clip (self) and every clip
+// around it.
+void touch(SceneNode* n, bool self)
+{
+    for (SceneNode* a = self ? n : n->parent; a; a = a->parent)
+        ++a->drawSerial;
+}
 
 } // namespace
 
@@ -325,7 +347,7 @@ struct Scene::Private
     QString qualeOggetto;
     bool textLaidOut = false;
     // Images of the runs of each group, in drawing order.
-    mutable std::unordered_map<const SceneNode*, std::vector<RunImage>> images;
+    mutable std::unordered_map<const SceneNode*, GroupImages> images;
 
     // Mouse
     SceneNode* dragged = nullptr;
@@ -415,6 +437,7 @@ struct Scene::Private
         const bool shown = isShownInTree(clip);
         const QRectF before = shown ? frameArea(clip, clip->state.frame) : QRectF();
         clip->state.frame = frame;
+        touch(clip, true);
         return shown ? before | frameArea(clip, frame) : QRectF();
     }
 
@@ -615,6 +638,7 @@ void Scene::SetVariable(const QString& name, const QString& value)
         if (!c.isValid() || c == clip->state.colour)
             return;
         clip->state.colour = c;
+        touch(clip, true);
         if (isShownInTree(clip))
             emit changed(d->bounds(clip));
     } else {
@@ -655,6 +679,7 @@ void Scene::TSetProperty(const QString& clipPath, int property, const QString& v
             d->dragOrigin = QPointF(st.x, st.y);
         clip->rebuildClipTransform();
     }
+    touch(clip, false);
     if (wasShown || isShownInTree(clip)) {
         const QRectF dirty = before | d->bounds(clip);
         if (!dirty.isEmpty())
@@ -905,19 +930,49 @@ void paintNode(const PaintContext& ctx, const SceneNode* n, const QTransform& pa
 
 // --- Composing from clip images ---------------------------------------------
 
+// One step of putting a picture together, in drawing order.
+struct ComposeStep
+{
+    enum Kind { Draw, Begin, End } kind;
+    ClipImage* image;
+    QPoint at;                  // Draw, End: where the image goes
+};
+
+// A run to rasterise.
+struct RasterJob
+{
+    ClipImage* image;
+    const SceneNode* group;
+    size_t first, last;
+    QTransform world;
+    double opacity;
+};
+
 struct ComposeContext
 {
-    QPainter* painter;          // in device pixels
-    QRect exposed;              // device pixels
-    QRect limit;                // images are not made larger than this
+    QRect limit;                // images are cut to the target
     const SceneNode* dragged;
-    std::unordered_map<const SceneNode*, std::vector<RunImage>>* images;
+    std::unordered_map<const SceneNode*, GroupImages>* images;
+    std::vector<ComposeStep> steps;
+    std::vector<RasterJob> jobs;
 };
 
 bool sameLinear(const QTransform& a, const QTransform& b)
 {
     return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22() &&
            a.type() <= QTransform::TxRotate && b.type() <= QTransform::TxRotate;
+}
+
+// Where a kept image goes now, if it can be used as it is.
+bool placeKept(const ClipImage& img, const QTransform& world, QRect& at)
+{
+    const double mx = world.dx() - img.world.dx(), my = world.dy() - img.world.dy();
+    const QPoint whole(int(std::lround(mx)), int(std::lround(my)));
+    if (std::abs(mx - whole.x()) >= 0.01 || std::abs(my - whole.y()) >= 0.01 ||
+        (img.partial && !whole.isNull()))
+        return false;
+    at = img.rect.translated(whole);
+    return true;
 }
 
 // Whether the shown part of a run depends on its clip's frame.
@@ -931,9 +986,10 @@ bool showsFrames(const SceneNode* n, const SceneNode* clip)
     return false;
 }
 
-void runBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out)
+// The device area of the shown shapes (dragged left out).
+void shownBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out, const SceneNode* skip)
 {
-    if (!isShown(n) || n->opacity <= 0)
+    if (n == skip || !isShown(n) || n->opacity <= 0)
         return;
     const QTransform world = n->transform * parentWorld;
     if (n->kind != SceneNode::Kind::Group) {
@@ -942,12 +998,41 @@ void runBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out)
         return;
     }
     for (const auto& c : n->children)
-        runBounds(c.get(), world, out);
+        shownBounds(c.get(), world, out, skip);
 }
 
-// Draws the children [first, last) of group, none of which holds a clip.
-void composeRun(const ComposeContext& ctx, RunImage& run, const SceneNode* group, size_t first,
-                size_t last, const QTransform& world, double opacity, const SceneNode* clip)
+QRect deviceArea(const QRectF& r)
+{
+    return r.isEmpty() ? QRect() : r.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// Starts a fresh image for the area.  The rasteriser places edges by
+// scanlines counted in chunks of 64 rows: an image starting at a row of the
+// same phase as the device's gets the shapes exactly as painted on the device.
+void startImage(ClipImage& img, const QRect& area)
+{
+    img.rect = area;
+    img.top = area.y() - (area.y() >> 6 << 6);
+    img.image = QImage(area.width(), area.height() + img.top, QImage::Format_ARGB32_Premultiplied);
+    img.image.fill(Qt::transparent);
+}
+
+void rasterise(const RasterJob& job)
+{
+    ClipImage& img = *job.image;
+    startImage(img, img.rect);
+    QPainter p(&img.image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const PaintContext pc{&p, QRectF(0, img.top, img.rect.width(), img.rect.height()), nullptr};
+    const QTransform toImage =
+        job.world * QTransform::fromTranslate(-img.rect.x(), -(img.rect.y() - img.top));
+    for (size_t i = job.first; i < job.last; ++i)
+        paintNode(pc, job.group->children[i].get(), toImage, job.opacity);
+}
+
+// The children [first, last) of group, none of which holds a clip.
+void planRun(ComposeContext& ctx, const QRect& exposed, ClipImage& run, const SceneNode* group,
+             size_t first, size_t last, const QTransform& world, double opacity, const SceneNode* clip)
 {
     if (run.framed < 0) {
         run.framed = 0;
@@ -956,59 +1041,35 @@ void composeRun(const ComposeContext& ctx, RunImage& run, const SceneNode* group
     }
     const int frame = run.framed ? clip->state.frame : 0;
     QRect at;
-    bool good = run.valid && run.opacity == opacity && run.colour == clip->state.colour &&
-                run.frame == frame && sameLinear(world, run.world);
-    if (good) {
-        const double mx = world.dx() - run.world.dx(), my = world.dy() - run.world.dy();
-        const QPoint whole(int(std::lround(mx)), int(std::lround(my)));
-        good = std::abs(mx - whole.x()) < 0.01 && std::abs(my - whole.y()) < 0.01 &&
-               (whole.isNull() || !run.partial);
-        at = run.rect.translated(whole);
-    }
+    const bool good = run.valid && run.opacity == opacity && run.colour == clip->state.colour &&
+                      run.frame == frame && sameLinear(world, run.world) && placeKept(run, world, at);
     if (!good) {
         QRectF b;
         for (size_t i = first; i < last; ++i)
-            runBounds(group->children[i].get(), world, b);
-        at = b.isEmpty() ? QRect() : b.toAlignedRect().adjusted(-1, -1, 1, 1);
+            shownBounds(group->children[i].get(), world, b, nullptr);
+        at = deviceArea(b);
     }
-    if (at.isEmpty() || !at.intersects(ctx.exposed))
+    if (at.isEmpty() || !at.intersects(exposed))
         return;
     if (!good) {
-        const QRect drawn = at & ctx.limit;
         run.valid = true;
         run.world = world;
         run.opacity = opacity;
         run.colour = clip->state.colour;
         run.frame = frame;
-        run.partial = drawn != at;
-        run.rect = drawn;
+        run.rect = at & ctx.limit;
+        run.partial = run.rect != at;
         run.image = QImage();
-        at = drawn;
-        if (drawn.isEmpty())
+        at = run.rect;
+        if (at.isEmpty())
             return;
-        // The rasteriser places edges by scanlines counted in chunks of 64
-        // rows: drawn from a row of the same chunk phase as the device's,
-        // the shapes come out exactly as painted straight on the device.
-        const int above = drawn.y() - (drawn.y() >> 6 << 6);
-        QImage canvas(drawn.width(), drawn.height() + above, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        {
-            QPainter p(&canvas);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            const PaintContext pc{&p, QRectF(0, above, drawn.width(), drawn.height()), nullptr};
-            const QTransform toImage =
-                world * QTransform::fromTranslate(-drawn.x(), -(drawn.y() - above));
-            for (size_t i = first; i < last; ++i)
-                paintNode(pc, group->children[i].get(), toImage, opacity);
-        }
-        run.image = above ? canvas.copy(0, above, drawn.width(), drawn.height()) : std::move(canvas);
+        ctx.jobs.push_back({&run, group, first, last, world, opacity});
     }
-    if (!run.image.isNull())
-        ctx.painter->drawImage(at.topLeft(), run.image);
+    ctx.steps.push_back({ComposeStep::Draw, &run, at.topLeft()});
 }
 
-void composeNode(const ComposeContext& ctx, const SceneNode* n, const QTransform& parentWorld,
-                 double opacity, const SceneNode* clip)
+void planNode(ComposeContext& ctx, const QRect& exposed, const SceneNode* n,
+              const QTransform& parentWorld, double opacity, const SceneNode* clip, bool top)
 {
     if (n == ctx.dragged || !isShown(n))
         return;
@@ -1018,25 +1079,159 @@ void composeNode(const ComposeContext& ctx, const SceneNode* n, const QTransform
     const QTransform world = n->transform * parentWorld;
     if (n->isClip())
         clip = n;
-    std::vector<RunImage>& runs = (*ctx.images)[n];
-    size_t index = 0;
+    GroupImages& kept = (*ctx.images)[n];
     const size_t count = n->children.size();
+    if (kept.parts < 0) {
+        // Made once: the plan keeps pointers to the images.
+        int runs = 0, groups = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (n->children[i]->holdsClip)
+                ++groups;
+            else if (i == 0 || n->children[i - 1]->holdsClip)
+                ++runs;
+        }
+        kept.parts = runs + groups;
+        kept.runs.resize(size_t(runs));
+    }
+    // A clip of more than one part is drawn from the picture of its subtree
+    // (not the one the whole picture is made for, nor one a dragged clip is
+    // taken out of).
+    ClipImage* whole = nullptr;
+    QRect inner = exposed;
+    if (!top && n->isClip() && kept.parts > 1 && !(ctx.dragged && isInside(ctx.dragged, n))) {
+        ClipImage& w = kept.whole;
+        QRect at;
+        const bool good = w.valid && w.serial == n->drawSerial && w.opacity == op &&
+                          sameLinear(world, w.world) && placeKept(w, world, at);
+        if (!good) {
+            QRectF b;
+            shownBounds(n, parentWorld, b, nullptr);
+            at = deviceArea(b);
+        }
+        if (at.isEmpty() || !at.intersects(exposed))
+            return;
+        if (good) {
+            ctx.steps.push_back({ComposeStep::Draw, &w, at.topLeft()});
+            return;
+        }
+        w.valid = true;
+        w.serial = n->drawSerial;
+        w.opacity = op;
+        w.world = world;
+        w.rect = at & ctx.limit;
+        w.partial = w.rect != at;
+        w.image = QImage();
+        if (w.rect.isEmpty())
+            return;
+        whole = &w;
+        inner = w.rect;
+        ctx.steps.push_back({ComposeStep::Begin, &w, w.rect.topLeft()});
+    }
+    size_t index = 0;
     for (size_t i = 0; i < count;) {
         const SceneNode* c = n->children[i].get();
         if (c->holdsClip) {
-            composeNode(ctx, c, world, op, clip);
+            planNode(ctx, inner, c, world, op, clip, false);
             ++i;
             continue;
         }
         size_t j = i + 1;
         while (j < count && !n->children[j]->holdsClip)
             ++j;
-        if (runs.size() <= index)
-            runs.resize(index + 1);
-        composeRun(ctx, runs[index], n, i, j, world, op, clip);
+        planRun(ctx, inner, kept.runs[index], n, i, j, world, op, clip);
         ++index;
         i = j;
     }
+    if (whole)
+        ctx.steps.push_back({ComposeStep::End, whole, whole->rect.topLeft()});
+}
+
+// The threads that rasterise and compose large pictures.
+QThreadPool* workers()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+        return p;
+    }();
+    return pool;
+}
+
+// Rasterises the runs, several at once when there is enough to do.
+void rasteriseAll(const std::vector<RasterJob>& jobs)
+{
+    qint64 pixels = 0;
+    for (const RasterJob& j : jobs)
+        pixels += qint64(j.image->rect.width()) * j.image->rect.height();
+    QThreadPool* pool = workers();
+    if (jobs.size() < 4 || pixels < 200000 || pool->maxThreadCount() < 2) {
+        for (const RasterJob& j : jobs)
+            rasterise(j);
+        return;
+    }
+    // Largest first, shared out as the threads get free.
+    std::vector<const RasterJob*> order;
+    for (const RasterJob& j : jobs)
+        order.push_back(&j);
+    std::sort(order.begin(), order.end(), [](const RasterJob* a, const RasterJob* b) {
+        return qint64(a->image->rect.width()) * a->image->rect.height() >
+               qint64(b->image->rect.width()) * b->image->rect.height();
+    });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k = next++; k < order.size(); k = next++)
+            rasterise(*order[k]);
+    };
+    const int helpers = pool->maxThreadCount() - 1;
+    for (int t = 0; t < helpers; ++t)
+        pool->start(work);
+    work();
+    pool->waitForDone();
+}
+
+QRect pictureOf(const ClipImage& img)
+{
+    return QRect(0, img.top, img.rect.width(), img.rect.height());
+}
+
+// Makes the subtree images the plan asks for; gives the draws left for the
+// target, in order.
+std::vector<ComposeStep> buildSubtrees(const std::vector<ComposeStep>& steps)
+{
+    std::vector<ComposeStep> out;
+    std::vector<std::unique_ptr<QPainter>> painters;
+    for (const ComposeStep& st : steps) {
+        ClipImage& img = *st.image;
+        switch (st.kind) {
+        case ComposeStep::Begin:
+            startImage(img, img.rect);
+            painters.push_back(std::make_unique<QPainter>(&img.image));
+            painters.back()->translate(-img.rect.x(), -(img.rect.y() - img.top));
+            break;
+        case ComposeStep::End:
+            painters.pop_back();
+            if (painters.empty())
+                out.push_back({ComposeStep::Draw, &img, st.at});
+            else
+                painters.back()->drawImage(st.at, img.image, pictureOf(img));
+            break;
+        case ComposeStep::Draw:
+            if (img.image.isNull())
+                break;
+            if (painters.empty())
+                out.push_back(st);
+            else
+                painters.back()->drawImage(st.at, img.image, pictureOf(img));
+            break;
+        }
+    }
+    return out;
+}
+
+void drawSteps(QPainter* painter, const std::vector<ComposeStep>& steps)
+{
+    for (const ComposeStep& st : steps)
+        painter->drawImage(st.at, st.image->image, pictureOf(*st.image));
 }
 
 const SceneNode* enclosingClipOrSelf(const SceneNode* n)
@@ -1054,32 +1249,38 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
     const QRectF area = exposed.intersected(target);
     if (area.isEmpty())
         return;
-    if (layer != Layer::DraggedOnly)
-        painter->fillRect(area, d->background());
-    if (!d->root)
-        return;
-    d->ensureText();
     const SceneNode* dragged = d->dragged && isShownInTree(d->dragged) ? d->dragged : nullptr;
-    if (layer == Layer::DraggedOnly && !dragged)
+    if (!d->root || (layer == Layer::DraggedOnly && !dragged)) {
+        if (layer != Layer::DraggedOnly)
+            painter->fillRect(area, d->background());
         return;
+    }
+    d->ensureText();
     painter->save();
     // Images are drawn one to one on the device's pixels.
     const QTransform base = painter->deviceTransform();
     const QTransform stage = stageToTarget(target) * base;
-    painter->setTransform(base.inverted() * painter->transform());
+    const QTransform original = painter->transform();
     const QRect device = base.mapRect(target).toAlignedRect();
-    const QRect limit = device.adjusted(-device.width(), -device.height(), device.width(), device.height());
-    ComposeContext ctx{painter, base.mapRect(area).toAlignedRect(), limit, d->dragged, &d->images};
+    const QRect exposedDevice = base.mapRect(area).toAlignedRect();
+    ComposeContext ctx{device, d->dragged, &d->images, {}, {}};
     if (layer != Layer::DraggedOnly)
-        composeNode(ctx, d->root.get(), stage, 1.0, d->root.get());
+        planNode(ctx, exposedDevice, d->root.get(), stage, 1.0, d->root.get(), true);
     if (dragged && layer != Layer::WithoutDragged) {
         double opacity = 1;
         for (const SceneNode* a = dragged->parent; a; a = a->parent)
             opacity *= a->opacity;
         ctx.dragged = nullptr;
-        composeNode(ctx, dragged, worldTransform(dragged->parent) * stage, opacity,
-                    enclosingClipOrSelf(dragged));
+        planNode(ctx, exposedDevice, dragged, worldTransform(dragged->parent) * stage, opacity,
+                 enclosingClipOrSelf(dragged), true);
     }
+    rasteriseAll(ctx.jobs);
+    const std::vector<ComposeStep> draws = buildSubtrees(ctx.steps);
+    const QColor background = layer == Layer::DraggedOnly ? QColor() : d->background();
+    if (background.isValid())
+        painter->fillRect(area, background);
+    painter->setTransform(base.inverted() * original);
+    drawSteps(painter, draws);
     painter->restore();
 }
 
@@ -1172,6 +1373,7 @@ void Scene::mouseMove(const QPointF& stagePoint)
     c->state.x = pos.x();
     c->state.y = pos.y();
     c->rebuildClipTransform();
+    touch(c, false);
     d->dragMoved = true;
     emit changed(before | d->bounds(c));
 }
@@ -1184,6 +1386,7 @@ void Scene::mouseRelease(const QPointF& stagePoint)
         c->state.x = d->dragOrigin.x();
         c->state.y = d->dragOrigin.y();
         c->rebuildClipTransform();
+        touch(c, false);
         d->dragged = nullptr;
         emit changed(before | d->bounds(c));
         if (!isEnabledInTree(c) || !isShownInTree(c))
@@ -1214,6 +1417,7 @@ void Scene::cancelDrag()
     c->state.x = d->dragOrigin.x();
     c->state.y = d->dragOrigin.y();
     c->rebuildClipTransform();
+    touch(c, false);
     d->dragged = nullptr;
     emit changed(before | d->bounds(c));
 }
