@@ -14,10 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPathStroker>
-#include <QThread>
-#include <QThreadPool>
 #include <QTimer>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -1146,49 +1143,6 @@ void planNode(ComposeContext& ctx, const QRect& exposed, const SceneNode* n,
         ctx.steps.push_back({ComposeStep::End, whole, whole->rect.topLeft()});
 }
 
-// The threads that rasterise and compose large pictures.
-QThreadPool* workers()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
-        return p;
-    }();
-    return pool;
-}
-
-// Rasterises the runs, several at once when there is enough to do.
-void rasteriseAll(const std::vector<RasterJob>& jobs)
-{
-    qint64 pixels = 0;
-    for (const RasterJob& j : jobs)
-        pixels += qint64(j.image->rect.width()) * j.image->rect.height();
-    QThreadPool* pool = workers();
-    if (jobs.size() < 4 || pixels < 200000 || pool->maxThreadCount() < 2) {
-        for (const RasterJob& j : jobs)
-            rasterise(j);
-        return;
-    }
-    // Largest first, shared out as the threads get free.
-    std::vector<const RasterJob*> order;
-    for (const RasterJob& j : jobs)
-        order.push_back(&j);
-    std::sort(order.begin(), order.end(), [](const RasterJob* a, const RasterJob* b) {
-        return qint64(a->image->rect.width()) * a->image->rect.height() >
-               qint64(b->image->rect.width()) * b->image->rect.height();
-    });
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t k = next++; k < order.size(); k = next++)
-            rasterise(*order[k]);
-    };
-    const int helpers = pool->maxThreadCount() - 1;
-    for (int t = 0; t < helpers; ++t)
-        pool->start(work);
-    work();
-    pool->waitForDone();
-}
-
 QRect pictureOf(const ClipImage& img)
 {
     return QRect(0, img.top, img.rect.width(), img.rect.height());
@@ -1274,7 +1228,8 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
         planNode(ctx, exposedDevice, dragged, worldTransform(dragged->parent) * stage, opacity,
                  enclosingClipOrSelf(dragged), true);
     }
-    rasteriseAll(ctx.jobs);
+    for (const RasterJob& job : ctx.jobs)
+        rasterise(job);
     const std::vector<ComposeStep> draws = buildSubtrees(ctx.steps);
     const QColor background = layer == Layer::DraggedOnly ? QColor() : d->background();
     if (background.isValid())

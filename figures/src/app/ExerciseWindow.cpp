@@ -94,6 +94,10 @@ void ExerciseWindow::Form_Load()
 {
     m_logic->Apri();
     ZembriniWindow::Form_Load();
+    // The window opens at its final size: the movie is drawn once, not first
+    // at the loading size and again when the window fills the screen.
+    RiempiSchermo();
+    layoutFrame();
 }
 
 void ExerciseWindow::Form_Activate()
