@@ -61,5 +61,6 @@ done
 timeout 20 xdotool search --sync --onlyvisible --name 'scegli un gioco' > /dev/null || fail "no menu at the end"
 sleep 1
 FINAL=$(rss)
+[ -n "${LURENA_MEMORY_DETAIL:-}" ] && grep -E "^(Rss|Pss|Shared|Private|Anonymous)" "/proc/$PID/smaps_rollup"
 echo "after the nine exercises: $FINAL MB (limit $LIMIT MB)"
 [ "$FINAL" -le "$LIMIT" ] || fail "more than $LIMIT MB"

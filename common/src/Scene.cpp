@@ -201,7 +201,7 @@ struct ReadMovie
     bool textLaidOut = false;
 };
 
-constexpr int kMoviesKept = 24;
+constexpr int kMoviesKept = 4;
 
 std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>>& moviesRead()
 {
@@ -552,6 +552,26 @@ void Scene::log(const QString& line)
 }
 
 // --- Movie -----------------------------------------------------------------
+
+void Scene::closeMovie()
+{
+    if (!d->root && d->movie.isEmpty())
+        return;
+    d->movie.clear();
+    d->timer->stop();
+    d->playing.clear();
+    d->dragged = nullptr;
+    d->pressed = nullptr;
+    d->pathCache.clear();
+    d->variables.clear();
+    d->qualeOggetto.clear();
+    d->textLaidOut = false;
+    d->images.clear();
+    d->root.reset();
+    d->viewBox = QRectF();
+    d->movieBackground = Qt::white;
+    emit changed(QRectF());
+}
 
 void Scene::setMovie(const QString& path)
 {
@@ -1410,6 +1430,9 @@ Qt::CursorShape Scene::cursorAt(const QPointF& stagePoint) const
 
 void Scene::raiseCommand(const QString& command, const QString& args)
 {
-    log(QStringLiteral("FSCommand\t%1\t%2").arg(command, args));
-    emit FSCommand(command, args);
+    // Copies: a handler may load another movie or close this one.
+    const QString c = command;
+    const QString a = args;
+    log(QStringLiteral("FSCommand\t%1\t%2").arg(c, a));
+    emit FSCommand(c, a);
 }

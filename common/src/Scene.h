@@ -138,6 +138,9 @@ public:
     // unreadable file leaves the scene empty; nothing fails.
     void setMovie(const QString& path);
     QString movie() const;
+    // Forgets the movie as if none had been loaded (no operation: a window
+    // that is unloaded gives its drawing back).
+    void closeMovie();
     void SetVariable(const QString& name, const QString& value);
     void TSetProperty(const QString& clipPath, int property, const QString& value);
     void TGotoFrame(const QString& clipPath, int frame);

@@ -5,6 +5,20 @@
 
 #include <QPainter>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+SceneCache::SceneCache(Scene* scene) : m_scene(scene)
+{
+#ifdef __GLIBC__
+    // Pictures are large and come and go with windows: blocks this big are
+    // mapped from the system one by one, so that a freed picture really goes
+    // back (left to itself, the allocator keeps them in its heap).
+    static const bool mapped = [] { return mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1; }();
+    Q_UNUSED(mapped);
+#endif
+}
 
 QRect SceneCache::toDevice(const QRectF& stageRect) const
 {

@@ -20,7 +20,7 @@ class Scene;
 class SceneCache
 {
 public:
-    explicit SceneCache(Scene* scene) : m_scene(scene) {}
+    explicit SceneCache(Scene* scene);
 
     // Takes the scene's changed() rectangle; gives the area of the target to
     // repaint (a null rectangle: everything).

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 ExerciseWindow::ExerciseWindow(const QString& name, ExerciseLogic* logic, bool movieFillsClient,
                                int designWidthTwips, int designHeightTwips)
@@ -111,6 +112,13 @@ void ExerciseWindow::Form_Activate()
 void ExerciseWindow::Form_Unload()
 {
     m_logic->Chiudi();
+    // An unloaded window gives its movie and its screen buffer back (a whole
+    // screen of pixels); loading it again opens the movie afresh.
+    ShockwaveFlash1->scene()->closeMovie();
+    QTimer::singleShot(0, this, [this] {
+        if (!isLoaded() && !isVisible() && testAttribute(Qt::WA_WState_Created))
+            destroy();
+    });
 }
 
 void ExerciseWindow::mnuAzzera_Click()
