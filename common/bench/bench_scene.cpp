@@ -235,7 +235,8 @@ void BM_FirstDraw(benchmark::State& state)
     Yardstick y(state);
     for (auto _ : state) {
         y.time([&] {
-            w.cache.release();
+            w.scene.releaseImages();
+            w.cache.invalidate();
             w.dirty = w.target;
             w.paint();
         });

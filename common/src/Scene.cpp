@@ -2,6 +2,7 @@
 #include "Scene.h"
 
 #include "ProgramFolder.h"
+#include "SceneCache.h"
 #include "SceneNode.h"
 #include "SvgSceneReader.h"
 
@@ -571,6 +572,7 @@ void Scene::closeMovie()
     d->viewBox = QRectF();
     d->movieBackground = Qt::white;
     emit changed(QRectF());
+    giveBackFreedMemory();
 }
 
 void Scene::setMovie(const QString& path)
@@ -1030,8 +1032,7 @@ void startImage(ClipImage& img, const QRect& area)
 {
     img.rect = area;
     img.top = area.y() - (area.y() >> 6 << 6);
-    img.image = QImage(area.width(), area.height() + img.top, QImage::Format_ARGB32_Premultiplied);
-    img.image.fill(Qt::transparent);
+    img.image = scenePicture(QSize(area.width(), area.height() + img.top), QImage::Format_ARGB32_Premultiplied);
 }
 
 void rasterise(const RasterJob& job)

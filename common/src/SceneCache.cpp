@@ -9,16 +9,22 @@
 #include <malloc.h>
 #endif
 
-SceneCache::SceneCache(Scene* scene) : m_scene(scene)
+QImage scenePicture(const QSize& size, QImage::Format format)
+{
+    QImage image(size, format);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void giveBackFreedMemory()
 {
 #ifdef __GLIBC__
-    // Pictures are large and come and go with windows: blocks this big are
-    // mapped from the system one by one, so that a freed picture really goes
-    // back (left to itself, the allocator keeps them in its heap).
-    static const bool mapped = [] { return mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1; }();
-    Q_UNUSED(mapped);
+    // Freed pictures are large: the allocator would keep their pages.
+    malloc_trim(0);
 #endif
 }
+
+SceneCache::SceneCache(Scene* scene) : m_scene(scene) {}
 
 QRect SceneCache::toDevice(const QRectF& stageRect) const
 {
@@ -108,8 +114,7 @@ void SceneCache::renderSprite()
     m_spriteValid = true;
     if (m_spriteRect.isEmpty())
         return;
-    m_sprite = QImage(m_spriteRect.size(), QImage::Format_ARGB32_Premultiplied);
-    m_sprite.fill(Qt::transparent);
+    m_sprite = scenePicture(m_spriteRect.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&m_sprite);
     p.translate(-m_spriteRect.topLeft());
     p.scale(m_dpr, m_dpr);
@@ -132,7 +137,7 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
     if (target != m_target || dpr != m_dpr || m_image.isNull()) {
         m_target = target;
         m_dpr = dpr;
-        m_image = QImage(QSizeF(target.size() * dpr).toSize(), QImage::Format_RGB32);
+        m_image = scenePicture(QSizeF(target.size() * dpr).toSize(), QImage::Format_RGB32);
         m_all = true;
     }
     if (m_image.isNull())
@@ -182,4 +187,5 @@ void SceneCache::release()
     m_dirty = QRegion();
     m_all = true;
     m_scene->releaseImages();
+    giveBackFreedMemory();
 }

@@ -11,6 +11,11 @@
 class QPainter;
 class Scene;
 
+// A transparent image for a scene's pictures.
+QImage scenePicture(const QSize& size, QImage::Format format);
+// Hands the memory of freed pictures back to the system.
+void giveBackFreedMemory();
+
 // Keeps a scene drawn in an image the size of the player, so a repaint is a
 // copy and a change redraws only its own area, composed from the images the
 // scene keeps of its clips.  A dragged clip is kept in
