@@ -30,10 +30,10 @@ FormEs8::FormEs8()
     setWindowTitle(QStringLiteral("Trova le differenze"));
     ShockwaveFlash1 = new ScenePlayer(client());
     ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
-    placeTwips(ShockwaveFlash1, 300, 200, 5550, 6000);
+    placeTwips(ShockwaveFlash1, 300, 200, 5000, 6000);
     ShockwaveFlash2 = new ScenePlayer(client());
     ShockwaveFlash2->setObjectName(QStringLiteral("ShockwaveFlash2"));
-    placeTwips(ShockwaveFlash2, 6150, 200, 5550, 6000);
+    placeTwips(ShockwaveFlash2, 5500, 200, 5000, 6000);
 
     Picture1 = new QWidget(client());
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -46,7 +46,7 @@ FormEs8::FormEs8()
         cornice->setObjectName(QStringLiteral("Shape1"));
         cornice->setProperty("Index", i);
         cornice->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(cornice, 300 + i * 1300, 6560, 1280, 1280);
+        placeTwips(cornice, 300 + i * 1250, 6560, 1220, 1220);
         cornice->hide();
         Shape1.append(cornice);
         auto* d = new QToolButton(client());
@@ -57,7 +57,7 @@ FormEs8::FormEs8()
         d->setFocusPolicy(Qt::NoFocus);
         d->setMouseTracking(true);
         d->installEventFilter(this);
-        placeTwips(d, 360 + i * 1300, 6620, 1160, 1160);
+        placeTwips(d, 350 + i * 1250, 6610, 1120, 1120);
         connect(d, &QToolButton::clicked, this, [this, i] { m_es->Image1_Click(i); });
         Image1.append(d);
     }
@@ -68,7 +68,7 @@ FormEs8::FormEs8()
         b->setProperty("Index", i);
         b->setIcon(QIcon(immagini[i]));
         b->setToolTip(i == 0 ? QStringLiteral("Nuovo esercizio") : QStringLiteral("Ripeti"));
-        placeTwips(b, i == 0 ? 10700 : 9500, 6620, 1160, 1160);
+        placeTwips(b, i == 0 ? 10500 : 9200, 6610, 1120, 1120);
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         Command1.append(b);
     }
@@ -78,7 +78,7 @@ FormEs8::FormEs8()
 
     Picture2 = new QWidget(client());
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    placeTwips(Picture2, 1500, 2400, 9000, 1600);
+    placeTwips(Picture2, 1000, 2400, 9000, 1600);
     Picture2->hide();
     Label1 = new QLabel(Picture2);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -86,7 +86,7 @@ FormEs8::FormEs8()
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->installEventFilter(this);
-    placeTwips(PicMerlino, 8000, 6500, 1400, 1400);
+    placeTwips(PicMerlino, 10300, 4000, 900, 1500);
 
     setLogic(m_es);
     m_es->setScene(ShockwaveFlash1->scene());
