@@ -3,8 +3,8 @@
 
 #include <functional>
 
-// The windows the main menu opens, by entry number: 0 Form1, 1-5 Form2-Form6,
-// 6-8 Form7-Form9.  Each window's .cpp registers itself with a static object:
+// The windows a program's main menu opens, by entry number (each program has
+// its own numbering).  Each window's .cpp registers itself with a static object:
 //
 //   static FormRegistry::Registrar registrar(0, [] { Form1::instance().mostra(); });
 //
