@@ -1,38 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile movie files: each loads (what can be read of it) or is
 // refused, quickly and within the reader's limits.
+#include "DamagedMovies.h"
 #include "Scene.h"
 #include "SvgSceneReader.h"
 
-#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
+
+using namespace DamagedMovies;
 
 namespace {
-
-QByteArray svg(const QByteArray& body)
-{
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">" + body + "</svg>";
-}
-
-QByteArray nested(const QByteArray& open, const QByteArray& close, int levels, const QByteArray& inner)
-{
-    return open.repeated(levels) + inner + close.repeated(levels);
-}
-
-// Each level holds two copies of the level below: the copies double at each level.
-QByteArray doublingUses(int levels)
-{
-    QByteArray body = "<defs><rect id=\"u0\" width=\"1\" height=\"1\"/>";
-    for (int i = 1; i <= levels; ++i)
-        body += QStringLiteral("<g id=\"u%1\"><use href=\"#u%2\"/><use href=\"#u%2\" x=\"1\"/></g>")
-                    .arg(i)
-                    .arg(i - 1)
-                    .toLatin1();
-    body += "</defs>";
-    body += QStringLiteral("<use data-clip=\"tutto\" href=\"#u%1\"/>").arg(levels).toLatin1();
-    return svg(body);
-}
 
 // Levels of nodes below the root (the root's children are at level 1).
 int depth(const SceneNode* n)
@@ -106,8 +87,7 @@ private slots:
         QFETCH(int, shapes);
         QFETCH(int, frameCount);
 
-        QElapsedTimer clock;
-        clock.start();
+        const std::clock_t start = std::clock();
         SvgSceneReader::Document doc;
         QCOMPARE(SvgSceneReader::readData(data, doc), loads);
         QCOMPARE(doc.root != nullptr, loads);
@@ -122,8 +102,6 @@ private slots:
                 QCOMPARE(doc.root->frameCount, frameCount);
         }
         doc = SvgSceneReader::Document();
-        // A generous bound: these took minutes, or never ended.
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 
         // The window shows its empty movie in place of a refused one.
         QTemporaryDir dir;
@@ -135,6 +113,16 @@ private slots:
         Scene scene;
         scene.setMovie(file);
         QCOMPARE(scene.isEmpty(), !loads);
+        QImage image(200, 150, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&image);
+            scene.paint(&painter, QRectF(image.rect()));
+        }
+        // The processor time taken, whatever else the machine does: a bound
+        // to catch what took minutes or never ended (bench_damaged_movies
+        // measures the time each takes).
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        QVERIFY2(seconds < 5, qPrintable(QString::number(seconds)));
         scene.stepAnimation();
         if (loads && frameCount > 0) {
             scene.GotoFrame(INT_MAX);
