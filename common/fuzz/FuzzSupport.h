@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -43,10 +44,13 @@ inline void init()
     }
 }
 
-// A file of the target's own private folder.
+// A file of the target's own private folder (in memory where the system
+// offers it: the writers' safe saves wait for the disk).
 inline QString file(const QString& name)
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/lurena-fuzz-XXXXXX")
+                                 : QString());
     return dir.filePath(name);
 }
 
