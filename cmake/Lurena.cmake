@@ -3,12 +3,15 @@
 
 set(LURENA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# lurena_program(<Program> SOURCES ... LIBS ... DATA_DIR <dir> [ICON <png>] [COMMENT <text>])
+# lurena_program(<Program> SOURCES ... LIBS ... DATA_DIR <dir> [ICON <png>] [COMMENT <text>]
+#                [STARTUP_FILE <file>])
 # Builds the executable into build/<Program>/, copies the data folder beside it,
-# and installs both under <prefix>/lib/lurena/<Program>/ with a launcher,
-# a .desktop entry and an icon.
+# and installs the whole program folder under <prefix>/lib/lurena/<Program>/
+# with a launcher, a .desktop entry and an icon.  STARTUP_FILE names a data
+# file that the program reads at every start (the install check looks for it).
 function(lurena_program name)
-  cmake_parse_arguments(P "" "DATA_DIR;ICON;COMMENT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "DATA_DIR;ICON;COMMENT;STARTUP_FILE" "SOURCES;LIBS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY LURENA_PROGRAMS "${name}:${P_STARTUP_FILE}")
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   target_compile_options(${name} PRIVATE ${LURENA_WARNINGS})
@@ -26,12 +29,16 @@ function(lurena_program name)
     add_dependencies(${name} ${name}_data)
   endif()
   set(instdir "${LURENA_INSTALL_LIBDIR}/${name}")
+  # The program folder as it stands in the build tree (data files, manuals made
+  # at build time), then the executable itself, installed with its run path.
+  install(DIRECTORY "${progdir}/" DESTINATION "${instdir}"
+          REGEX "/${name}/${name}$" EXCLUDE)
   install(TARGETS ${name} RUNTIME DESTINATION "${instdir}")
-  install(DIRECTORY "${progdir}/" DESTINATION "${instdir}" USE_SOURCE_PERMISSIONS
-          PATTERN "${name}" EXCLUDE)
-  # Launcher
+  # Launcher: finds the program folder from where it lies, so that it works
+  # under any prefix and in a staged install.
+  file(RELATIVE_PATH tolib "/${CMAKE_INSTALL_BINDIR}" "/${instdir}")
   set(launcher "${CMAKE_CURRENT_BINARY_DIR}/${name}.launcher")
-  file(WRITE "${launcher}" "#!/bin/sh\nexec \"${CMAKE_INSTALL_PREFIX}/${instdir}/${name}\" \"$@\"\n")
+  file(WRITE "${launcher}" "#!/bin/sh\nhere=$(dirname \"$(readlink -f \"$0\")\")\nexec \"$here/${tolib}/${name}\" \"$@\"\n")
   install(PROGRAMS "${launcher}" DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME "${name}")
   # Desktop entry and icon
   string(TOLOWER "${name}" lower)
@@ -39,7 +46,7 @@ function(lurena_program name)
     set(P_COMMENT "${name}")
   endif()
   file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${lower}.desktop"
-    "[Desktop Entry]\nType=Application\nName=${name}\nComment=${P_COMMENT}\nExec=${name}\nIcon=${lower}\nTerminal=false\nCategories=Education;Kids;\n")
+    "[Desktop Entry]\nType=Application\nName=${name}\nComment=${P_COMMENT}\nExec=${name}\nIcon=${lower}\nTerminal=false\nCategories=Education;Game;KidsGame;\n")
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${lower}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
   if(P_ICON AND EXISTS "${P_ICON}")
     install(FILES "${P_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps" RENAME "${lower}.png")
@@ -89,6 +96,7 @@ function(lurena_html_to_pdf name)
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:lurena_htmltopdf> "${input}" "${output}"
     DEPENDS "${input}" ${beside} lurena_htmltopdf
+    WORKING_DIRECTORY "${inputdir}"
     COMMENT "Making ${output}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS "${output}")

@@ -4,6 +4,8 @@
 # (Form7, Form8 or Form9), TITLE (a pattern of its caption) and ENTRY_X,
 # ENTRY_Y (design twips of its menu label's centre).
 set -u
+# Window titles and texts are matched the same way whatever the caller's locale.
+export LC_ALL=C.UTF-8
 PROG="$BUILD/Zembrini/Zembrini"
 SVG="$BUILD/Zembrini/swf/f${EXERCISE#Form}.svg"
 WORK=$(mktemp -d)

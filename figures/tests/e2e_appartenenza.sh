@@ -5,7 +5,7 @@
 source "$(dirname "$0")/e2e_forms.inc"
 
 apri_voce "$1" 120 3
-finestra 'Frasi con «o»'
+finestra 'Frasi con .{1,2}o.{1,2}$'
 attendi $'TSetProperty\tsegnale\t3\t50'
 # The belongs stamp: design (8700, 4200, 1500 x 1500) in a client of 12000 x 6540 twips.
 punto 9450 4950 12000 6540

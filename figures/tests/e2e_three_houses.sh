@@ -4,6 +4,8 @@
 # figure onto the house of its colour, the status bar showing one right answer.
 # Run under its own X server (xvfb-run) with the build folder as argument.
 set -u
+# Window titles and texts are matched the same way whatever the caller's locale.
+export LC_ALL=C.UTF-8
 BUILD="$1"
 PROG="$BUILD/Zembrini/Zembrini"
 WORK=$(mktemp -d)

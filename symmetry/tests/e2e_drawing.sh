@@ -5,6 +5,8 @@
 # pixels are read from the picture the program writes after every stroke
 # (LURENA_CANVAS_DUMP).
 set -u
+# Window titles and texts are matched the same way whatever the caller's locale.
+export LC_ALL=C.UTF-8
 BUILD="$1"
 PROG="$BUILD/Specchiole/Specchiole"
 WORK=$(mktemp -d)

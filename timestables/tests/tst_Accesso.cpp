@@ -37,6 +37,44 @@ private slots:
         QCOMPARE(a.prova("1234"), AccessoLavori::Esito::Aperto);
     }
 
+    void domanda_data()
+    {
+        QTest::addColumn<QVariant>("codice");  // invalid: key not set
+        QTest::addColumn<QVariant>("domanda");
+        QTest::addColumn<QString>("attesa");
+        const QString predefinita = AccessoLavori::domandaPredefinita();
+        const QString semplice = QStringLiteral("Qual è il codice di accesso?");
+        QTest::newRow("nothing set") << QVariant() << QVariant() << predefinita;
+        QTest::newRow("only the code") << QVariant("2024") << QVariant() << semplice;
+        // The first opening writes both defaults; then the code alone is changed.
+        QTest::newRow("code changed, default question kept") << QVariant("2024") << QVariant(predefinita) << semplice;
+        QTest::newRow("code changed, empty question") << QVariant("2024") << QVariant("  ") << semplice;
+        QTest::newRow("code and its question") << QVariant("2024") << QVariant("Quanto fa 2000 + 24 ?")
+                                               << "Quanto fa 2000 + 24 ?";
+        QTest::newRow("default code, own question") << QVariant("74") << QVariant("Quanto fa 70 + 4 ?")
+                                                    << "Quanto fa 70 + 4 ?";
+        QTest::newRow("default code written") << QVariant("74") << QVariant(predefinita) << predefinita;
+    }
+    // The default question is shown only while the code answers it.
+    void domanda()
+    {
+        QFETCH(QVariant, codice);
+        QFETCH(QVariant, domanda);
+        QFETCH(QString, attesa);
+        QTemporaryDir dir;
+        {
+            QSettings s(dir.filePath("n.ini"), QSettings::IniFormat);
+            if (codice.isValid())
+                s.setValue("Accesso/Codice", codice);
+            if (domanda.isValid())
+                s.setValue("Accesso/Domanda", domanda);
+        }
+        QSettings s(dir.filePath("n.ini"), QSettings::IniFormat);
+        AccessoLavori a(s);
+        QCOMPARE(a.domanda(), attesa);
+        QCOMPARE(a.prova(codice.isValid() ? codice.toString() : "74"), AccessoLavori::Esito::Aperto);
+    }
+
     void prove_data()
     {
         QTest::addColumn<QStringList>("codici");

@@ -4,6 +4,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using Aiuti::fixture;
 
 class TestRegistro : public QObject
@@ -26,8 +34,70 @@ class TestRegistro : public QObject
     QByteArray leggiTutto(const QString& path)
     {
         QFile f(path);
-        f.open(QIODevice::ReadOnly);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray();
         return f.readAll();
+    }
+
+    // Runs prova in a child process, first making the disk small for real:
+    // "tmpfs" mounts a private tmpfs on cartella (a user and mount namespace)
+    // and fills it; "limite" caps the size of files the process may write.
+    // Returns the child's complaint, empty when all went well; "SKIP" when
+    // the system does not allow it.
+    static QString inFiglio(const QString& modo, const QString& cartella, qint64 limite,
+                            const std::function<QString()>& prova)
+    {
+        int tubo[2];
+        if (pipe(tubo) != 0)
+            return QStringLiteral("no pipe");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(tubo[0]);
+            auto esci = [&](const QString& msg) {
+                const QByteArray b = msg.toUtf8();
+                if (write(tubo[1], b.constData(), b.size()) < 0)
+                    _exit(3);
+                _exit(0);
+            };
+            if (modo == QLatin1String("tmpfs")) {
+                const uid_t uid = getuid();
+                const gid_t gid = getgid();
+                if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                    esci(QStringLiteral("SKIP"));
+                auto scrivi = [](const char* file, const QByteArray& testo) {
+                    const int fd = open(file, O_WRONLY);
+                    const bool ok = fd >= 0 && write(fd, testo.constData(), testo.size()) == testo.size();
+                    if (fd >= 0)
+                        close(fd);
+                    return ok;
+                };
+                scrivi("/proc/self/setgroups", "deny");
+                if (!scrivi("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
+                    || !scrivi("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1")
+                    || mount("none", QFile::encodeName(cartella).constData(), "tmpfs", 0, "size=64k") != 0)
+                    esci(QStringLiteral("SKIP"));
+            } else {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit rl;
+                getrlimit(RLIMIT_FSIZE, &rl);
+                rl.rlim_cur = rlim_t(limite);
+                if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+                    esci(QStringLiteral("SKIP"));
+            }
+            esci(prova());
+        }
+        close(tubo[1]);
+        QByteArray msg;
+        char buf[512];
+        ssize_t n;
+        while ((n = read(tubo[0], buf, sizeof buf)) > 0)
+            msg.append(buf, n);
+        close(tubo[0]);
+        int stato = 0;
+        waitpid(pid, &stato, 0);
+        if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
+            return QStringLiteral("child ended badly: %1").arg(stato);
+        return QString::fromUtf8(msg);
     }
 
 private slots:
@@ -250,6 +320,209 @@ private slots:
         err.clear();
         QVERIFY(!cartella.cancella(&err));
         QVERIFY(!err.isEmpty());
+    }
+
+    void messaggi_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("scrittura");
+        QTest::addColumn<QString>("lettura");
+        QTest::newRow("cartella mancante") << "manca" << "la cartella del registro non esiste"
+                                           << "la cartella del registro non esiste";
+        QTest::newRow("una cartella al suo posto")
+            << "cartella" << "al posto del registro c'è una cartella con lo stesso nome"
+            << "al posto del registro c'è una cartella con lo stesso nome";
+    }
+
+    // Failures are told in plain Italian, naming what is wrong.
+    void messaggi()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, scrittura);
+        QFETCH(QString, lettura);
+        QTemporaryDir dir;
+        QString path = dir.filePath("Numbolario.txt");
+        if (caso == "manca") {
+            path = dir.filePath("manca/Numbolario.txt");
+        } else {
+            QVERIFY(QDir(dir.path()).mkpath("Numbolario.txt/dentro"));
+        }
+        const QByteArray prima = leggiTutto(path);
+        RegistroLavori reg(path);
+        mdlApplicazione m;
+        QString err;
+        QVERIFY(!reg.accoda(Aiuti::listaConErrori(m), &err));
+        QCOMPARE(err, scrittura);
+        QCOMPARE(leggiTutto(path), prima);
+        err.clear();
+        QList<RegistroLavori::Record> recs;
+        QVERIFY(!reg.leggi(&recs, &err));
+        QCOMPARE(err, lettura);
+    }
+
+    // A register on a read-only disk (a write-protected stick, a read-only
+    // share): named as such when a work is written, and still shown.
+    void registroSolaLettura()
+    {
+        QTemporaryDir dir;
+        const QString cartella = dir.filePath("disco");
+        QVERIFY(QDir().mkpath(cartella));
+        const QString esito = inFiglio("tmpfs", cartella, 0, [&]() -> QString {
+            RegistroLavori reg(cartella + "/Numbolario.txt");
+            if (!reg.accoda({{"Bea", {"uno"}}}))
+                return "cannot prepare";
+            if (mount(nullptr, QFile::encodeName(cartella).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return "SKIP";
+            const QByteArray prima = leggiTutto(reg.percorso());
+            mdlApplicazione m;
+            QString err;
+            if (reg.accoda(Aiuti::listaConErrori(m), &err))
+                return "written on a read-only disk";
+            if (err != QStringLiteral("il registro è di sola lettura"))
+                return "message: " + err;
+            if (leggiTutto(reg.percorso()) != prima)
+                return "register changed";
+            QList<RegistroLavori::Record> recs;
+            if (!reg.leggi(&recs, &err) || recs.size() != 1 || recs[0].testo != "uno")
+                return "not read: " + err;
+            return QString();
+        });
+        if (esito == "SKIP")
+            QSKIP("this system allows no private tmpfs");
+        QVERIFY2(esito.isEmpty(), qPrintable(esito));
+    }
+
+    // A register past what the record numbers allow (damaged, or not ours):
+    // readers look at the first MassimoRecord records only, and no work is
+    // added to it.
+    void registroOltreIlMassimo()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Numbolario.txt");
+        RegistroLavori reg(path);
+        QVERIFY(reg.accoda({{"Ada", {"uno"}}}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(qint64(RegistroLavori::MassimoRecord + 5) * 279));
+        f.close();
+        QList<RegistroLavori::Record> recs;
+        bool oltre = false;
+        QVERIFY(reg.leggi(&recs, nullptr, &oltre));
+        QVERIFY(oltre);
+        QCOMPARE(recs.size(), RegistroLavori::MassimoRecord);
+        QStringList nomi;
+        QVERIFY(reg.studenti(&nomi, nullptr, &oltre));
+        QCOMPARE(nomi.first(), QStringLiteral("Ada"));
+        QVERIFY(oltre);
+        QString err;
+        mdlApplicazione m;
+        QVERIFY(!reg.accoda(Aiuti::listaConErrori(m), &err));
+        QVERIFY(err.startsWith(QStringLiteral("il registro è pieno")));
+        QCOMPARE(QFileInfo(path).size(), qint64(RegistroLavori::MassimoRecord + 5) * 279);
+        // Full to the last record: the next work does not fit either.
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(qint64(RegistroLavori::MassimoRecord - 14) * 279));
+        f.close();
+        QVERIFY(!reg.accoda(Aiuti::listaConErrori(m), &err));
+        QVERIFY(reg.leggi(&recs, nullptr, &oltre));
+        QVERIFY(!oltre);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(qint64(RegistroLavori::MassimoRecord - 15) * 279));
+        f.close();
+        QVERIFY(reg.accoda(Aiuti::listaConErrori(m), &err));
+        QCOMPARE(QFileInfo(path).size(), qint64(RegistroLavori::MassimoRecord) * 279);
+    }
+
+    void discoPienoAMeta_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<int>("coda"); // bytes of a broken tail after the whole records
+        QTest::newRow("tmpfs pieno") << "tmpfs" << 0;
+        QTest::newRow("tmpfs pieno, coda rotta") << "tmpfs" << 100;
+        QTest::newRow("limite di dimensione") << "limite" << 0;
+        QTest::newRow("limite di dimensione, coda rotta") << "limite" << 100;
+    }
+
+    // The disk fills up while the work is being written: the register stays
+    // exactly as it was, the work waits, and once there is room again it goes
+    // in once and whole.
+    void discoPienoAMeta()
+    {
+        QFETCH(QString, modo);
+        QFETCH(int, coda);
+        QByteArray prima;
+        {
+            QTemporaryDir d;
+            RegistroLavori r(d.filePath("Numbolario.txt"));
+            QVERIFY(r.accoda({{"Bea", {"uno", "due"}}}));
+            prima = leggiTutto(r.percorso()) + QByteArray(coda, 'z');
+        }
+        mdlApplicazione m0;
+        const auto lavoro = Aiuti::listaConErrori(m0);
+        QByteArray atteso;
+        {
+            QTemporaryDir d;
+            RegistroLavori r(d.filePath("Numbolario.txt"));
+            QFile f(r.percorso());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(prima);
+            f.close();
+            QVERIFY(r.accoda(lavoro));
+            atteso = leggiTutto(r.percorso());
+            QCOMPARE(atteso.size(), (2 + 15) * 279);
+        }
+
+        QTemporaryDir dir;
+        const QString cartella = dir.filePath("disco");
+        QVERIFY(QDir().mkpath(cartella));
+        const QString path = cartella + "/Numbolario.txt";
+        // With the file-size limit the work stops after 1000 of its 4185 bytes.
+        const QString esito = inFiglio(modo, cartella, prima.size() + 1000, [&]() -> QString {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(prima) != prima.size())
+                return "cannot prepare the register";
+            f.close();
+            const QString riempitivo = cartella + "/riempitivo";
+            if (modo == "tmpfs") {
+                // Fill the disk: only the slack of the register's last page is
+                // left, less than the work needs.
+                QFile r(riempitivo);
+                if (!r.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                    return "cannot fill";
+                const QByteArray blocco(1024, 'r');
+                while (r.write(blocco) == blocco.size()) {
+                }
+                r.close();
+            }
+            mdlApplicazione m;
+            m.PercorsoRegistro = path;
+            QString perche;
+            if (m.RegistraLavoro(lavoro, &perche))
+                return "the work was written on a full disk";
+            if (perche != QStringLiteral("la scrittura non è riuscita: il disco potrebbe essere pieno"))
+                return "message: " + perche;
+            if (leggiTutto(path) != prima)
+                return QStringLiteral("register changed: %1 bytes instead of %2").arg(leggiTutto(path).size()).arg(prima.size());
+            if (m.LavoriInAttesa.size() != 1)
+                return "the work was not kept";
+            // Room again: the kept work goes in, once.
+            if (modo == "tmpfs") {
+                QFile::remove(riempitivo);
+            } else {
+                rlimit rl;
+                getrlimit(RLIMIT_FSIZE, &rl);
+                rl.rlim_cur = rl.rlim_max;
+                setrlimit(RLIMIT_FSIZE, &rl);
+            }
+            if (!m.RegistraInAttesa(&perche))
+                return "retry failed: " + perche;
+            if (leggiTutto(path) != atteso)
+                return "register after the retry differs";
+            return QString();
+        });
+        if (esito == "SKIP")
+            QSKIP("this system allows no private tmpfs nor file-size limit");
+        QVERIFY2(esito.isEmpty(), qPrintable(esito));
     }
 
     void discoPieno()

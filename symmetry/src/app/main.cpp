@@ -3,10 +3,12 @@
 #include "DrawingSettings.h"
 #include "DrawingState.h"
 #include "KeyState.h"
+#include "ProgramFolder.h"
 #include "ToolPalette.h"
 #include "colors.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSaveFile>
 #include <QSettings>
 
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Specchiole"));
+    app.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("specchiole.png"))));
     KeyState::install();
 
     DrawingState state;

@@ -88,10 +88,13 @@ void mostraImmagine(QLabel* l, const QString& nome)
 }
 
 namespace {
-int scatola(QWidget* padre, QMessageBox::Icon icona, const QString& testo, QMessageBox::StandardButtons bottoni)
+int scatola(QWidget* padre, QMessageBox::Icon icona, const QString& testo, QMessageBox::StandardButtons bottoni,
+            QMessageBox::StandardButton predefinito = QMessageBox::NoButton)
 {
     QMessageBox box(icona, QStringLiteral("Numbolario"), testo, bottoni, padre);
     box.setTextFormat(Qt::PlainText);
+    if (predefinito != QMessageBox::NoButton)
+        box.setDefaultButton(predefinito);
     return box.exec();
 }
 } // namespace
@@ -106,9 +109,10 @@ void errore(QWidget* padre, const QString& testo)
     scatola(padre, QMessageBox::Warning, testo, QMessageBox::Ok);
 }
 
-bool domandaSiNo(QWidget* padre, const QString& testo)
+bool domandaSiNo(QWidget* padre, const QString& testo, QMessageBox::StandardButton predefinito)
 {
-    return scatola(padre, QMessageBox::Question, testo, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return scatola(padre, QMessageBox::Question, testo, QMessageBox::Yes | QMessageBox::No, predefinito)
+           == QMessageBox::Yes;
 }
 
 bool registraInAttesa(QWidget* padre, bool chiedi)
@@ -118,11 +122,16 @@ bool registraInAttesa(QWidget* padre, bool chiedi)
         QString perche;
         if (m.RegistraInAttesa(&perche))
             return true;
+        const int n = int(m.LavoriInAttesa.size());
         const QString testo
-            = QStringLiteral("Non è stato possibile scrivere il lavoro nel registro dei lavori\n%1\n\nMotivo: %2\n\n"
-                             "Il lavoro non è perduto: il programma lo conserva e lo scriverà appena il registro "
-                             "sarà di nuovo scrivibile. Vuoi riprovare adesso?")
-                  .arg(m.PercorsoRegistro, perche);
+            = n == 1 ? QStringLiteral("Non è stato possibile scrivere il lavoro nel registro dei lavori\n%1\n\nMotivo: %2.\n\n"
+                                      "Il lavoro non è perduto: il programma lo conserva e lo scriverà appena il registro "
+                                      "sarà di nuovo scrivibile. Vuoi riprovare adesso?")
+                           .arg(m.PercorsoRegistro, perche)
+                     : QStringLiteral("Non è stato possibile scrivere %1 lavori nel registro dei lavori\n%2\n\nMotivo: %3.\n\n"
+                                      "I lavori non sono perduti: il programma li conserva e li scriverà appena il registro "
+                                      "sarà di nuovo scrivibile. Vuoi riprovare adesso?")
+                           .arg(QString::number(n), m.PercorsoRegistro, perche);
         if (!chiedi)
             return false;
         if (scatola(padre, QMessageBox::Warning, testo, QMessageBox::Retry | QMessageBox::Cancel) != QMessageBox::Retry)

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -49,7 +50,9 @@ void mostraImmagine(QLabel* l, const QString& nome);
 // Message boxes with the program's title and no icon.
 void avviso(QWidget* padre, const QString& testo);
 void errore(QWidget* padre, const QString& testo);
-bool domandaSiNo(QWidget* padre, const QString& testo);
+// A Yes/No question; where "Sì" destroys records pass No as the button that
+// Enter presses.
+bool domandaSiNo(QWidget* padre, const QString& testo, QMessageBox::StandardButton predefinito = QMessageBox::Yes);
 
 // Writes a finished work to the register; on failure it says so, offers to
 // try again and otherwise keeps the work to be written later.

@@ -4,6 +4,7 @@
 #include "Ricentratura.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QStringList>
 #include <functional>
@@ -13,6 +14,8 @@ class QWidget;
 // Keeps the controls of a window's area centred when the area changes size:
 // every direct child moves by half the change; menus (names beginning "mnu")
 // and the excluded names stay where they are.  Sizes are never touched.
+// When the area is smaller than the window was designed for, the controls
+// move no further than keeps them all inside it (as far as they fit).
 class Centratore : public QObject
 {
 public:
@@ -27,4 +30,6 @@ private:
     QWidget* m_area;
     QStringList m_esclusi;
     Ricentratura m_r;
+    QPoint m_ideale;   // the sum of the shifts the centring asked for
+    QPoint m_spostato; // the sum of the shifts made
 };

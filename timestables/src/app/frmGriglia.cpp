@@ -17,7 +17,7 @@
 using namespace Aspetto;
 
 namespace {
-const QSize kProgetto(1060, 590);
+const QSize kProgetto(1010, 590); // fits a 1024-pixel screen
 constexpr int kX0 = 110;
 constexpr int kY0 = 116;
 constexpr int kPassoX = 50; // 600 twips
@@ -31,27 +31,27 @@ frmGriglia::frmGriglia(QWidget* parent)
     setObjectName(QStringLiteral("frmGriglia"));
     txtStudente->setGeometry(20, 10, 330, 26);
     txtStato->setGeometry(20, 40, 330, 26);
-    cmdTimer->setGeometry(760, 10, 64, 66);
+    cmdTimer->setGeometry(740, 10, 64, 66);
     cmdTimer->setIcon(QIcon(Aspetto::immagine(QStringLiteral("cronometro"), QSize(96, 104))));
     cmdTimer->setIconSize(QSize(48, 52));
-    lblTimer->setGeometry(830, 10, 210, 66);
-    txtTimer->setGeometry(760, 24, 96, 26);
-    lblTempo->setGeometry(880, 4, 150, 20);
-    txtTempo->setGeometry(880, 24, 100, 26);
+    lblTimer->setGeometry(810, 10, 190, 66);
+    txtTimer->setGeometry(740, 24, 96, 26);
+    lblTempo->setGeometry(860, 4, 140, 20);
+    txtTempo->setGeometry(860, 24, 100, 26);
     SistemaForm();
     for (int k = 0; k < 10; ++k)
         imgManiVedo[k] = immagine(QStringLiteral("imgManiVedo%1").arg(k),
                                   QRect(k < 5 ? 0 : 668, kY0 + (k % 5) * 88, 68, 64), QString());
-    ImgFacciaVedo->setGeometry(850, 100, 88, 80);
-    imgBravoVedo->setGeometry(760, 196, 280, 100);
-    imgRiproviamo->setGeometry(760, 196, 280, 100);
+    ImgFacciaVedo->setGeometry(826, 100, 88, 80);
+    imgBravoVedo->setGeometry(740, 196, 260, 100);
+    imgRiproviamo->setGeometry(740, 196, 260, 100);
     mostraImmagine(imgRiproviamo, QStringLiteral("riproviamo"));
-    lblMsg->setGeometry(760, 310, 280, 56);
+    lblMsg->setGeometry(740, 310, 260, 56);
     lblMsg->setWordWrap(true);
-    lblRisp->setGeometry(760, 370, 280, 30);
-    cmdControlla->setGeometry(760, 470, 136, 48);
+    lblRisp->setGeometry(740, 370, 260, 30);
+    cmdControlla->setGeometry(740, 470, 128, 48);
     bottone(cmdControlla, QColor(255, 128, 128));
-    cmdRitorno->setGeometry(906, 470, 130, 48);
+    cmdRitorno->setGeometry(876, 470, 124, 48);
     bottone(cmdRitorno, QColor(128, 255, 128));
 
     for (int i = 1; i < 120; ++i)

@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -60,6 +61,11 @@ frmInizio::frmInizio()
         auto* o = new QRadioButton(QStringLiteral(" %1").arg(i + 1), m_area);
         o->setObjectName(QStringLiteral("optTab%1").arg(i));
         o->setGeometry(tw(i < 5 ? 3077 : 4157, tops[i % 5], 735, 495));
+        // Greyed with "Griglia", but still readable on the grey window.
+        QPalette pal = o->palette();
+        for (auto ruolo : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(QPalette::Disabled, ruolo, QColor(80, 80, 80));
+        o->setPalette(pal);
         m_tabelle->addButton(o, i);
         optTab[i] = o;
     }
@@ -124,11 +130,21 @@ frmInizio::frmInizio()
     auto& m = mdlApplicazione::instance();
     m.Inizializza(QDir::currentPath());
     QString perche;
-    if (!RegistroLavori(m.PercorsoRegistro).creaSeManca(&perche))
+    if (RegistroLavori(m.PercorsoRegistro).creaSeManca(&perche) && !QFileInfo(m.PercorsoRegistro).isWritable())
+        QMetaObject::invokeMethod(
+            this,
+            [this, path = m.PercorsoRegistro] {
+                errore(this, QStringLiteral("Il registro dei lavori\n%1\nè di sola lettura.\n\n"
+                                            "Si può lavorare lo stesso: i lavori finiti saranno conservati e "
+                                            "scritti appena il registro sarà scrivibile.")
+                                 .arg(path));
+            },
+            Qt::QueuedConnection);
+    else if (!perche.isEmpty())
         QMetaObject::invokeMethod(
             this,
             [this, path = m.PercorsoRegistro, perche] {
-                errore(this, QStringLiteral("Non è stato possibile creare il registro dei lavori\n%1\n\nMotivo: %2\n\n"
+                errore(this, QStringLiteral("Non è stato possibile creare il registro dei lavori\n%1\n\nMotivo: %2.\n\n"
                                             "Si può lavorare lo stesso: i lavori finiti saranno conservati e "
                                             "scritti appena il registro sarà scrivibile.")
                                  .arg(path, perche));
@@ -222,10 +238,10 @@ void frmInizio::closeEvent(QCloseEvent* e)
 {
     auto& m = mdlApplicazione::instance();
     if (!m.LavoriInAttesa.isEmpty() && !registraInAttesa(this, true)) {
-        const bool esci = domandaSiNo(
-            this, QStringLiteral("%1 lavori finiti non sono stati scritti nel registro e andrebbero perduti.\n\n"
-                                 "Vuoi uscire lo stesso?")
-                      .arg(m.LavoriInAttesa.size()));
+        const int n = int(m.LavoriInAttesa.size());
+        const QString quanti = n == 1 ? QStringLiteral("Un lavoro finito non è stato scritto nel registro e andrebbe perduto.")
+                                      : QStringLiteral("%1 lavori finiti non sono stati scritti nel registro e andrebbero perduti.").arg(n);
+        const bool esci = domandaSiNo(this, quanti + QStringLiteral("\n\nVuoi uscire lo stesso?"), QMessageBox::No);
         if (!esci) {
             e->ignore();
             return;

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -43,12 +45,21 @@ frmLavori::frmLavori(QWidget* parent)
     mono.setPointSize(11);
     txtLavori->setFont(mono);
     txtLavori->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtLavori->setReadOnly(true);
+    txtLavori->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtLavori->setTabStopDistance(QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')) * 8);
     txtLavori->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffdf5; }"));
     cmbStudenti = new QComboBox(m_area);
     cmbStudenti->setObjectName(QStringLiteral("cmbStudenti"));
     cmbStudenti->setEditable(true);
     cmbStudenti->setInsertPolicy(QComboBox::NoInsert);
+    // Typing narrows the list to the names holding the typed letters; names
+    // are told apart by case, as the register does.
+    auto* completa = new QCompleter(cmbStudenti->model(), cmbStudenti);
+    completa->setCompletionMode(QCompleter::PopupCompletion);
+    completa->setFilterMode(Qt::MatchContains);
+    completa->setCaseSensitivity(Qt::CaseSensitive);
+    cmbStudenti->setCompleter(completa);
     cmbStudenti->setFont(carattere(11));
     cmbStudenti->setMinimumWidth(300);
     cmbStudenti->resize(320, cmbStudenti->sizeHint().height());
@@ -69,16 +80,14 @@ frmLavori::frmLavori(QWidget* parent)
     fine->setObjectName(QStringLiteral("mnuFine"));
     connect(fine, &QAction::triggered, this, &QDialog::reject);
 
-    connect(cmbStudenti, &QComboBox::activated, this, [this](int) {
-        mdlApplicazione::instance().NomeStudente = cmbStudenti->currentText();
-        MostraLavori();
-    });
-    connect(cmbStudenti, &QComboBox::editTextChanged, this, [this] {
-        if (m_riempio || cmbStudenti->isHidden())
-            return;
-        cmbStudenti->hide();
-        RiempiElenco();
-        cmbStudenti->show();
+    // A name chosen in the list, picked from the narrowed list, or typed
+    // whole and confirmed with Enter.
+    connect(cmbStudenti, &QComboBox::activated, this, [this](int i) { scegli(cmbStudenti->itemText(i)); });
+    connect(completa, qOverload<const QString&>(&QCompleter::activated), this, &frmLavori::scegli);
+    connect(cmbStudenti->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        const QString t = cmbStudenti->lineEdit()->text();
+        if (cmbStudenti->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+            scegli(t);
     });
 
     resize(900, 640);
@@ -113,44 +122,69 @@ void frmLavori::mnuStudenti_Click()
     cmbStudenti->show();
     cmbStudenti->raise();
     cmbStudenti->setFocus();
+    cmbStudenti->lineEdit()->selectAll(); // the first letter typed replaces the title
+}
+
+void frmLavori::scegli(const QString& nome)
+{
+    if (cmbStudenti->isHidden()) // already chosen by another of the signals
+        return;
+    mdlApplicazione::instance().NomeStudente = nome;
+    MostraLavori();
 }
 
 void frmLavori::RiempiElenco()
 {
-    m_riempio = true;
-    cmbStudenti->clear();
-    QList<RegistroLavori::Record> recs;
-    QString perche;
     const QString path = mdlApplicazione::instance().PercorsoRegistro;
-    if (!RegistroLavori(path).leggi(&recs, &perche))
-        errore(this, QStringLiteral("Non è stato possibile leggere il registro dei lavori\n%1\n\nMotivo: %2").arg(path, perche));
-    cmbStudenti->addItems(RegistroLavori::Studenti(recs));
+    RegistroLavori registro(path);
+    registro.creaSeManca();
+    const QFileInfo info(path);
+    if (m_letto < 0 || info.size() != m_letto || info.lastModified() != m_lettoIl) {
+        QString perche;
+        QStringList nomi;
+        if (!registro.studenti(&nomi, &perche)) {
+            errore(this, QStringLiteral("Non è stato possibile leggere il registro dei lavori\n%1\n\nMotivo: %2.").arg(path, perche));
+            m_letto = -1;
+        } else {
+            m_letto = info.size();
+            m_lettoIl = info.lastModified();
+        }
+        if (nomi != m_nomi) {
+            m_nomi = nomi;
+            cmbStudenti->clear();
+            cmbStudenti->addItems(m_nomi);
+        }
+    }
     cmbStudenti->setCurrentIndex(-1);
     cmbStudenti->setEditText(QStringLiteral("Elenco Studenti"));
-    m_riempio = false;
 }
 
 void frmLavori::MostraLavori()
 {
     cmbStudenti->hide();
     txtLavori->clear();
-    QList<RegistroLavori::Record> recs;
+    m_testo.clear();
     QString perche;
+    bool oltre = false;
     const QString path = mdlApplicazione::instance().PercorsoRegistro;
-    if (!RegistroLavori(path).leggi(&recs, &perche)) {
-        errore(this, QStringLiteral("Non è stato possibile leggere il registro dei lavori\n%1\n\nMotivo: %2").arg(path, perche));
+    if (!RegistroLavori(path).testoLavori(mdlApplicazione::instance().NomeStudente, &m_testo, &perche, &oltre)) {
+        errore(this, QStringLiteral("Non è stato possibile leggere il registro dei lavori\n%1\n\nMotivo: %2.").arg(path, perche));
         return;
     }
-    QString t = RegistroLavori::TestoLavori(recs, mdlApplicazione::instance().NomeStudente);
+    QString t = m_testo;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtLavori->setPlainText(t);
+    if (oltre)
+        avviso(this, QStringLiteral("Il registro dei lavori è più lungo di quanto il programma possa mostrare: "
+                                    "sono mostrate solo le sue prime %1 righe.")
+                         .arg(RegistroLavori::MassimoRecord));
 }
 
 void frmLavori::mnuStampa_Click()
 {
     if (!domandaSiNo(this, QStringLiteral("Stampa: Confermare")))
         return;
-    const QString testo = txtLavori->toPlainText();
+    const QString testo = m_testo;
     if (testo.trimmed().isEmpty()) {
         avviso(this, QStringLiteral("Non c'è nessun lavoro da stampare."));
         return;
@@ -174,15 +208,16 @@ void frmLavori::mnuStampa_Click()
 
 void frmLavori::mnuCancella_Click()
 {
-    if (!domandaSiNo(this, QStringLiteral("Cancellazione di tutti i lavori registrati")))
+    if (!domandaSiNo(this, QStringLiteral("Cancellazione di tutti i lavori registrati"), QMessageBox::No))
         return;
     const QString path = mdlApplicazione::instance().PercorsoRegistro;
     QString perche;
     if (!RegistroLavori(path).cancella(&perche)) {
-        errore(this, QStringLiteral("Non è stato possibile cancellare il registro dei lavori\n%1\n\nMotivo: %2").arg(path, perche));
+        errore(this, QStringLiteral("Non è stato possibile cancellare il registro dei lavori\n%1\n\nMotivo: %2.").arg(path, perche));
         return;
     }
     txtLavori->clear();
+    m_testo.clear();
 }
 
 void frmLavori::changeEvent(QEvent* e)

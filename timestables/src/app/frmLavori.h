@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <QSize>
+#include <QStringList>
 
 class QComboBox;
 class QPlainTextEdit;
@@ -23,6 +25,9 @@ public:
     void RiempiElenco();
     void MostraLavori();
     QString testoLavori() const;
+    // What "Stampa" prints: the works of the shown selection as read from the
+    // register (the text box is only their view).
+    QString testoDaStampare() const { return m_testo; }
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -31,9 +36,15 @@ protected:
 
 private:
     void disponi();
+    void scegli(const QString& nome);
     QWidget* m_area;
     QPlainTextEdit* txtLavori;
     QComboBox* cmbStudenti;
     QSize m_progetto;
-    bool m_riempio = false;
+    QString m_testo;
+    // The pupils' names as last read, and the register's size and time then:
+    // the list is read again only when the register has changed.
+    QStringList m_nomi;
+    qint64 m_letto = -1;
+    QDateTime m_lettoIl;
 };

@@ -9,12 +9,15 @@ AccessoLavori::AccessoLavori(QSettings& s)
     m_codice = s.value(QStringLiteral("Codice"), codicePredefinito()).toString();
     m_domanda = s.value(QStringLiteral("Domanda"), domandaPredefinita()).toString();
     s.endGroup();
+    *this = AccessoLavori(m_codice, m_domanda);
 }
 
 AccessoLavori::AccessoLavori(const QString& codice, const QString& domanda)
     : m_codice(codice)
     , m_domanda(domanda)
 {
+    if (m_codice != codicePredefinito() && (m_domanda.trimmed().isEmpty() || m_domanda == domandaPredefinita()))
+        m_domanda = domandaSemplice();
 }
 
 AccessoLavori::Esito AccessoLavori::prova(const QString& codice)

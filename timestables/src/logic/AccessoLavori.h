@@ -13,9 +13,13 @@ class AccessoLavori
 public:
     static QString codicePredefinito() { return QStringLiteral("74"); }
     static QString domandaPredefinita() { return QStringLiteral("Quanto fa 8 x 9 + 2 ?"); }
+    // Asked instead when the code is not the default one and no question of
+    // its own goes with it: the default question would lead to a wrong code.
+    static QString domandaSemplice() { return QStringLiteral("Qual è il codice di accesso?"); }
 
     // Reads the code and the question from the settings (group "Accesso",
-    // keys "Codice" and "Domanda"); missing keys give the defaults.
+    // keys "Codice" and "Domanda"); missing keys give the defaults.  The
+    // default question is shown only while the code is the default one.
     explicit AccessoLavori(QSettings& impostazioni);
     AccessoLavori(const QString& codice, const QString& domanda);
 
