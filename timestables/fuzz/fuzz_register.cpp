@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The work register: the input's bytes are a register file, read whole and
-// listed as the viewer lists it; its tail is a work appended to it, after
-// which the register must hold the whole records it had and the new ones.
+// The work register: the input's bytes are a register file, read and listed
+// as the viewer lists it; its tail is a work appended to it, after which the
+// register must hold the whole records it had and the new ones.
 #include "FuzzSupport.h"
 #include "RegistroLavori.h"
-
-#include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,10 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QList<RegistroLavori::Record> records;
     if (!registro.leggi(&records))
         return 0;
-    const QStringList pupils = RegistroLavori::Studenti(records);
-    RegistroLavori::TestoLavori(records, RegistroLavori::tutti());
-    if (!pupils.isEmpty())
-        RegistroLavori::TestoLavori(records, pupils.constFirst());
+    QStringList pupils;
+    QString text;
+    if (!registro.studenti(&pupils) || pupils != RegistroLavori::Studenti(records))
+        abort();
+    if (!registro.testoLavori(RegistroLavori::tutti(), &text) ||
+        text != RegistroLavori::TestoLavori(records, RegistroLavori::tutti()))
+        abort();
+    if (!pupils.isEmpty() && (!registro.testoLavori(pupils.constFirst(), &text) ||
+                              text != RegistroLavori::TestoLavori(records, pupils.constFirst())))
+        abort();
 
     FuzzSupport::Bytes in(input.ops);
     RegistroLavori::Lavoro lavoro;
@@ -30,11 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int n = in.byte() % 4; n > 0; --n)
         lavoro.righe << in.text(255);
     const qsizetype before = records.size();
-    if (!registro.accoda(lavoro))
+    const bool added = registro.accoda(lavoro);
+    // Only a full register refuses a work.
+    if (!added && before + lavoro.righe.size() <= RegistroLavori::MassimoRecord)
         abort();
-    if (!registro.leggi(&records) || records.size() != before + lavoro.righe.size())
+    if (!registro.leggi(&records) || records.size() != before + (added ? lavoro.righe.size() : 0))
         abort();
-    if (!lavoro.righe.isEmpty() && !records.constLast().fineLavoro)
+    if (added && !lavoro.righe.isEmpty() && !records.constLast().fineLavoro)
         abort();
     return 0;
 }
