@@ -305,6 +305,52 @@ private slots:
         QVERIFY(f.m.PastedImages().isEmpty());
     }
 
+    // A smaller canvas that cuts off part of the drawing keeps it on the
+    // undo stack first; cutting blank canvas, or cutting again while the
+    // newest snapshot still holds everything, takes no further snapshot.
+    void shrinkKeepsDrawing_data()
+    {
+        QTest::addColumn<QList<QSize>>("steps");
+        QTest::addColumn<int>("snapshots");
+        QTest::addColumn<bool>("wholeBack");
+        QTest::newRow("width cut") << QList<QSize>{{100, 150}} << 1 << true;
+        QTest::newRow("height cut") << QList<QSize>{{200, 60}} << 1 << true;
+        QTest::newRow("blank part cut") << QList<QSize>{{190, 150}} << 0 << false;
+        QTest::newRow("grown") << QList<QSize>{{260, 200}} << 0 << false;
+        // A size bar dragged step by step, past the stack's 20 places.
+        QList<QSize> drag;
+        for (int w = 199; w >= 60; w -= 3)
+            drag << QSize(w, 150);
+        QTest::newRow("dragged in steps") << drag << 1 << true;
+    }
+    void shrinkKeepsDrawing()
+    {
+        QFETCH(QList<QSize>, steps);
+        QFETCH(int, snapshots);
+        QFETCH(bool, wholeBack);
+        Fixture f(200, 150);
+        f.st.strokeWidth = 5;
+        f.dot(20, 20);
+        f.dot(150, 100);
+        f.dot(170, 20);
+        const QImage drawing = f.m.image().copy();
+        const int before = f.m.undoStack().size();
+        for (const QSize& s : steps)
+            f.m.resize(s.width(), s.height());
+        QCOMPARE(f.m.undoStack().size(), before + snapshots);
+        // The canvas grown again shows the whole drawing.
+        f.m.resize(200, 150);
+        QCOMPARE(f.m.image(), drawing);
+        if (wholeBack) {
+            // Cut again and drawn on: two undos bring the whole drawing back.
+            f.m.resize(60, 60);
+            f.dot(30, 30);
+            QVERIFY(f.m.UndoBox());
+            QVERIFY(f.m.UndoBox());
+            QCOMPARE(f.m.picture(), drawing);
+        }
+    }
+
     void pastedPictureUndone()
     {
         Fixture f(100, 100);

@@ -239,6 +239,46 @@ private slots:
         QCOMPARE(s.strokeWidth, 5);
     }
 
+    // Numbers far outside a key's type are unreadable (checked before any
+    // conversion), and stay so whatever their form.
+    void outOfRangeNumbers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected"); // -99999: unreadable
+        QTest::newRow("pen 1e30") << "PenSize" << "1e30" << -99999;
+        QTest::newRow("pen -1e30") << "PenSize" << "-1e30" << -99999;
+        QTest::newRow("pen 1e300") << "PenSize" << "1e300" << -99999;
+        QTest::newRow("pen 32767.6") << "PenSize" << "32767.6" << -99999;
+        QTest::newRow("pen 32767.4") << "PenSize" << "32767.4" << 32767;
+        QTest::newRow("pen 12.5 (half to even)") << "PenSize" << "12.5" << 12;
+        QTest::newRow("sector 1e10") << "Sector" << "1e10" << -99999;
+        QTest::newRow("variance 9223372036854775808") << "VarColor" << "9223372036854775808" << -99999;
+        QTest::newRow("colour 1e30") << "LeftColor" << "1e30" << -99999;
+        QTest::newRow("colour -1") << "LeftColor" << "-1" << 0xFFFFFF;
+    }
+    void outOfRangeNumbers()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        auto st = store();
+        st->clear();
+        st->setValue(QStringLiteral("Setting/") + key, text);
+        DrawingSettings r;
+        r.read(*st);
+        std::optional<int> got;
+        if (key == QLatin1String("PenSize"))
+            got = r.PenSize;
+        else if (key == QLatin1String("Sector"))
+            got = r.Sector;
+        else if (key == QLatin1String("VarColor"))
+            got = r.VarColor;
+        else if (r.LeftColor)
+            got = int(*r.LeftColor);
+        QCOMPARE(got.value_or(-99999), expected);
+    }
+
     void lastFilter()
     {
         auto st = store();

@@ -108,9 +108,8 @@ private slots:
     void saveWithoutEncoder();
     void failedWriteKeepsLastFilter();
     void cancelledSaveWritesNothing();
-    void metafilesAreRefused_data();
-    void metafilesAreRefused();
-    void otherExtensionShowsPreviousPicture();
+    void unreadableTypesAreRefused_data();
+    void unreadableTypesAreRefused();
     void printWithoutPrinter();
     void printToPdf();
 
@@ -252,52 +251,52 @@ void TestFileCommands::cancelledSaveWritesNothing()
     QCOMPARE(lastFilter(), 1);
 }
 
-void TestFileCommands::metafilesAreRefused_data()
+void TestFileCommands::unreadableTypesAreRefused_data()
 {
     QTest::addColumn<bool>("overlayBefore");
-    QTest::newRow("no overlay") << false;
-    QTest::newRow("overlay shown") << true;
-}
-
-void TestFileCommands::metafilesAreRefused()
-{
-    QFETCH(bool, overlayBefore);
-    QImage small(30, 20, QImage::Format_RGB32);
-    small.fill(QColor(0, 200, 0));
-    if (overlayBefore)
-        m_window->showOverlay(small);
-    const QImage canvas = m_window->canvasImage();
-    for (const char* name : {"clip.wmf", "clip.emf"}) {
-        QFile f(path(QString::fromLatin1(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\xD7\xCD\xC6\x9A\0\0\0\0", 8));
-        f.close();
-        m_messages.clear();
-        answerFileDialog(f.fileName());
-        m_window->LoadBox();
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages[0].text.contains(QStringLiteral("WMF ed EMF")));
-        QCOMPARE(m_window->overlayShown(), overlayBefore);
-        if (overlayBefore)
-            QCOMPARE(m_window->overlay()->image().picture(), small);
-        QCOMPARE(differing(m_window->canvasImage(), canvas), 0);
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("said");
+    for (bool overlay : {false, true}) {
+        const char* tag = overlay ? "overlay shown" : "no overlay";
+        QTest::addRow("wmf, %s", tag) << overlay << "clip.wmf" << "WMF ed EMF";
+        QTest::addRow("emf, %s", tag) << overlay << "clip.emf" << "WMF ed EMF";
+        // A real picture under a name of a type the program does not read.
+        QTest::addRow("pcx, %s", tag) << overlay << "foto.pcx" << "«foto.pcx»";
+        QTest::addRow("no extension, %s", tag) << overlay << "foto" << "«foto»";
     }
 }
 
-void TestFileCommands::otherExtensionShowsPreviousPicture()
+void TestFileCommands::unreadableTypesAreRefused()
 {
+    QFETCH(bool, overlayBefore);
+    QFETCH(QString, name);
+    QFETCH(QString, said);
     QImage small(30, 20, QImage::Format_RGB32);
     small.fill(QColor(0, 200, 0));
-    m_window->showOverlay(small);
-    m_window->overlay()->move(1, 1);
-    QVERIFY(sample().save(path("foto.pcx.png")));
-    QFile::rename(path("foto.pcx.png"), path("foto.pcx"));
-    answerFileDialog(path("foto.pcx"));
+    if (overlayBefore) {
+        m_window->showOverlay(small);
+        m_window->overlay()->move(1, 1);
+    }
+    const QImage canvas = m_window->canvasImage();
+    QFile f(path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    if (name.endsWith(QLatin1String("mf")))
+        f.write(QByteArray("\xD7\xCD\xC6\x9A\0\0\0\0", 8));
+    else
+        QVERIFY(sample().save(&f, "png"));
+    f.close();
+    answerFileDialog(f.fileName());
     m_window->LoadBox();
-    QVERIFY(m_messages.isEmpty());
-    QVERIFY(m_window->overlayShown());
-    QCOMPARE(m_window->overlay()->image().picture(), small);
-    QCOMPARE(m_window->overlay()->pos(), QPoint((120 - 30) / 2, (90 - 20) / 2));
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, QStringLiteral("Specchiole"));
+    QVERIFY2(m_messages[0].text.contains(said), qPrintable(m_messages[0].text));
+    // The overlay and the canvas are exactly as they were.
+    QCOMPARE(m_window->overlayShown(), overlayBefore);
+    if (overlayBefore) {
+        QCOMPARE(m_window->overlay()->image().picture(), small);
+        QCOMPARE(m_window->overlay()->pos(), QPoint(1, 1));
+    }
+    QCOMPARE(differing(m_window->canvasImage(), canvas), 0);
 }
 
 void TestFileCommands::printWithoutPrinter()

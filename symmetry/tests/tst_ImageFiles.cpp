@@ -108,7 +108,8 @@ private slots:
     void loadPutsTransparencyOnWhite();
     void loadRefusesMetafiles_data();
     void loadRefusesMetafiles();
-    void loadOtherExtensionKeepsPicture();
+    void loadOtherTypesAreRefused_data();
+    void loadOtherTypesAreRefused();
     void loadDamagedFile();
     void filterStrings();
     void nameFilters();
@@ -377,15 +378,31 @@ void TestImageFiles::loadRefusesMetafiles()
     QVERIFY(r.message.contains(QStringLiteral("WMF ed EMF")));
 }
 
-void TestImageFiles::loadOtherExtensionKeepsPicture()
+void TestImageFiles::loadOtherTypesAreRefused_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("pcx") << "strano.pcx" << "«.pcx»";
+    QTest::newRow("upper case") << "STRANO.PSD" << "«.PSD»";
+    QTest::newRow("no extension") << "senzanome" << "il nome non dice";
+}
+
+void TestImageFiles::loadOtherTypesAreRefused()
+{
+    // Even a real picture under a name the program does not read is refused,
+    // with a message that names the file.
+    QFETCH(QString, name);
+    QFETCH(QString, said);
     QVERIFY(drawing().save(path("real.png"), "png"));
-    QFile::copy(path("real.png"), path("strano.pcx"));
+    QFile::remove(path(name));
+    QVERIFY(QFile::copy(path("real.png"), path(name)));
     cGdiPlus codec;
-    const ImageFiles::LoadResult r = ImageFiles::load(path("strano.pcx"), codec);
-    QCOMPARE(r.kind, ImageFiles::LoadResult::KeepPicture);
+    const ImageFiles::LoadResult r = ImageFiles::load(path(name), codec);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::Refused);
     QVERIFY(r.image.isNull());
-    QVERIFY(r.message.isEmpty());
+    QVERIFY2(r.message.contains(QStringLiteral("«") + name + QStringLiteral("»")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(said), qPrintable(r.message));
+    QVERIFY(r.message.contains(QStringLiteral("BMP, GIF, JPEG, PNG o TIFF")));
 }
 
 void TestImageFiles::loadDamagedFile()

@@ -420,6 +420,48 @@ private slots:
         QCOMPARE(win.w.paintBox()->size(), QSize(250, 250));
     }
 
+    // A canvas made smaller (its bar dragged, or the window made smaller)
+    // cuts the drawing; Ctrl+Z brings the whole drawing back at its size.
+    void shrinkUndone_data()
+    {
+        QTest::addColumn<bool>("byWindow");
+        QTest::newRow("width bar dragged") << false;
+        QTest::newRow("window made smaller, then larger") << true;
+    }
+    void shrinkUndone()
+    {
+        QFETCH(bool, byWindow);
+        Window win;
+        win.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+        win.w.hScroll()->setValue(300);
+        win.w.vScroll()->setValue(200);
+        QCOMPARE(win.w.paintBox()->size(), QSize(300, 200));
+        win.stroke(20, 20);
+        win.stroke(280, 180);
+        const QImage drawing = win.w.canvasImage().copy();
+        if (byWindow) {
+            win.w.resize(240, 180);
+            QVERIFY(win.w.paintBox()->width() < 280);
+            win.w.resize(700, 600);
+        } else {
+            for (int v = 299; v >= 100; --v)
+                win.w.hScroll()->setValue(v);
+            QCOMPARE(win.w.paintBox()->width(), 100);
+        }
+        win.w.UpdateKey(90, 2);
+        // Back at the size it had when the cut began (the blank strips the
+        // bar took first are not part of the drawing).
+        const QSize back = win.w.paintBox()->size();
+        QVERIFY(back.width() > 280 && back.width() <= 300);
+        QCOMPARE(back.height(), 200);
+        QCOMPARE(win.w.hScroll()->value(), back.width());
+        QCOMPARE(win.w.canvasImage(), drawing.copy(QRect(QPoint(0, 0), back)));
+        // The next Ctrl+Z undoes the last stroke, as before.
+        win.w.UpdateKey(90, 2);
+        QVERIFY(win.w.canvasImage().pixel(280, 180) != RedPx);
+    }
+
     // What the first start restores: lock on, so a square canvas.
     void startUpDefaults()
     {

@@ -15,13 +15,18 @@
 #include "ucUpDownBox.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -79,9 +84,15 @@ private slots:
     void translucency();
     void commands();
     void keysGoToTheCanvas();
+    void heldKeyActsOnce_data();
+    void heldKeyActsOnce();
     void settingsWrittenAtClose();
     void settingsReadAtStart();
     void helpFileIsThere();
+    void helpOpensOrSaysWhere_data();
+    void damagedSettings_data();
+    void damagedSettings();
+    void helpOpensOrSaysWhere();
 
 private:
     void start();
@@ -422,6 +433,65 @@ void TestFrmTool::keysGoToTheCanvas()
     QVERIFY(!m_canvas->canUndo());
 }
 
+// A held key acts once, on the canvas window (when pressed) and on the
+// palette (when released), whether or not the window system marks the
+// repeats.  Each command here changes the undo stack by one step per act.
+void TestFrmTool::heldKeyActsOnce_data()
+{
+    QTest::addColumn<bool>("onPalette");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<int>("depthChange");
+    const QList<QPair<const char*, QString>> holds = {
+        {"busy machine", QStringLiteral("P1000 R1500 P1500 R1533 P1533 R1566 P1566 R2000")},
+        {"no releases", QStringLiteral("P1000 P1500 P1533 P1566 R2000")},
+        {"marked repeats", QStringLiteral("P1000 p1500 p1533 R2000")},
+    };
+    const QList<QPair<const char*, QPair<int, int>>> keys = {
+        {"Ctrl+Z", {int(Qt::Key_Z), -1}},
+        {"Delete", {int(Qt::Key_Delete), +1}},
+        {"Ctrl+V", {int(Qt::Key_V), +1}},
+        {"Ctrl+X", {int(Qt::Key_X), +1}},
+    };
+    for (bool palette : {false, true})
+        for (const auto& k : keys)
+            for (const auto& h : holds)
+                QTest::addRow("%s held on the %s, %s", k.first, palette ? "palette" : "canvas", h.first)
+                    << palette << k.second.first << h.second << k.second.second;
+}
+
+void TestFrmTool::heldKeyActsOnce()
+{
+    QFETCH(bool, onPalette);
+    QFETCH(int, key);
+    QFETCH(QString, events);
+    QFETCH(int, depthChange);
+    CanvasModel& model = m_canvas->canvas();
+    for (int i = 0; i < 4; ++i) {
+        model.press(1, 0, 10 + 20 * i, 20, false);
+        model.release(1, 0, 10 + 20 * i, 20, false);
+    }
+    QImage pasted(20, 20, QImage::Format_RGB32);
+    pasted.fill(Qt::black);
+    QGuiApplication::clipboard()->setImage(pasted);
+    m_tool->colorField()->setFocus();
+    QWidget* target = m_canvas;
+    if (onPalette) {
+        target = QApplication::focusWidget();
+        if (!target || target->window() != m_tool)
+            target = m_tool;
+    }
+    const Qt::KeyboardModifiers mods = key == Qt::Key_Delete ? Qt::NoModifier : Qt::ControlModifier;
+    const int before = model.undoStack().size();
+    for (const QString& e : events.split(QLatin1Char(' '))) {
+        const bool press = e[0].toUpper() == QLatin1Char('P');
+        QKeyEvent ev(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, QString(), e[0].isLower());
+        ev.setTimestamp(e.mid(1).toULongLong());
+        QApplication::sendEvent(target, &ev);
+    }
+    QCOMPARE(model.undoStack().size(), before + depthChange);
+}
+
 void TestFrmTool::settingsWrittenAtClose()
 {
     QTest::mouseClick(m_tool->simCheck(0), Qt::LeftButton);
@@ -492,6 +562,121 @@ void TestFrmTool::helpFileIsThere()
     for (const char* tool : {"Penna", "Gomma", "Secchio", "Rettangolo", "Elisse", "Ventaglio", "Mandala"})
         QVERIFY(text.contains(QString::fromLatin1(tool)));
     QVERIFY(!text.contains(QLatin1Char('@')));
+}
+
+// "Aiuto" opens the help page through the desktop; with no way to open it,
+// the message says where the page lies.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { urls << url; }
+
+public:
+    QList<QUrl> urls;
+};
+
+void TestFrmTool::helpOpensOrSaysWhere_data()
+{
+    QTest::addColumn<bool>("pagePresent");
+    QTest::addColumn<bool>("viewer");
+    QTest::newRow("opened") << true << true;
+    QTest::newRow("no program to open it") << true << false;
+    QTest::newRow("page missing") << false << true;
+}
+
+void TestFrmTool::helpOpensOrSaysWhere()
+{
+    QFETCH(bool, pagePresent);
+    QFETCH(bool, viewer);
+    if (!viewer && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("this platform may have a program for web pages");
+    const QByteArray folder = qgetenv("LURENA_PROGRAM_DIR");
+    QTemporaryDir empty;
+    if (!pagePresent)
+        qputenv("LURENA_PROGRAM_DIR", QFile::encodeName(empty.path()));
+    UrlCatcher catcher;
+    if (viewer)
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QTest::mouseClick(m_tool->command(QStringLiteral("Command1")), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    const QString page = QDir::toNativeSeparators(frmTool::helpFile());
+    qputenv("LURENA_PROGRAM_DIR", folder);
+    if (pagePresent && viewer) {
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls[0].toLocalFile(), frmTool::helpFile());
+        QVERIFY(m_messages.isEmpty());
+        return;
+    }
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith(QStringLiteral("Specchiole|")), qPrintable(m_messages[0]));
+    QVERIFY2(m_messages[0].contains(page), qPrintable(m_messages[0]));
+    QVERIFY(m_messages[0].contains(pagePresent ? QStringLiteral("Non riesco ad aprire la guida")
+                                               : QStringLiteral("Non trovo la guida")));
+    QVERIFY(catcher.urls.isEmpty());
+}
+
+// Damaged settings: every size and place is clamped before anything is
+// built, the canvas window can be seen and used, and the palette closes the
+// program.
+void TestFrmTool::damagedSettings_data()
+{
+    QTest::addColumn<QStringList>("keys"); // "key=value"
+    QTest::newRow("huge canvas") << QStringList{"wPaint=20000", "hPaint=20000"};
+    QTest::newRow("huger canvas") << QStringList{"wPaint=100000", "hPaint=1e30", "Lock=0"};
+    QTest::newRow("canvas of nothing") << QStringList{"wPaint=1e-45", "hPaint=-1e9", "Lock=0"};
+    QTest::newRow("window width 1") << QStringList{"ParentState=0", "ParentWidth=1"};
+    QTest::newRow("window width 1e-45") << QStringList{"ParentState=0", "ParentWidth=1e-45", "ParentHeight=1e-45"};
+    QTest::newRow("window height 1e30") << QStringList{"ParentState=0", "ParentHeight=1e30"};
+    QTest::newRow("window width -1e9") << QStringList{"ParentState=0", "ParentWidth=-1e9"};
+    QTest::newRow("window width 2147483647") << QStringList{"ParentState=0", "ParentWidth=2147483647"};
+    QTest::newRow("window far away") << QStringList{"ParentState=0", "ParentLeft=-1e9", "ParentTop=1e30"};
+    QTest::newRow("window below the screen") << QStringList{"ParentState=0", "ParentLeft=30000", "ParentTop=30000"};
+    QTest::newRow("pen size 1e30") << QStringList{"PenSize=1e30", "VarColor=-1e30", "Sector=1e10"};
+}
+
+void TestFrmTool::damagedSettings()
+{
+    QFETCH(QStringList, keys);
+    stop();
+    {
+        auto s = store();
+        s->clear();
+        s->beginGroup(QStringLiteral("Setting"));
+        for (const QString& kv : keys)
+            s->setValue(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+        s->endGroup();
+    }
+    start();
+    QCoreApplication::processEvents();
+    const QRect avail = m_canvas->screen()->availableGeometry();
+    const QRect g = m_canvas->frameGeometry();
+    QVERIFY2(avail.contains(g), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+    QVERIFY(g.width() >= m_canvas->minimumWidth() && g.height() >= m_canvas->minimumHeight());
+    QVERIFY(m_canvas->minimumWidth() >= 100 && m_canvas->minimumHeight() >= 100);
+    // The canvas within the size bars, nothing built beyond the screen.
+    QVERIFY(m_state->CanvasW >= 1 && m_state->CanvasW <= m_canvas->hScroll()->maximum());
+    QVERIFY(m_state->CanvasH >= 1 && m_state->CanvasH <= m_canvas->vScroll()->maximum());
+    QCOMPARE(m_canvas->canvas().image().size(), QSize(int(m_state->CanvasW), int(m_state->CanvasH)));
+    for (const QWidget* w : m_canvas->findChildren<QWidget*>())
+        QVERIFY2(w->width() <= avail.width() && w->height() <= avail.height(), qPrintable(w->objectName()));
+    // Nor does an explicit size beyond the bars build a larger canvas.
+    m_canvas->PaintSize(20000, 1e30f);
+    QCOMPARE(m_canvas->canvas().image().size(),
+             QSize(m_canvas->hScroll()->maximum(), m_canvas->vScroll()->maximum()));
+    // Unreadable numbers leave their items as they were.
+    QVERIFY(m_tool->ValStroke()->value() >= 1 && m_tool->ValStroke()->value() <= 200);
+    QVERIFY(m_state->strokeWidth >= 1 && m_state->strokeWidth <= 200);
+
+    // Alt+F4 on the palette closes the program, settings written.
+    m_tool->windowHandle()->close();
+    QTRY_VERIFY(m_canvas->isHidden());
+    QVERIFY(m_tool->isHidden());
+    auto s = store();
+    s->beginGroup(QStringLiteral("Setting"));
+    QVERIFY(s->contains(QStringLiteral("TBoxLeft")));
+    const double w = QLocale().toDouble(s->value(QStringLiteral("wPaint")).toString());
+    QVERIFY(w >= 1 && w <= avail.width());
 }
 
 QTEST_MAIN(TestFrmTool)

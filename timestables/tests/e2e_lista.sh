@@ -3,6 +3,8 @@
 # Numbolario end to end: a name, table 7 as a list, the clock, the answers with
 # two mistakes, the check with Enter, and the register's bytes.
 set -euo pipefail
+# Window titles and texts are matched the same way whatever the caller's locale.
+export LC_ALL=C.UTF-8
 build="$1"
 exe="$build/Numbolario/Numbolario"
 work="$(mktemp -d)"

@@ -5,6 +5,8 @@
 # the presentation type are drawn whole on it.  Set LURENA_KEEP_SHOTS to a
 # folder to keep the screenshots.
 set -euo pipefail
+# Window titles and texts are matched the same way whatever the caller's locale.
+export LC_ALL=C.UTF-8
 build="$1"
 exe="$build/Numbolario/Numbolario"
 work="$(mktemp -d)"

@@ -23,13 +23,14 @@ void FileCommands::setMessageSink(MessageSink s)
     sink() = std::move(s);
 }
 
-void FileCommands::report(QWidget* owner, const QString& title, const QString& text)
+void FileCommands::report(QWidget* owner, const QString& title, const QString& text,
+                          QMessageBox::Icon icon)
 {
     if (sink()) {
         sink()(owner, title, text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
+    QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "ImageFiles.h"
 
 #include <QImage>
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -17,10 +18,12 @@ class QWidget;
 // SaveBox and Stampa show the dialogs and call these.
 namespace FileCommands {
 
-// Shows a critical message box; tests replace it to read the messages.
+// Shows a message box (critical unless told); tests replace it to read the
+// messages.
 using MessageSink = std::function<void(QWidget* owner, const QString& title, const QString& text)>;
 void setMessageSink(MessageSink sink);
-void report(QWidget* owner, const QString& title, const QString& text);
+void report(QWidget* owner, const QString& title, const QString& text,
+            QMessageBox::Icon icon = QMessageBox::Critical);
 
 // Reads a picture for the overlay; a file that cannot be read is reported and
 // comes back Refused (the overlay and the canvas must stay as they are).

@@ -8,6 +8,7 @@
 #include "DrawingState.h"
 #include "OverlayBox.h"
 #include "RulerBar.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +32,8 @@ constexpr int TwipsPerPixel = 15;
 constexpr int LockSize = 25;
 constexpr int BarThickness = 10;
 constexpr int RulerThickness = 15;
+constexpr int MinimumWidth = 240;
+constexpr int MinimumHeight = 180;
 
 QImage makeTile()
 {
@@ -83,6 +87,8 @@ colors::colors(DrawingState& state, QWidget* parent)
     , m_state(state)
 {
     setWindowTitle(QStringLiteral("Specchiole"));
+    // Room for the bars, the rulers and the smallest canvas.
+    setMinimumSize(MinimumWidth, MinimumHeight);
     resize(9120 / TwipsPerPixel, 8250 / TwipsPerPixel);
     m_tile = makeTile();
 
@@ -168,10 +174,20 @@ void colors::applySettings(const DrawingSettings& s)
         setWindowState(Qt::WindowMinimized);
     } else if (parentState == 0) {
         setWindowState(Qt::WindowNoState);
-        if (s.ParentLeft && s.ParentTop)
-            move(int(std::lround(*s.ParentLeft / TwipsPerPixel)), int(std::lround(*s.ParentTop / TwipsPerPixel)));
-        if (s.ParentWidth && s.ParentHeight)
-            resize(int(std::lround(*s.ParentWidth / TwipsPerPixel)), int(std::lround(*s.ParentHeight / TwipsPerPixel)));
+        // Whatever the store holds, the window stays on the screen and big
+        // enough to use.  The stored size is the outer one, as written at
+        // the end.
+        const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        const QRect now = frameGeometry();
+        const QSize frame = now.size() - size();
+        const QRect g = WindowPlacement::canvasWindow(
+            s.ParentLeft && s.ParentTop ? *s.ParentLeft : double(now.x()) * TwipsPerPixel,
+            s.ParentLeft && s.ParentTop ? *s.ParentTop : double(now.y()) * TwipsPerPixel,
+            s.ParentWidth && s.ParentHeight ? *s.ParentWidth : double(now.width()) * TwipsPerPixel,
+            s.ParentWidth && s.ParentHeight ? *s.ParentHeight : double(now.height()) * TwipsPerPixel, avail,
+            minimumSize() + frame);
+        move(g.topLeft());
+        resize(g.size() - frame);
     }
     QCoreApplication::processEvents();
     layoutControls();
@@ -193,9 +209,9 @@ void colors::applySettings(const DrawingSettings& s)
     }
     // 11. The size bars, width first.
     if (s.wPaint)
-        HScroll->setValue(int(std::lround(*s.wPaint)));
+        HScroll->setValue(WindowPlacement::clampedInt(*s.wPaint, HScroll->minimum(), HScroll->maximum()));
     if (s.hPaint)
-        VScroll->setValue(int(std::lround(*s.hPaint)));
+        VScroll->setValue(WindowPlacement::clampedInt(*s.hPaint, VScroll->minimum(), VScroll->maximum()));
 }
 
 void colors::fillSettings(DrawingSettings& s) const
@@ -281,9 +297,15 @@ void colors::PaintSize(float w, float h)
         m_state.CanvasW = w;
         m_state.CanvasH = h;
     }
-    const int cw = std::max(1, int(std::lround(m_state.CanvasW)));
-    const int ch = std::max(1, int(std::lround(m_state.CanvasH)));
-    m_model->resize(cw, ch);
+    // Never larger than the size bars allow (a damaged setting may ask for
+    // any size at all).
+    auto fit = [](float v, int most) { return std::isnan(v) ? 1.f : std::clamp(v, 1.f, float(most)); };
+    m_state.CanvasW = fit(m_state.CanvasW, HScroll->maximum());
+    m_state.CanvasH = fit(m_state.CanvasH, VScroll->maximum());
+    const int cw = int(std::lround(m_state.CanvasW));
+    const int ch = int(std::lround(m_state.CanvasH));
+    if (m_model->resize(cw, ch))
+        refreshUndo(); // the cut part is kept on the undo stack
     PaintBox->resize(cw, ch);
     MoveCenter();
     DisegnaRighelli();
@@ -442,8 +464,22 @@ void colors::AddUndo()
 
 void colors::UndoBox()
 {
-    if (m_model->UndoBox())
+    if (m_model->UndoBox()) {
+        // A snapshot larger than the canvas was taken before the canvas was
+        // made smaller: the canvas takes that size back, as far as the bars
+        // allow, and so shows the whole drawing again.
+        const QSize picture = m_model->picture().size();
+        const int w = std::max(PaintBox->width(), std::min(picture.width(), HScroll->maximum()));
+        const int h = std::max(PaintBox->height(), std::min(picture.height(), VScroll->maximum()));
+        if (w != PaintBox->width() || h != PaintBox->height()) {
+            m_inBars = true;
+            HScroll->setValue(w);
+            VScroll->setValue(h);
+            m_inBars = false;
+            PaintSize(float(w), float(h));
+        }
         PaintBox->update();
+    }
     refreshUndo();
 }
 
@@ -584,14 +620,31 @@ void colors::UpdateKey(int KeyCode, int Shift)
 
 void colors::keyPressEvent(QKeyEvent* e)
 {
+    // Once per press: a held key's repeats change the drawing no further.
+    const bool fresh = m_keys.press(e->key(), e->timestamp(), e->isAutoRepeat());
     const int code = keyCodeOf(e->key());
-    if (code != 0 && !e->isAutoRepeat())
+    if (code != 0 && fresh)
         UpdateKey(code, shiftOf(e->modifiers()));
     QWidget::keyPressEvent(e);
 }
 
+void colors::keyReleaseEvent(QKeyEvent* e)
+{
+    m_keys.release(e->key(), e->timestamp(), e->isAutoRepeat());
+    QWidget::keyReleaseEvent(e);
+}
+
+void colors::changeEvent(QEvent* e)
+{
+    // Keys released while another window has the keyboard are not seen here.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_keys.reset();
+    QWidget::changeEvent(e);
+}
+
 void colors::closeEvent(QCloseEvent* e)
 {
+    m_closing = true;
     if (m_tool)
         m_tool->close();
     QWidget::closeEvent(e);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BgrColor.h"
+#include "KeyPressGate.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -59,6 +60,8 @@ public:
     // (so that it saves the settings) when it closes.
     void setToolWindow(QWidget* palette);
     QWidget* toolWindow() const { return m_tool; }
+    // True once the window has begun to close (and closes the palette).
+    bool isClosing() const { return m_closing; }
     // Shows this window, then the palette.
     void startUp();
     // The window part of stored settings, in the start-up order: window
@@ -134,6 +137,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -156,4 +161,6 @@ private:
     QImage m_tile;
     bool m_sizeLocked = false;
     bool m_inBars = false;
+    bool m_closing = false;
+    KeyPressGate m_keys;
 };

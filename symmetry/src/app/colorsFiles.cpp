@@ -25,7 +25,7 @@ void colors::LoadBox()
     const ImageFiles::LoadResult r = FileCommands::openPicture(this, dialog.Filename);
     if (r.kind == ImageFiles::LoadResult::Refused)
         return; // reported; the overlay and the canvas stay as they were
-    showOverlay(r.kind == ImageFiles::LoadResult::Picture ? r.image : QImage());
+    showOverlay(r.image);
 }
 
 void colors::SaveBox()

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmTool.h"
 
-#include "ApriDocumento.h"
 #include "BasGradate.h"
 #include "CanvasWidget.h"
 #include "DrawingSettings.h"
 #include "DrawingState.h"
+#include "FileCommands.h"
 #include "InsetRegion.h"
 #include "PaletteIcons.h"
 #include "ProgramFolder.h"
@@ -19,14 +19,19 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 #include <cmath>
@@ -417,10 +422,13 @@ void frmTool::showEvent(QShowEvent* e)
 
 void frmTool::closeEvent(QCloseEvent* e)
 {
-    // The palette closes with the program: a close from the desktop alone
-    // (Alt+F4 on the palette) would leave the child without its tools.
-    if (e->spontaneous() && m_canvas->isVisible()) {
+    // The palette closes with the program.  Closed on its own (Alt+F4 on the
+    // palette), it closes the program, as the canvas window would, rather
+    // than leave the child without its tools; this works even when the
+    // canvas window cannot be seen or reached.
+    if (!m_canvas->isClosing() && m_canvas->isVisible()) {
         e->ignore();
+        QMetaObject::invokeMethod(m_canvas, &QWidget::close, Qt::QueuedConnection);
         return;
     }
     if (m_loaded && !m_saved) {
@@ -641,7 +649,23 @@ QString frmTool::helpFile()
 
 void frmTool::help()
 {
-    ApriDocumento(this, helpFile());
+    // The desktop opens the page; when it has no way to (no file, no
+    // program for web pages), the child or the teacher learns where the page
+    // lies so that they can open it themselves.
+    const QString file = helpFile();
+    const bool there = QFileInfo(file).isFile();
+    if (there && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return;
+    const QString where = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    const QString text =
+        there ? QStringLiteral("Non riesco ad aprire la guida di Specchiole.\n"
+                               "La guida è la pagina:\n%1\n"
+                               "Aprila con il programma per navigare in Internet.")
+                    .arg(where)
+              : QStringLiteral("Non trovo la guida di Specchiole.\n"
+                               "Dovrebbe essere la pagina:\n%1")
+                    .arg(where);
+    FileCommands::report(this, QStringLiteral("Specchiole"), text, QMessageBox::Warning);
 }
 
 QToolButton* frmTool::command(const QString& name) const
@@ -672,18 +696,28 @@ bool frmTool::eventFilter(QObject* watched, QEvent* e)
         if (watched == m_frame1)
             MeSetFocus();
         break;
+    case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* ke = static_cast<QKeyEvent*>(e);
         // The key reaches the focus widget first and may then travel up to its
-        // parents: it is passed on once, where it first arrives.
+        // parents: it is taken once, where it first arrives.
         QWidget* first = QApplication::focusWidget();
         if (!first || first->window() != this)
             first = this;
-        if (!ke->isAutoRepeat() && watched == first) {
+        if (watched != first)
+            break;
+        if (e->type() == QEvent::KeyPress) {
+            m_keys.press(ke->key(), ke->timestamp(), ke->isAutoRepeat());
+        } else if (m_keys.release(ke->key(), ke->timestamp(), ke->isAutoRepeat())) {
+            // Once per press: a held key acts at its first release only.
             m_canvas->UpdateKey(colors::keyCodeOf(ke->key()), colors::shiftOf(ke->modifiers()));
         }
         break;
     }
+    case QEvent::WindowDeactivate:
+        if (watched == this)
+            m_keys.reset();
+        break;
     default:
         break;
     }

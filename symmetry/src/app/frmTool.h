@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BgrColor.h"
+#include "KeyPressGate.h"
 
 #include <QPointer>
 #include <QRect>
@@ -124,4 +125,5 @@ private:
     QLabel* m_imgX[2] = {};
     ctlPalette* m_palette = nullptr;
     bool m_syncing = false;
+    KeyPressGate m_keys;
 };

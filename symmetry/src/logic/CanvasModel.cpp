@@ -197,18 +197,53 @@ CanvasModel::CanvasModel(DrawingState& state, RandomSource* random)
     m_preview.reserve(400);
 }
 
-void CanvasModel::resize(int width, int height)
+bool CanvasModel::resize(int width, int height)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (width == m_image.width() && height == m_image.height())
-        return;
+        return false;
+    bool snapshot = false;
+    if (cutsDrawing(width, height) && !newestSnapshotHolds(m_image)) {
+        AddUndo();
+        snapshot = true;
+    }
     QImage next(width, height, QImage::Format_RGB32);
     next.fill(Bgr::toRgb32(m_back));
     QPainter p(&next);
+    if (!m_picture.isNull())
+        p.drawImage(0, 0, m_picture);
     p.drawImage(0, 0, m_image);
     p.end();
     m_image = next;
+    return snapshot;
+}
+
+// Whether the strips a new size takes away hold anything but the background.
+bool CanvasModel::cutsDrawing(int width, int height) const
+{
+    const QRgb back = Bgr::toRgb32(m_back) & 0xFFFFFFu;
+    const int w = m_image.width(), h = m_image.height();
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
+        for (int x = y < height ? width : 0; x < w; ++x)
+            if ((line[x] & 0xFFFFFFu) != back)
+                return true;
+    }
+    return false;
+}
+
+// Whether the newest snapshot holds `image` at its top left.
+bool CanvasModel::newestSnapshotHolds(const QImage& image) const
+{
+    if (m_undo.isEmpty())
+        return false;
+    const QImage& top = m_undo.at(m_undo.size() - 1);
+    if (top.width() < image.width() || top.height() < image.height() || top.format() != image.format())
+        return false;
+    if (top.size() == image.size())
+        return top == image;
+    return top.copy(image.rect()) == image;
 }
 
 BgrColor CanvasModel::colorAt(int x, int y) const

@@ -55,8 +55,12 @@ public:
     explicit CanvasModel(DrawingState& state, RandomSource* random = nullptr);
 
     // ---- surface ----------------------------------------------------------
-    // A new size in pixels; what is drawn stays at the top left.
-    void resize(int width, int height);
+    // A new size in pixels; what is drawn stays at the top left, and where the
+    // canvas grows the canvas picture shows again beyond it.  A size that cuts
+    // off part of the drawing keeps the whole canvas on the undo stack first,
+    // unless the newest snapshot already holds it as it is (so a size bar
+    // dragged step by step takes one snapshot).  True when it took one.
+    bool resize(int width, int height);
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
     // The canvas as shown: background, picture and drawing (Format_RGB32).
@@ -120,6 +124,8 @@ public:
 private:
     struct Painter;
     void compose();
+    bool cutsDrawing(int width, int height) const;
+    bool newestSnapshotHolds(const QImage& image) const;
     void colourStep(bool back, bool keyA, bool perImage);
     void radiusAngle(float x, float y, bool aboutCentre, double& r, double& angle, bool zeroAngle = false) const;
     void shapes(float x, float y, bool keyA, QVector<Shape>& out);

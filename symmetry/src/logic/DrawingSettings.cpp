@@ -26,7 +26,12 @@ std::optional<qint64> readInteger(QSettings& s, const char* key, qint64 def, qin
             d = t.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             return std::nullopt;
-        v = qint64(std::nearbyint(d));
+        d = std::nearbyint(d);
+        // Checked before the conversion: a number beyond the type's range
+        // (1e30) does not fit any integer.
+        if (d < double(lo) || d > double(hi))
+            return std::nullopt;
+        v = qint64(d);
     }
     if (v < lo || v > hi)
         return std::nullopt;

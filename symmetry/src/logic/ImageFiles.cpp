@@ -44,7 +44,16 @@ ImageFiles::LoadResult ImageFiles::load(const QString& fileName, cGdiPlus& codec
         reader.setDecideFormatFromContent(true);
         result.image = reader.read();
     } else {
-        result.kind = LoadResult::KeepPicture;
+        const QString name = QFileInfo(fileName).fileName();
+        const int nameDot = name.lastIndexOf(QLatin1Char('.'));
+        result.message =
+            (nameDot >= 0 ? QStringLiteral("Non so aprire %1: Specchiole non legge le immagini di "
+                                           "tipo «%2».")
+                                .arg(shownName(fileName), name.mid(nameDot))
+                          : QStringLiteral("Non so aprire %1: il nome non dice che tipo di "
+                                           "immagine sia.")
+                                .arg(shownName(fileName)))
+            + QStringLiteral("\nScegli un'immagine BMP, GIF, JPEG, PNG o TIFF.");
         return result;
     }
     if (result.image.isNull()) {

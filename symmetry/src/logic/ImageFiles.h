@@ -13,9 +13,8 @@ namespace ImageFiles {
 
 struct LoadResult {
     enum Kind {
-        Picture,     // image holds the new overlay picture
-        KeepPicture, // an extension the program does not read: the overlay keeps its picture
-        Refused,     // nothing changes; message says why
+        Picture, // image holds the new overlay picture
+        Refused, // nothing changes; message says why
     };
     Kind kind = Refused;
     QImage image;
@@ -28,8 +27,8 @@ struct SaveResult {
 };
 
 // Reads the file named for the overlay.  PNG, TIFF, JPE and JFIF come through
-// the codec onto white; BMP, GIF, JPG and JPEG as they are; WMF and EMF cannot
-// be read here.
+// the codec onto white; BMP, GIF, JPG and JPEG as they are.  WMF and EMF cannot
+// be read here, nor any other type: those are refused with a message.
 LoadResult load(const QString& fileName, cGdiPlus& codec);
 
 // Writes the canvas image in the format of the name's extension (whatever

@@ -3,11 +3,44 @@
 
 #include "GifWriter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+// Writes the whole file and puts it in place.  Every step is checked, the
+// forcing onto the disk included: a full disk or a failing stick shows up
+// at the latest there (QSaveFile::commit alone does not see a failure of the
+// last buffered write).  On any failure the half-written copy is dropped and
+// the file under that name stays as it was.
+bool writeAndCommit(QSaveFile& file, const QByteArray& bytes, QString* detail)
+{
+    auto failed = [&](const QString& why) {
+        *detail = why;
+        file.cancelWriting();
+        return false;
+    };
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError)
+        return failed(file.errorString());
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return failed(file.errorString());
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return failed(qt_error_string(errno));
+    if (!file.commit()) {
+        *detail = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 cGdiPlus::cGdiPlus(QObject* parent)
     : QObject(parent)
@@ -106,33 +139,39 @@ int cGdiPlus::PictureBoxToFile(const QImage& pic, const QString& sFilename, int 
     }
     const QImage image = pic.convertToFormat(QImage::Format_RGB32);
 
-    QSaveFile file(sFilename);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(file.error() == QFileDevice::PermissionsError ? AccessDenied : Win32Error,
-             file.errorString());
-        return 0;
-    }
+    // The picture is encoded in memory first: encoders seek and rewrite, and
+    // some (TIFF) do not pass a failed write on.  The file then gets the
+    // bytes in one checked write.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     const QByteArray format = m_encoders[encoder].format;
     bool written = false;
     QString detail;
     if (format == "gif") {
-        written = GifWriter::write(image, &file, &detail);
+        written = GifWriter::write(image, &buffer, &detail);
     } else {
-        QImageWriter writer(&file, format);
+        QImageWriter writer(&buffer, format);
         if (ext.startsWith(QLatin1Char('J'), Qt::CaseInsensitive))
             writer.setQuality(lQuality);
         written = writer.write(image);
         if (!written)
             detail = writer.errorString();
     }
-    if (!written) {
-        file.cancelWriting();
+    buffer.close();
+    if (!written || bytes.isEmpty()) {
         fail(Win32Error, detail);
         return 0;
     }
-    if (!file.commit()) {
+
+    QSaveFile file(sFilename);
+    if (!file.open(QIODevice::WriteOnly)) {
         fail(file.error() == QFileDevice::PermissionsError ? AccessDenied : Win32Error,
              file.errorString());
+        return 0;
+    }
+    if (!writeAndCommit(file, bytes, &detail)) {
+        fail(file.error() == QFileDevice::PermissionsError ? AccessDenied : Win32Error, detail);
         return 0;
     }
     return -1;

@@ -46,7 +46,9 @@ public:
     // Saves the picture under the name; the extension chooses the encoder and a
     // JPEG takes the quality (0..100).  Returns -1 when saved, 0 when nothing was
     // written (no encoder for the extension, or a failed write: the latter raises
-    // Error as well).
+    // Error as well).  Every write and the final replacement are checked: after
+    // a failure the file under that name is exactly as it was before (or still
+    // absent).
     int PictureBoxToFile(const QImage& pic, const QString& sFilename, int lQuality);
 
     static QString GdiErrorString(int lError);
