@@ -109,12 +109,15 @@ def hole(cx, cy, r=6.5, width=3):
                   fill="#000000", fill_opacity=0.26)])
 
 
+# Holes are what a child counts: each is big enough to see at a glance even on
+# the smallest figure a child must judge.
 HOLE_Y = 19
-HOLE_X = {1: [0], 2: [-12, 12], 3: [-22, 0, 22]}
+HOLE_R = 8.5
+HOLE_X = {1: [0], 2: [-12.5, 12.5], 3: [-23, 0, 23]}
 
 
 def holes(n):
-    return [hole(x, HOLE_Y, 7.5, 3) for x in HOLE_X[n]]
+    return [hole(x, HOLE_Y, HOLE_R, 3) for x in HOLE_X[n]]
 
 
 def patch(colour="#FFFFF8"):

@@ -6,7 +6,8 @@
 
 Writes figures/data/immagini/menu0.png ... menu8.png (a small picture of each
 exercise's screen), immagini/esci.png (the exit picture) and figures/data/zembrini.png
-(256 x 256).  Needs rsvg-convert (Debian package librsvg2-bin) while authoring;
+(256 x 256), and the 22 sentence icons figures/src/app/immagini/frase01.svg ...
+frase22.svg (--icons: those alone).  Needs rsvg-convert (Debian package librsvg2-bin) while authoring;
 the PNG files are committed, so the build does not need it.
 """
 
@@ -94,6 +95,99 @@ def icon():
             % (w, w, w, w, "".join(parts)))
 
 
+# --- The 22 sentence icons of the membership windows ------------------------
+#
+# Each icon shows what a figure the sentence fits looks like, never a crossed
+# out picture or words: "non è tondo" shows the three other shapes, "non è blu"
+# the two other colours, "non ha 1 buco" figures with 0, 2 and 3 holes, "ha
+# almeno un buco" figures with 1, 2 and 3 holes.  Shapes are grey outlines,
+# colours are blots, holes are counted on a little figure (a body with eyes).
+
+ICON_INK = "#2E3350"
+ICON_GREY = "#DADCE8"
+ICON_PAPER = "#FFFBEF"
+ICON_COLOURS = {1: "#1E5BFF", 2: "#F0282D", 3: "#FFE01A"}
+
+
+def icon_shape(shape, cx, cy, half, width):
+    a = 'fill="%s" stroke="%s" stroke-width="%s" stroke-linejoin="round"' % (ICON_GREY, ICON_INK, width)
+    if shape == 1:
+        return '<circle cx="%g" cy="%g" r="%g" %s/>' % (cx, cy, half, a)
+    if shape == 2:
+        return '<rect x="%g" y="%g" width="%g" height="%g" rx="2" %s/>' % (
+            cx - half * 0.95, cy - half * 0.95, 1.9 * half, 1.9 * half, a)
+    if shape == 3:
+        return '<rect x="%g" y="%g" width="%g" height="%g" rx="2" %s/>' % (
+            cx - half * 1.2, cy - half * 0.7, 2.4 * half, 1.4 * half, a)
+    return '<polygon points="%g,%g %g,%g %g,%g" %s/>' % (
+        cx, cy - half * 1.05, cx + half * 1.1, cy + half * 0.95, cx - half * 1.1, cy + half * 0.95, a)
+
+
+def icon_blot(colour, cx, cy, r):
+    k = r / 20.0
+    d = ("M{0} {1} C{2} {3} {4} {5} {6} {7} C{8} {9} {10} {11} {12} {13} "
+         "C{14} {15} {16} {17} {18} {19} C{20} {21} {22} {23} {0} {1} Z")
+    pts = [(0, -20), (12, -21), (21, -12), (20, 0), (22, 12), (12, 21), (0, 20), (-12, 22),
+           (-21, 13), (-20, 1), (-22, -11), (-12, -19)]
+    coords = []
+    for x, y in pts:
+        coords += ["%g" % round(cx + x * k, 2), "%g" % round(cy + y * k, 2)]
+    return ('<path d="%s" fill="%s" stroke="%s" stroke-width="2.5"/>'
+            '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#FFFFFF" opacity="0.45"/>'
+            % (d.format(*coords), ICON_COLOURS[colour], ICON_INK, cx - 7 * k, cy - 8 * k, 6 * k, 3.5 * k))
+
+
+def icon_figure(holes, cx, cy, w, h):
+    """A little figure: a grey body with two eyes and its holes below them."""
+    k = w / 46.0
+    out = ['<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" stroke="%s" stroke-width="%g"/>'
+           % (cx - w / 2, cy - h / 2, w, h, 11 * k, ICON_GREY, ICON_INK, max(1.6, 2.5 * k))]
+    for ex in (-8, 8):
+        out.append('<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx + ex * k, cy - h / 2 + 9 * k, 2.6 * k,
+                                                                  ICON_INK))
+    r, sw = 5.8 * k, max(1.4, 2.6 * k)
+    step = 13.5 * k
+    for i in range(holes):
+        hx = cx + step * (i - (holes - 1) / 2)
+        out.append('<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="%g"/>'
+                   % (round(hx, 2), round(cy + 6 * k, 2), round(r, 2), ICON_PAPER, ICON_INK, round(sw, 2)))
+    return "".join(out)
+
+
+# Three small pictures: two above, one below.
+TRIO = [(18, 20), (46, 20), (32, 44)]
+
+
+def sentence_icon(slot):
+    parts = []
+    if slot <= 4:
+        half = {1: 19, 2: 19, 3: 19, 4: 20}[slot]
+        parts.append(icon_shape(slot, 32, 33, half, 3.5))
+    elif slot <= 8:
+        others = [s for s in (1, 2, 3, 4) if s != slot - 4]
+        parts += [icon_shape(s, x, y, 9.5, 2.5) for s, (x, y) in zip(others, TRIO)]
+    elif slot <= 11:
+        parts.append(icon_blot(slot - 8, 32, 32, 20))
+    elif slot <= 14:
+        others = [c for c in (1, 2, 3) if c != slot - 11]
+        parts += [icon_blot(c, x, 32, 12) for c, x in zip(others, (18, 46))]
+    elif slot <= 18:
+        parts.append(icon_figure(slot - 15, 32, 32, 48, 40))
+    else:
+        counts = [1, 2, 3] if slot == 19 else [n for n in (0, 1, 2, 3) if n != slot - 19]
+        parts += [icon_figure(n, x, y, 27, 21) for n, (x, y) in zip(counts, TRIO)]
+    return ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64" width="64" height="64">\n'
+            '<rect x="2" y="2" width="60" height="60" rx="10" fill="%s" stroke="#B59B6A" stroke-width="2.5"/>\n'
+            '%s\n</svg>\n' % (ICON_PAPER, "\n".join(parts)))
+
+
+def write_sentence_icons():
+    folder = os.path.join(HERE, "..", "src", "app", "immagini")
+    for slot in range(1, 23):
+        with open(os.path.join(folder, "frase%02d.svg" % slot), "w", encoding="utf-8") as f:
+            f.write(sentence_icon(slot))
+
+
 def render(svg_text, out, w, h):
     with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False, encoding="utf-8") as f:
         f.write(svg_text)
@@ -105,6 +199,9 @@ def render(svg_text, out, w, h):
 
 
 def main():
+    write_sentence_icons()
+    if "--icons" in sys.argv:
+        return 0
     folder = os.path.join(DATA, "immagini")
     os.makedirs(folder, exist_ok=True)
     for k in range(9):

@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from svg import document, g, rect, circle, ellipse, path, clip, line, beyond, above, below  # noqa: E402
+from svg import document, g, rect, circle, ellipse, path, clip, line, backdrop, hill  # noqa: E402
 from svg import SKY, GRASS, PATH, PATH_EDGE, WHITE, INK, COLOURS, BLEED  # noqa: E402
 from figure import figure  # noqa: E402
 from scenery import sun, cloud, tree, flower, grass_tuft, house, meadow, label  # noqa: E402
@@ -44,15 +44,11 @@ F1_HOUSES = {1: (50, 152), 2: (405, 147), 3: (410, 340)}
 
 def f1(preview=False):
     w, h = 550, 400
-    bg = beyond(w, h, SKY) + above(w, SKY) + [rect(0, 0, w, h, fill=SKY),
+    bg = [backdrop(w, h, SKY),
           sun(272, 56),
           cloud(196, 112, 0.7), cloud(345, 34, 0.8), cloud(530, 210, 0.5),
-          path("M 0 176 Q 90 160 180 178 Q 280 200 370 170 Q 460 150 550 172 L 550 400 L 0 400 Z",
-               fill="#B9E38C"),
-          path("M 0 246 Q 150 222 300 252 Q 430 278 550 258 L 550 400 L 0 400 Z", fill=GRASS)]
-    bg += beyond(w, h, "#B9E38C", 176, 246, right=False) + beyond(w, h, "#B9E38C", 172, 258, left=False)
-    bg += beyond(w, h, GRASS, 246, None, right=False) + beyond(w, h, GRASS, 258, None, left=False)
-    bg += below(w, h, GRASS) + [
+          hill("Q 90 160 180 178 Q 280 200 370 170 Q 460 150 550 172", 176, 172, w, h, fill="#B9E38C"),
+          hill("Q 150 222 300 252 Q 430 278 550 258", 246, 258, w, h, fill=GRASS),
           # the spot where each new figure waits
           ellipse(100, 318, 74, 13, fill=PATH, stroke=PATH_EDGE, stroke_width=3),
           tree(232, 226, 0.95), tree(330, 190, 0.6)]
@@ -102,8 +98,7 @@ def slot_xy(table, m, k):
 
 
 def meadow_ground(w, h):
-    return beyond(w, h, GRASS) + above(w, GRASS) + below(w, h, GRASS) + [
-            rect(0, 0, w, h, fill=GRASS),
+    return [backdrop(w, h, GRASS),
             rect(280, -BLEED, 20, BLEED + 1, fill=PATH),
             rect(230, h - 1, 32, BLEED, fill=PATH),
             path("M 230 400 Q 250 330 285 300 Q 330 250 300 200 Q 270 150 280 0 L 300 0 "
@@ -174,8 +169,7 @@ def f3_slot(m, k):
 
 def f3(preview=False):
     w, h = 550, 400
-    bg = beyond(w, h, GRASS) + above(w, GRASS) + below(w, h, GRASS) + [
-          rect(0, 0, w, h, fill=GRASS),
+    bg = [backdrop(w, h, GRASS),
           rect(262, -BLEED, 24, BLEED + 1, fill=PATH),
           rect(236, h - 1, 32, BLEED, fill=PATH),
           path("M 236 400 Q 250 340 262 300 Q 276 250 270 200 Q 262 120 262 0 L 286 0 "
@@ -258,10 +252,9 @@ def segnale(x, y, frame=0):
 
 def membership(count, cols, rows, cell_w, cell_h, x0, y0, scale, title, preview):
     w, h = 800, 600
-    bg = beyond(w, h, "#BFE58F") + below(w, h, "#BFE58F") + above(w, SKY, 86) + beyond(w, h, SKY, -BLEED, 86) + beyond(w, h, "#A8DB76", 86, 96) + [
-          rect(0, 0, w, h, fill="#BFE58F"),
-          rect(0, 0, w, 86, fill=SKY),
-          path("M 0 86 Q 200 70 400 86 Q 600 102 800 86 L 800 96 L 0 96 Z", fill="#A8DB76")]
+    bg = [backdrop(w, h, SKY),
+          hill("Q 200 70 400 86 Q 600 102 800 86", 86, 86, w, h, fill="#A8DB76"),
+          hill("L %d 96" % w, 96, 96, w, h, fill="#BFE58F")]
     bg += bunting(640, 22, 12)
     bg += [grass_tuft(x, y) for x, y in [(30, 596), (770, 596), (400, 598), (210, 598), (590, 598)]]
     figs = []
@@ -294,11 +287,10 @@ def f6(preview=False):
     w, h = 480, 430
     curtain = "#8E5BB5"
     curtain_dark = "#6A3F8C"
-    bg = (above(w, curtain_dark) + beyond(w, h, curtain_dark, -BLEED, 330) +
-          beyond(w, h, "#C48B52", 330) + below(w, h, "#DDA66C")) + [
-          rect(0, 0, w, h, fill="#E9E2F6"),
+    bg = [backdrop(w, h, curtain_dark),
+          rect(0, 0, w, 332, fill="#E9E2F6"),
           # wooden floor
-          rect(0, 330, w, 100, fill="#DDA66C"),
+          hill("L %d 330" % w, 330, 330, w, h, fill="#DDA66C"),
           line(0, 330, w, 330, stroke="#A8713E", stroke_width=4)]
     bg += [line(x, 334, x - 30 if x < 240 else x + 30, 430, stroke="#C48B52", stroke_width=2)
            for x in range(40, 480, 60)]

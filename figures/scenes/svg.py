@@ -151,6 +151,21 @@ def beyond(w, h, fill, top=None, bottom=None, left=True, right=True):
     return out
 
 
+def backdrop(w, h, fill):
+    """One sheet under the stage and all its margins: no joins that could show."""
+    return rect(-BLEED, -BLEED, w + 2 * BLEED, h + 2 * BLEED, fill=fill)
+
+
+def hill(edge, y_left, y_right, w, h, **a):
+    """Ground whose top edge runs from (0, y_left) to (w, y_right) along the path
+    commands `edge`, carried on level into both margins and down below the stage."""
+    B = BLEED
+    d = "M %s %s L 0 %s %s L %s %s L %s %s L %s %s Z" % (
+        fmt(-B), fmt(y_left), fmt(y_left), edge, fmt(w + B), fmt(y_right), fmt(w + B), fmt(h + B),
+        fmt(-B), fmt(h + B))
+    return path(d, **a)
+
+
 def above(w, fill, y=0):
     return [rect(-BLEED, -BLEED, w + 2 * BLEED, BLEED + y, fill=fill)]
 

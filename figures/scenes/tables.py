@@ -10,7 +10,7 @@ one the child drags.
 import math
 
 from svg import (INK, WHITE, SKY, GRASS, PATH, PATH_EDGE, WALL, WOOD, WOOD_DARK,
-                 CARD, COLOURS, document, beyond, above, below, clip, g, rect, circle, ellipse, line, path, polygon,
+                 CARD, COLOURS, document, backdrop, hill, clip, g, rect, circle, ellipse, line, path, polygon,
                  rounded_polygon, fmt)
 from figure import figure, shape_symbol, hole, SHAPES
 from scenery import sun, cloud, tree, flower, grass_tuft
@@ -19,10 +19,16 @@ LOOKS = [(1, 1, 0), (2, 2, 1), (3, 3, 2), (4, 1, 3), (2, 3, 0), (1, 2, 2), (4, 3
 
 
 def rings(n, cx, cy, spacing, r, width, vertical=False):
+    """n holes in a row (vertical: a column; "triangle": three as a triangle,
+    the shape of a roof)."""
     out = []
+    if vertical == "triangle" and n == 3:
+        for dx, dy in [(0, -0.5), (-0.5, 0.45), (0.5, 0.45)]:
+            out.append(hole(cx + spacing * dx, cy + spacing * dy, r, width))
+        return out
     for i in range(n):
         o = spacing * (i - (n - 1) / 2)
-        out.append(hole(cx, cy + o, r, width) if vertical else hole(cx + o, cy, r, width))
+        out.append(hole(cx, cy + o, r, width) if vertical is True else hole(cx + o, cy, r, width))
     return out
 
 
@@ -126,10 +132,9 @@ def building(name, cols, rows, portico=False, hidden=False):
 
 def f7(preview=False):
     w, h = 800, 600
-    bg = above(w, SKY) + beyond(w, h, SKY, -1, 470) + beyond(w, h, GRASS, 470) + below(w, h, GRASS) + [
-          rect(0, 0, w, h, fill=SKY),
+    bg = [backdrop(w, h, SKY),
           sun(80, 62, 24), cloud(250, 60, 0.8), cloud(560, 40, 0.6),
-          path("M 0 470 Q 200 440 400 470 Q 600 500 800 470 L 800 600 L 0 600 Z", fill=GRASS),
+          hill("Q 200 440 400 470 Q 600 500 800 470", 470, 470, w, h, fill=GRASS),
           presentation_spot(120, 330, 1.0),
           tree(760, 590, 0.9)]
     bg += [flower(x, y, c) for x, y, c in [(40, 560, "#FF8FB1"), (200, 580, "#FFFFFF"),
@@ -203,11 +208,10 @@ def small_house_walls(x0):
 
 def f8(preview=False):
     w, h = 840, 630
-    bg = above(w, SKY) + beyond(w, h, SKY, -1, 330) + beyond(w, h, "#B9E38C", 325) + below(w, h, GRASS) + [
-          rect(0, 0, w, h, fill=SKY),
+    bg = [backdrop(w, h, SKY),
           sun(760, 70, 26), cloud(110, 70, 0.8), cloud(600, 150, 0.6), cloud(260, 200, 0.5),
-          path("M 0 330 Q 210 300 420 330 Q 630 360 840 325 L 840 630 L 0 630 Z", fill="#B9E38C"),
-          path("M 0 600 Q 420 580 840 600 L 840 630 L 0 630 Z", fill=GRASS),
+          hill("Q 210 300 420 330 Q 630 360 840 325", 330, 325, w, h, fill="#B9E38C"),
+          hill("Q 420 580 840 600", 600, 600, w, h, fill=GRASS),
           presentation_spot(420, 165, 0.95),
           tree(300, 330, 0.7), tree(560, 326, 0.55)]
     bg += [small_house_walls(x) for x in F8_HOUSE_X]
@@ -215,19 +219,19 @@ def f8(preview=False):
     strips = []
     for hs in (1, 2, 3):
         x0 = F8_HOUSE_X[hs - 1]
-        roofs = {k: (x0 + F8_CELL * (k - 1) + F8_CELL / 2, F8_TOP - 17) for k in range(1, 5)}
+        roofs = {k: (x0 + F8_CELL * (k - 1) + F8_CELL / 2, F8_TOP - 15) for k in range(1, 5)}
         floors = {k: (x0 - 24, F8_TOP + F8_CELL * (k - 1) + F8_CELL / 2) for k in range(1, 5)}
         col = COLOURS[house_colours[hs]]
         strips.append(strip("tetti%d" % hs, roofs,
                             (lambda xx: lambda k, c, shadow=False: roof_patch(
                                 xx + F8_CELL * (k - 1) + F8_CELL / 2, F8_TOP + 1, 30, 52)(k, c, shadow))(x0),
-                            None, 0.5, (10, 3.5, 2, False),
+                            None, 0.5, (14.5, 5.4, 2.2, "triangle"),
                             colours={k: col for k in range(1, 5)},
                             symbols={1: 1, 2: 2, 3: 3, 4: 4}))
         strips.append(strip("piani%d" % hs, floors,
                             (lambda xx: lambda k, c, shadow=False: plaque_patch(
-                                xx - 24, F8_TOP + F8_CELL * (k - 1) + F8_CELL / 2, 36, 48)(k, c, shadow))(x0),
-                            None, 0.55, (12, 4, 2, True), holes_order=0))
+                                xx - 24, F8_TOP + F8_CELL * (k - 1) + F8_CELL / 2, 40, 52)(k, c, shadow))(x0),
+                            None, 0.55, (15.5, 5.8, 2.2, True), holes_order=0))
     cells = []
     for n in range(1, 49):
         x, y = f8_cell_xy(n)
@@ -309,14 +313,13 @@ def tree_label(name, x, y, *, colour=None, symbol=None, holes_n=0, scale=1.0):
     for s, nm in SHAPES.items():
         parts.append(clip(nm + "1", [shape_symbol(s, 0.78, width=2.5)], hidden=symbol != s))
     for n in (1, 2, 3):
-        parts.append(clip("buchi%d" % n, rings(n, 0, 0, 12, 4.5, 2.2), hidden=holes_n != n))
+        parts.append(clip("buchi%d" % n, rings(n, 0, 0, 14.5, 5.6, 2.2), hidden=holes_n != n))
     return clip(name, parts, x=x, y=y, scale=scale)
 
 
 def f9(preview=False):
     w, h = 800, 600
-    bg = above(w, GRASS) + beyond(w, h, GRASS) + below(w, h, GRASS) + [
-          rect(0, 0, w, h, fill=GRASS),
+    bg = [backdrop(w, h, GRASS),
           ellipse(400, 40, 46, 20, fill=PATH, stroke=PATH_EDGE, stroke_width=3),
           presentation_spot(96, 100, 0.8)]
     bg += [flower(x, y, c) for x, y, c in [(270, 60, "#FFFFFF"), (540, 50, "#FF8FB1"),

@@ -2,6 +2,7 @@
 #include "EsercizioAppartenenza.h"
 #include "FrasiAppartenenza.h"
 #include "ProvaEsercizio.h"
+#include "modLanguageSupport.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -37,6 +38,48 @@ class TestAppartenenza : public QObject
 private slots:
     void initTestCase() { prepara(); }
     void init() { azzera(); }
+
+    // Every caption a level can draw in the "e" window, with the texts of
+    // Italiano.lng: each sentence after "e" reads as Italian ("e è" never),
+    // no sentence is empty, and every caption differs.
+    void frasiConEInItaliano()
+    {
+        const QString lng = qEnvironmentVariable("LURENA_SOURCE_DATA") + QStringLiteral("/Italiano.lng");
+        QVERIFY(QFileInfo::exists(lng));
+        Scene scene;
+        EsercizioAppartenenza es(true);
+        es.setScene(&scene);
+        es.LeggiFrasi([&](const QString& k) { return MLSReadIni(lng, QStringLiteral("Strings"), k).value_or(QString()); });
+        for (int s = 1; s <= 22; ++s)
+            QVERIFY2(!es.Frasi[s].isEmpty(), qPrintable(QString::number(s)));
+        QSet<QString> didascalie;
+        auto prova = [&](int livello, const QList<double>& estrazioni) {
+            es.LivelloScelto = livello;
+            script(estrazioni + figureDistinte(es.N()));
+            es.GeneraEsercizio();
+            scene.clearLog();
+            const QString testo = es.testoFrasi();
+            didascalie.insert(testo);
+            for (const QString& riga : testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+                QVERIFY2(!riga.trimmed().isEmpty(), qPrintable(testo));
+                if (!riga.startsWith(QStringLiteral(" e ")))
+                    continue;
+                const QChar dopo = riga.at(3).toLower();
+                QVERIFY2(!QStringLiteral("eèé").contains(dopo), qPrintable(testo));
+            }
+            QVERIFY2(!testo.contains(QString::fromUtf8(" e è")), qPrintable(testo));
+        };
+        for (int s = 0; s < 22; ++s)
+            prova(1, {per(22, s)});
+        for (int livello = 2; livello <= 3; ++livello)
+            for (int k = 0; k < 6; ++k)
+                for (int s = 1; s <= 8; ++s)
+                    for (int c = 9; c <= 14; ++c)
+                        for (int h = 15; h <= 22; ++h)
+                            prova(livello, frasi(k, s, c, h));
+        // 22 single sentences, 320 ordered pairs, 2304 ordered triples.
+        QCOMPARE(didascalie.size(), 22 + 320 + 2304);
+    }
 
     void sceltaFrasi_data()
     {

@@ -300,7 +300,7 @@ private slots:
             QVERIFY(!MLSReadIni(f, "Strings", QString::number(k))->isEmpty());
         for (int n = 1; n <= 9; ++n)
             QVERIFY(!MLSReadIni(f, QString("Form%1").arg(n), QString("Form%1.Caption").arg(n))->isEmpty());
-        QCOMPARE(*MLSReadIni(f, "Strings", "0042"), QString::fromUtf8("è tondo"));
+        QCOMPARE(*MLSReadIni(f, "Strings", "0042"), QString::fromUtf8("ha la forma tonda"));
     }
 };
 

@@ -39,9 +39,12 @@ private slots:
                               tsp("_root.c1", 7, "1")}));
         // The first figure: f1 at the presentation point, scale 70, body and holes.
         const QStringList f1 = operazioniSu(scene, QStringLiteral("_root.f1"));
-        QCOMPARE(f1.mid(0, 4), QStringList({tsp("_root.f1", 2, "70"), tsp("_root.f1", 3, "70"),
-                                            tsp("_root.f1", 0, "260"), tsp("_root.f1", 1, "300")}));
-        QCOMPARE(f1.size(), 4 + 13 + 3); // the colour assignment names no clip
+        // The figure on show answers drags (its clip may have been placed before).
+        QCOMPARE(f1.mid(0, 6), QStringList({tsp("_root.f1", 2, "70"), tsp("_root.f1", 3, "70"),
+                                            tsp("_root.f1", 0, "260"), tsp("_root.f1", 1, "300"),
+                                            setv("QualeOggetto", "_root.f1"),
+                                            setv("TestoRiabilita.QualeColore", "_root.f1")}));
+        QCOMPARE(f1.size(), 6 + 13 + 3); // the colour assignment names no clip
         QCOMPARE(es.Forma, 2);
         QCOMPARE(es.ContaForma[2], 1);
         QCOMPARE(es.PercorsoClip, QString());
@@ -56,11 +59,13 @@ private slots:
         script(figura(1, 1, 0));                               // the next figure
         scene.clearLog();
         es.FSCommand(QStringLiteral("prato2"), QString());
-        QCOMPARE(scene.operationLog().mid(0, 8),
+        // The placed figure answers nothing more.
+        QCOMPARE(scene.operationLog().mid(0, 10),
                  QStringList({setv("QualeOggetto", "_root.prato2"),
                               setv("TestoDisabilita.QualeColore", "_root.prato2"),
                               tsp("_root.f1", 2, "25"), tsp("_root.f1", 3, "25"),
                               tsp("_root.f1", 1, "140"), tsp("_root.f1", 0, "335"),
+                              setv("QualeOggetto", "_root.f1"), setv("TestoDisabilita.QualeColore", "_root.f1"),
                               tsp("_root.f1.bocca", 10, "0"), tsp("_root.f2", 2, "70")}));
         QCOMPARE(Modulo1::Esatti, 1);
         QCOMPARE(ultimoSuono(), QStringLiteral("appartiene.wav"));

@@ -143,6 +143,39 @@ private slots:
         qputenv("LURENA_PROGRAM_DIR", program.toUtf8());
     }
 
+    // A stored language whose file has gone: the texts are Italian, the menu
+    // ticks Italiano, nothing is said and the stored choice stays as it was.
+    void storedLanguageWithoutFileUsesItaliano()
+    {
+        const QString settings = dir.path() + "/config/Zembrini/LangSetting.ini";
+        const QByteArray before = readFile(settings);
+        QDir().mkpath(dir.path() + "/config/Zembrini");
+        const QByteArray gone = "[Language]\r\nCurrentLanguage=Tedesco\r\n";
+        writeFile(settings, gone);
+        MLSCurrentLanguage.clear();
+        QCOMPARE(MLSGetString("0001"), QString("Esatti:"));
+        QCOMPARE(MLSCurrentLanguage, QString("Italiano"));
+
+        MLSCurrentLanguage.clear();
+        QString message;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        FormMenu& menu = FormMenu::instance();
+        menu.mostra();
+        QCOMPARE(message, QString());
+        QCOMPARE(menu.Command1[0]->text(), QString("\nLe tre\ncase"));
+        QCOMPARE(menu.Check1->text(), QString("Suoni attivi"));
+        QCOMPARE(menu.mnuLanguage[checkedIndex(menu.mnuLanguage)]->text(), QString("Italiano"));
+        menu.scarica();
+        QCOMPARE(readFile(settings), gone);
+        writeFile(settings, before);
+        MLSCurrentLanguage.clear();
+    }
+
     void entriesOpenRegisteredWindowsOnly()
     {
         FormMenu& menu = FormMenu::instance();

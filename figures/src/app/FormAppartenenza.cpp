@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -51,7 +52,8 @@ FormAppartenenza::FormAppartenenza(const QString& name, bool congiunzioneE)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
-    Label1->setWordWrap(true);
+    // One sentence a line, never broken inside: the letters shrink instead.
+    Label1->setWordWrap(false);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label1->setMargin(8);
     Label1->setStyleSheet(QStringLiteral("QLabel { background: #FFFFFF; color: #1F2A5A; border: 2px solid #C9A96B; border-radius: 8px; }"));
@@ -124,6 +126,7 @@ void FormAppartenenza::mostraEsercizio()
 {
     const EsercizioAppartenenza* es = esercizio();
     Label1->setText(es->testoFrasi());
+    adattaFrasi();
     for (int i = 0; i < 3; ++i) {
         if (es->icona(i) > 0)
             Image1[i]->setSorgente(iconaFrase(es->icona(i)));
@@ -138,6 +141,32 @@ void FormAppartenenza::larghezzaIcone()
     if (livello < 1 || livello > 3)
         return;
     Picture1->resize(Image1[livello - 1]->x() + Image1[0]->width() + Image1[0]->x(), Picture1->height());
+}
+
+void FormAppartenenza::adattaFrasi()
+{
+    // The sentences' letters grow with the label, as long as the longest
+    // sentence fits on its own line and all of them fit in the label.
+    QStringList righe = Label1->text().split(u'\n');
+    for (QString& r : righe)
+        if (r.endsWith(u'\r'))
+            r.chop(1);
+    const QRect area = Label1->contentsRect().adjusted(Label1->margin() + 2, Label1->margin() + 2,
+                                                        -Label1->margin() - 2, -Label1->margin() - 2);
+    QFont f(QStringLiteral("Comic Sans MS"));
+    f.setBold(true);
+    int px = qMax(12, Label1->height() / 9);
+    for (; px > 9; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        int larghezza = 0;
+        for (const QString& r : righe)
+            larghezza = qMax(larghezza, fm.horizontalAdvance(r));
+        if (larghezza <= area.width() && fm.lineSpacing() * int(righe.size()) <= area.height())
+            break;
+    }
+    f.setPixelSize(px);
+    Label1->setFont(f);
 }
 
 void FormAppartenenza::mostraLivello(int livello)
@@ -179,10 +208,7 @@ void FormAppartenenza::layoutFrame()
         return;
     larghezzaIcone();
     // Texts grow with the window.
-    QFont f(QStringLiteral("Comic Sans MS"));
-    f.setBold(true);
-    f.setPixelSize(qMax(12, Label1->height() / 9));
-    Label1->setFont(f);
+    adattaFrasi();
     QFont b(QStringLiteral("Comic Sans MS"));
     b.setBold(true);
     b.setPixelSize(qMax(12, BottoneAvanti->height() * 5 / 9));

@@ -47,6 +47,7 @@ private:
     void mostraLivello(int livello);
     void mostraTimbro(int timbro);
     void larghezzaIcone();
+    void adattaFrasi();
 
     QCursor m_cursore;
     bool m_conTimbro = false;

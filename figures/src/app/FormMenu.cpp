@@ -85,7 +85,7 @@ FormMenu::FormMenu() : ZembriniWindow(QStringLiteral("FormMenu"), 7695, 4080)
         auto* pic = new QLabel(client());
         pic->setObjectName(QStringLiteral("Image1"));
         pic->setProperty("Index", k);
-        pic->setScaledContents(true);
+        pic->setAlignment(Qt::AlignCenter);
         pic->setCursor(Qt::PointingHandCursor);
         pic->setMouseTracking(true);
         pic->installEventFilter(this);
@@ -139,7 +139,8 @@ void FormMenu::Form_Load()
         lp.setColor(QPalette::Window, palette().color(QPalette::Button));
         Command1[k]->setPalette(lp);
         const QString pic = menuPicture(k);
-        Image1[k]->setPixmap(pic.isEmpty() ? QPixmap() : QPixmap(pic));
+        m_immagini[k] = pic.isEmpty() ? QPixmap() : QPixmap(pic);
+        mostraImmagine(k);
     }
 }
 
@@ -207,7 +208,7 @@ void FormMenu::MLSFillMenuLanguages()
         mnuLanguage[n]->setVisible(true);
     }
     if (auto stored = MLSReadStoredLanguage())
-        MLSCurrentLanguage = *stored;
+        MLSCurrentLanguage = MLSLanguageInUse(*stored);
     for (QAction* item : mnuLanguage)
         item->setChecked(false);
     for (QAction* item : mnuLanguage) {
@@ -272,9 +273,25 @@ void FormMenu::togliEvidenza()
             setLabelBackground(l, backgroundColour());
 }
 
+void FormMenu::mostraImmagine(int k)
+{
+    QLabel* l = Image1[k];
+    if (m_immagini[k].isNull() || l->width() <= 0 || l->height() <= 0) {
+        l->setPixmap(m_immagini[k]);
+        return;
+    }
+    const qreal dpr = l->devicePixelRatioF();
+    QPixmap scaled = m_immagini[k].scaled(l->size() * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(dpr);
+    l->setPixmap(scaled);
+}
+
 bool FormMenu::eventFilter(QObject* watched, QEvent* event)
 {
     const int index = watched->property("Index").toInt();
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("Image1") && index >= 0
+        && index < 10 && watched == Image1[index])
+        mostraImmagine(index);
     const bool entry = (watched->objectName() == QLatin1String("Command1")
                         || watched->objectName() == QLatin1String("Image1"))
                        && index >= 0 && index < 10;

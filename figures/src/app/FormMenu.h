@@ -3,6 +3,8 @@
 
 #include "ZembriniWindow.h"
 
+#include <QPixmap>
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -45,5 +47,8 @@ private:
     void togliEvidenza();
     void mouseMoveUnderCursor();
     static void setLabelBackground(QLabel* l, const QColor& c);
+    // Entry k's picture fitted into its box, keeping its proportions.
+    void mostraImmagine(int k);
     bool m_placeholderOnly = false;
+    QPixmap m_immagini[10];
 };

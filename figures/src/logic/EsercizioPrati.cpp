@@ -30,6 +30,7 @@ void EsercizioPrati::SistemaZembrino()
     MovieOps::setProperty(scene(), PercorsoClip, Scene::X, 260);
     MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, 300);
     PercorsoClip.clear();
+    PresentaFigura();
     ScegliFormaColore();
     ScegliBuchi();
     for (int k = 1; k <= m_prati; ++k)
@@ -66,6 +67,7 @@ void EsercizioPrati::Giudica(const QString& command, const QString&)
         MovieOps::setProperty(scene(), PercorsoClip, Scene::YScale, 25);
         MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, coordinata(k, s, 1));
         MovieOps::setProperty(scene(), PercorsoClip, Scene::X, coordinata(k, s, 2));
+        FissaFigura();
         PercorsoClip = F + QStringLiteral(".bocca");
         MovieOps::setProperty(scene(), PercorsoClip, Scene::Rotation, 0);
         PercorsoClip.clear();

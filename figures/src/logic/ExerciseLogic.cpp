@@ -3,6 +3,7 @@
 
 #include "Modulo1.h"
 #include "ModuloSuoni.h"
+#include "MovieOps.h"
 #include "ProgramFolder.h"
 #include "RandomSource.h"
 #include "Scene.h"
@@ -124,6 +125,16 @@ void ExerciseLogic::ScegliBuchi()
     if (m_scene)
         Zembrino::DisegnaBuchi(m_scene, clipFiguraCorrente(), Buchi, PercorsoClip);
     PercorsoClip.clear();
+}
+
+void ExerciseLogic::PresentaFigura()
+{
+    MovieOps::enable(m_scene, clipFiguraCorrente());
+}
+
+void ExerciseLogic::FissaFigura()
+{
+    MovieOps::disable(m_scene, clipFiguraCorrente());
 }
 
 void ExerciseLogic::FSCommand(const QString& command, const QString& args)

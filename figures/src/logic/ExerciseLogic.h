@@ -27,7 +27,9 @@ class Scene;
 //   - draw the current figure with ScegliFormaColore() then ScegliBuchi() on
 //     clipFiguraCorrente() ("_root.f" + NumeroZembrino unless overridden);
 //     override ContaFigura() to count a drawn figure (called before the body
-//     is sent).
+//     is sent);
+//   - where placed figures stay on the stage: PresentaFigura() when a figure
+//     comes on show, FissaFigura() when it has been placed.
 // The window (ExerciseWindow in the program) calls Apri() when it loads,
 // Chiudi() when it unloads and Attiva() when it is shown; it connects the
 // player's command event to FSCommand() and pannelliCambiati() to its status bar.
@@ -79,6 +81,14 @@ public:
     virtual void ScegliFormaColore();
     // Buchi = random 0-3, the holes.
     virtual void ScegliBuchi();
+
+    // Where the figures placed earlier stay on the stage (houses, meadows),
+    // only the figure on show may be dragged: a drop is always judged as the
+    // figure on show.  PresentaFigura() lets the current figure's clip answer
+    // again (a clip placed in an earlier exercise comes back for a new one);
+    // FissaFigura() makes the figure just placed answer nothing more.
+    void PresentaFigura();
+    void FissaFigura();
 
 public slots:
     // The movie's command event: judged unless the window is closed or an

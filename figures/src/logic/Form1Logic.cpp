@@ -73,9 +73,8 @@ void Form1Logic::SistemaZembrino()
     MovieOps::setProperty(scene(), PercorsoClip, Scene::YScale, 100);
     MovieOps::setProperty(scene(), PercorsoClip, Scene::X, 100);
     MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, 250);
-    // A figure placed in a house earlier was disabled: this one answers again.
-    MovieOps::enable(scene(), PercorsoClip);
     PercorsoClip.clear();
+    PresentaFigura();
     ScegliFormaColore();
     ScegliBuchi();
     for (int h = 1; h <= 3; ++h)
@@ -111,9 +110,7 @@ void Form1Logic::Giudica(const QString& command, const QString&)
         MovieOps::setProperty(scene(), PercorsoClip, Scene::YScale, 25);
         MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, CoordinateCase[h][p][1]);
         MovieOps::setProperty(scene(), PercorsoClip, Scene::X, CoordinateCase[h][p][2]);
-        // A placed figure can no more be dragged: a drop of it would be
-        // judged as the figure on show.
-        MovieOps::disable(scene(), PercorsoClip);
+        FissaFigura();
         PercorsoClip += QStringLiteral(".bocca");
         MovieOps::setProperty(scene(), PercorsoClip, Scene::Rotation, 0);
         PercorsoClip.clear();

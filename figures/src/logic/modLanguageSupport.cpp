@@ -2,6 +2,7 @@
 #include "modLanguageSupport.h"
 
 #include "Cp1252.h"
+#include "IniFile.h"
 #include "ProgramFolder.h"
 
 #include <QDir>
@@ -16,9 +17,6 @@
 QString MLSCurrentLanguage;
 
 namespace {
-
-constexpr qint64 kProfileLimit = 64000;   // larger files are scanned line by line
-constexpr int kProfileValueMax = 511;     // the profile reader's result size less one
 
 std::function<void(QObject*, int, const QString&)> g_tabSetter;
 
@@ -50,49 +48,6 @@ std::optional<QString> sectionName(const QString& line)
         return std::nullopt;
     const int close = t.indexOf(u']');
     return trimBlanks(close < 0 ? t.mid(1) : t.mid(1, close - 1));
-}
-
-QString profileRead(const QByteArray& bytes, const QString& section, const QString& key)
-{
-    const QStringList lines = splitLines(bytes);
-    bool inSection = false;
-    bool sectionSeen = false;
-    for (const QString& line : lines) {
-        if (auto name = sectionName(line)) {
-            if (sectionSeen && inSection)
-                break; // only the first section of that name counts
-            inSection = name->compare(section, Qt::CaseInsensitive) == 0;
-            sectionSeen = sectionSeen || inSection;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const int eq = line.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        if (trimBlanks(line.left(eq)).compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        QString value = trimBlanks(line.mid(eq + 1));
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-            && value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        return value.left(kProfileValueMax);
-    }
-    return QString();
-}
-
-std::optional<QString> lineScan(const QByteArray& bytes, const QString& key)
-{
-    const QStringList lines = splitLines(bytes);
-    for (const QString& line : lines) {
-        if (!line.startsWith(key, Qt::CaseSensitive))
-            continue;
-        const QString rest = line.mid(key.size() + 1);
-        if (rest.size() < 2)
-            return std::nullopt;
-        return rest.mid(1, rest.size() - 2);
-    }
-    return QString();
 }
 
 // The property that holds a control's caption, or null when it has none.
@@ -138,18 +93,10 @@ bool safeLanguageName(const QString& name)
 
 std::optional<QString> MLSReadIni(const QString& file, const QString& section, const QString& key)
 {
-    QFile f(file);
-    const QFileInfo info(file);
-    if (!info.exists() || !info.isFile())
+    const auto ini = IniFile::open(file);
+    if (!ini)
         return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const qint64 size = f.size();
-    const QByteArray bytes = f.readAll();
-    f.close();
-    if (size <= kProfileLimit)
-        return profileRead(bytes, section, key);
-    return lineScan(bytes, key);
+    return ini->value(section, key);
 }
 
 bool MLSWriteIni(const QString& file, const QString& section, const QString& key, const QString& value)
@@ -199,7 +146,9 @@ bool MLSWriteIni(const QString& file, const QString& section, const QString& key
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write(Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    return out.commit();
+    const bool written = out.commit();
+    IniFile::forget(file);
+    return written;
 }
 
 QString MLSSettingsFile()
@@ -233,11 +182,23 @@ QString MLSLanguageFile()
     return ProgramFolder::file(MLSCurrentLanguage + QStringLiteral(".lng"));
 }
 
+QString MLSLanguageInUse(const QString& stored)
+{
+    auto present = [](const QString& name) {
+        return safeLanguageName(name)
+               && QFileInfo(ProgramFolder::file(name + QStringLiteral(".lng"))).isFile();
+    };
+    if (stored.isEmpty() || present(stored))
+        return stored;
+    const QString italiano = QStringLiteral("Italiano");
+    return present(italiano) ? italiano : stored;
+}
+
 QString MLSGetString(const QString& key)
 {
     if (MLSCurrentLanguage.isEmpty()) {
         if (auto stored = MLSReadStoredLanguage())
-            MLSCurrentLanguage = *stored;
+            MLSCurrentLanguage = MLSLanguageInUse(*stored);
     }
     const QString file = MLSLanguageFile();
     if (file.isEmpty())

@@ -38,7 +38,8 @@ extern QString MLSCurrentLanguage;
 // section or key is missing; larger files: the first line (of any section) that
 // begins with the key exactly, less the key, the "=" and the first and last
 // characters.  std::nullopt when the read fails (no such file; in a large file,
-// a matching line with fewer than two characters after the "=").
+// a matching line with fewer than two characters after the "=").  The file is
+// decoded once and kept (IniFile) while its size and modification time stay.
 std::optional<QString> MLSReadIni(const QString& file, const QString& section, const QString& key);
 
 // Stores one value (creating the file, section and key as needed), written in
@@ -63,6 +64,10 @@ QString MLSSettingsFile();
 // that gives nothing, from the program folder's.  nullopt when neither file
 // can be read.
 std::optional<QString> MLSReadStoredLanguage();
+// The language to use for a stored choice: the stored name while its file is
+// in the program folder; when a language file has gone (removed, renamed),
+// Italiano if that is there.  The stored choice itself is left as it is.
+QString MLSLanguageInUse(const QString& stored);
 // Stores the choice of language in the config folder's LangSetting.ini.
 bool MLSStoreLanguage(const QString& language);
 

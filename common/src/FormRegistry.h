@@ -3,8 +3,8 @@
 
 #include <functional>
 
-// The windows the main menu opens, by entry number: 0 Form1, 1-5 Form2-Form6,
-// 6-8 Form7-Form9.  Each window's .cpp registers itself with a static object:
+// The windows a program's main menu opens, by entry number (each program has
+// its own numbering).  Each window's .cpp registers itself with a static object:
 //
 //   static FormRegistry::Registrar registrar(0, [] { Form1::instance().mostra(); });
 //
@@ -15,6 +15,8 @@ void add(int entry, std::function<void()> show);
 // Shows the window of an entry; false (and nothing happens) when none is registered.
 bool show(int entry);
 bool has(int entry);
+// Forgets the window of an entry (tests that need an entry without a window).
+void remove(int entry);
 
 struct Registrar
 {

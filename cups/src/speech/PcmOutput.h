@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+
+// Where the speaker's sound goes: 16-bit signed mono samples at the rate
+// given to begin().  The program uses AudioSinkOutput; tests put a counting
+// fake in its place.
+class PcmOutput
+{
+public:
+    virtual ~PcmOutput() = default;
+    // Speech is about to be written after a stop (or for the first time).
+    virtual void begin(int sampleRate) = 0;
+    // Plays after what was written before, without waiting.
+    virtual void write(const QByteArray& pcm) = 0;
+    // Silences at once and drops whatever was written and not yet played.
+    virtual void stop() = 0;
+};

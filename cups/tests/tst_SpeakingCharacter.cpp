@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The speaking character: its files, its loading (also of broken files), the
+// arithmetic that places and grows it, its balloon and its moving mouth.
+#include "CharacterFiles.h"
+#include "CharacterPlacement.h"
+#include "PcmOutput.h"
+#include "SpeakingCharacter.h"
+#include "Speaker.h"
+#include "SpeechBalloon.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray builtInArt()
+{
+    QFile f(CharacterFiles::builtInPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+} // namespace
+
+class TestSpeakingCharacter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void characterList();
+    void pathForLooksUpWithoutCase();
+    void unknownNameLoadsOurCharacter_data();
+    void unknownNameLoadsOurCharacter();
+    void namedFileIsLoaded();
+    void brokenFileLeavesNoCharacter_data();
+    void brokenFileLeavesNoCharacter();
+
+    void positionFromTwips_data();
+    void positionFromTwips();
+    void positionFromLiveGeometry();
+    void growsTwentyEachActivationUpToTwice();
+
+    void balloonStyleKeepsOtherBits();
+    void speakingMovesMouthAndShowsBalloon();
+    void stopAllClosesMouthAndBalloon();
+    void balloonHiddenWhenStyleSaysSo();
+    void reducedBalloonShowsTwoLines();
+    void drawsItself();
+
+private:
+    QWidget* m_window = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void TestSpeakingCharacter::init()
+{
+    delete m_window;
+    m_window = new QWidget;
+    m_window->resize(1280, 1000);
+}
+
+void TestSpeakingCharacter::characterList()
+{
+    QTemporaryDir dir;
+    const QByteArray art = builtInArt();
+    QVERIFY(!art.isEmpty());
+    writeFile(dir.filePath("robby.chr"), art);
+    writeFile(dir.filePath("TAZZINA.CHR"), art);
+    writeFile(dir.filePath("mio amico.chr"), art);
+    writeFile(dir.filePath("note.txt"), "x");
+    writeFile(dir.filePath("vecchio.chrx"), art);
+    QVERIFY(QDir(dir.path()).mkdir("cartella.chr"));
+    QCOMPARE(CharacterFiles::list(dir.path()),
+             (QStringList{QStringLiteral("Mio Amico"), QStringLiteral("Robby"), QStringLiteral("Tazzina")}));
+    QVERIFY(CharacterFiles::list(dir.filePath("manca")).isEmpty());
+}
+
+void TestSpeakingCharacter::pathForLooksUpWithoutCase()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("Robby.chr"), builtInArt());
+    QCOMPARE(CharacterFiles::pathFor(dir.path(), QStringLiteral("ROBBY")), dir.filePath("Robby.chr"));
+    QVERIFY(CharacterFiles::pathFor(dir.path(), QStringLiteral("Merlin")).isEmpty());
+    QVERIFY(CharacterFiles::pathFor(dir.path(), QStringLiteral("../Robby")).isEmpty());
+    QVERIFY(CharacterFiles::pathFor(dir.path(), QString()).isEmpty());
+}
+
+void TestSpeakingCharacter::unknownNameLoadsOurCharacter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the stored default") << "Merlin";
+    QTest::newRow("empty") << "";
+    QTest::newRow("ours") << "Tazzina";
+}
+
+void TestSpeakingCharacter::unknownNameLoadsOurCharacter()
+{
+    QFETCH(QString, name);
+    QTemporaryDir empty;
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(name, empty.path()));
+    QVERIFY(c.isLoaded());
+    QCOMPARE(c.name(), name);
+    QCOMPARE(c.designSize(), QSize(128, 144));
+    QCOMPARE(c.size(), c.designSize());
+    QVERIFY(c.isHidden()); // loaded, not shown
+}
+
+void TestSpeakingCharacter::namedFileIsLoaded()
+{
+    QTemporaryDir dir;
+    QByteArray art = builtInArt();
+    art.replace("width=\"128\" height=\"144\"", "width=\"100\" height=\"150\"");
+    writeFile(dir.filePath("robby.chr"), art);
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(QStringLiteral("Robby"), dir.path()));
+    QCOMPARE(c.designSize(), QSize(100, 150));
+}
+
+void TestSpeakingCharacter::brokenFileLeavesNoCharacter_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray art = builtInArt();
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("not a picture") << QByteArray("ACS\x00\x01\x02 binary agent data", 24);
+    QTest::newRow("cut in half") << art.left(art.size() / 2);
+    QByteArray noMouth = art;
+    noMouth.replace("data-part=\"mouth-2\"", "data-part=\"bocca\"");
+    QTest::newRow("a mouth missing") << noMouth;
+    QByteArray huge = art;
+    huge.replace("width=\"128\" height=\"144\"", "width=\"30000\" height=\"30000\"");
+    QTest::newRow("absurd size") << huge;
+}
+
+void TestSpeakingCharacter::brokenFileLeavesNoCharacter()
+{
+    QFETCH(QByteArray, data);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("rotto.chr"), data);
+    m_window->show();
+    SpeakingCharacter c(m_window);
+    QVERIFY(!c.load(QStringLiteral("Rotto"), dir.path()));
+    QVERIFY(!c.isLoaded());
+    // Every call goes on without effect.
+    c.setBalloonStyle(SpeakingCharacter::BalloonOn);
+    c.setBalloonFont(QStringLiteral("Arial"), 14);
+    c.setVoiceMode(QStringLiteral("{it+f3}"));
+    c.setCharacterWidth(c.characterWidth() + 20);
+    c.show();
+    QVERIFY(c.isHidden());
+    c.speak(QStringLiteral("Ciao"));
+    QVERIFY(!c.isSpeaking());
+    QVERIFY(c.balloon()->isHidden());
+    c.stopAll();
+    c.hide();
+}
+
+void TestSpeakingCharacter::positionFromTwips_data()
+{
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<float>("width");
+    QTest::addColumn<float>("height");
+    QTest::addColumn<QPoint>("expected");
+    // 4525 / 15 = 301.67 and 3525 / 15 = 235.
+    QTest::newRow("true/false window") << 3960.0 << 2640.0 << 1695.f << 2655.f << QPoint(302, 235);
+    QTest::newRow("same/different window") << 6960.0 << 1920.0 << 2055.f << 1815.f << QPoint(510, 168);
+    // 1507.5 / 15 = 100.5 -> 100 and 1522.5 / 15 = 101.5 -> 102.
+    QTest::newRow("pixel halves to even") << 1507.5 << 1522.5 << 0.f << 0.f << QPoint(100, 102);
+    // 1696.5 -> 1696, a third 565; 1697.5 -> 1698, a third 566.
+    QTest::newRow("extent halves to even") << 0.0 << 0.0 << 1696.5f << 1697.5f << QPoint(38, 38);
+    QTest::newRow("negative truncates toward zero") << -100.0 << 0.0 << -50.f << 0.f << QPoint(-8, 0);
+    QTest::newRow("16-bit") << 1.0e9 << -1.0e9 << 0.f << 0.f << QPoint(32767, -32768);
+}
+
+void TestSpeakingCharacter::positionFromTwips()
+{
+    QFETCH(double, left);
+    QFETCH(double, top);
+    QFETCH(float, width);
+    QFETCH(float, height);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CharacterPlacement::fromTwips(left, top, width, height, 15, 15), expected);
+}
+
+void TestSpeakingCharacter::positionFromLiveGeometry()
+{
+    // The marker box at its design place, and after the window was rescaled:
+    // 6600 + 2820 / 3 = 7540 twips, 502.67 pixels.
+    QCOMPARE(CharacterPlacement::fromGeometry(QRect(264, 176, 113, 177)), QPoint(302, 235));
+    QCOMPARE(CharacterPlacement::fromGeometry(QRect(440, 293, 188, 295)), QPoint(503, 391));
+}
+
+void TestSpeakingCharacter::growsTwentyEachActivationUpToTwice()
+{
+    const QSize design(128, 144);
+    QSize s = design;
+    for (int i = 0; i < 3; ++i)
+        s = CharacterPlacement::grown(s, design);
+    QCOMPARE(s, QSize(188, 204));
+    for (int i = 0; i < 3000; ++i) // a long morning of activations
+        s = CharacterPlacement::grown(s, design);
+    QCOMPARE(s, QSize(256, 288));
+}
+
+void TestSpeakingCharacter::balloonStyleKeepsOtherBits()
+{
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(QStringLiteral("Merlin")));
+    c.setBalloonStyle(0x10 | SpeakingCharacter::BalloonSizeToText);
+    QCOMPARE(c.balloonStyle(), 0x12);
+    QVERIFY(c.balloon()->isSizedToText());
+    c.setBalloonStyle(0x10 | SpeakingCharacter::BalloonOn);
+    QVERIFY(!c.balloon()->isSizedToText());
+    c.setBalloonFont(QStringLiteral("DejaVu Sans"), 20);
+    QCOMPARE(c.balloonFontName(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(c.balloon()->balloonFont().pointSize(), 20);
+}
+
+void TestSpeakingCharacter::speakingMovesMouthAndShowsBalloon()
+{
+    m_window->show();
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(QStringLiteral("Merlin")));
+    c.setOutput(nullptr);
+    c.setCharacterLeft(400);
+    c.setCharacterTop(500);
+    c.show();
+    QSignalSpy finished(c.speaker(), &Speaker::finished);
+    const QString text = QStringLiteral("La brolla rossa ha il cucchiaino.");
+    c.speak(QStringLiteral("\\Spd=130\\\\Pit=100\\") + text);
+    QVERIFY(c.isSpeaking());
+    QVERIFY(!c.balloon()->isHidden());
+    QCOMPARE(c.balloon()->text(), text); // the tags are not shown
+    QCOMPARE(c.balloon()->visibleLines().join(u' '), text);
+    // The balloon stands above the character, inside the window.
+    QVERIFY(c.balloon()->geometry().bottom() <= c.geometry().top() + 10);
+    QVERIFY(m_window->rect().contains(c.balloon()->geometry()));
+
+    QSet<int> mouths;
+    QElapsedTimer clock;
+    clock.start();
+    while (finished.isEmpty() && clock.elapsed() < 8000) {
+        QTest::qWait(20);
+        mouths.insert(c.mouthShape());
+    }
+    QCOMPARE(finished.size(), 1);
+    QVERIFY2(mouths.size() >= 3, "the mouth takes several shapes while speaking");
+    QTRY_COMPARE(c.mouthShape(), 0);
+    QTRY_VERIFY(c.balloon()->isHidden()); // shortly after the last word
+}
+
+void TestSpeakingCharacter::stopAllClosesMouthAndBalloon()
+{
+    m_window->show();
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(QStringLiteral("Merlin")));
+    c.setOutput(nullptr);
+    c.show();
+    c.speak(QStringLiteral("Una frase che verrà interrotta prima della fine, di sicuro."));
+    QTRY_VERIFY(c.mouthShape() != 0);
+    c.stopAll();
+    QVERIFY(!c.isSpeaking());
+    QCOMPARE(c.mouthShape(), 0);
+    QVERIFY(c.balloon()->isHidden());
+}
+
+void TestSpeakingCharacter::balloonHiddenWhenStyleSaysSo()
+{
+    m_window->show();
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(QStringLiteral("Merlin")));
+    c.setOutput(nullptr);
+    c.setBalloonStyle(SpeakingCharacter::BalloonSizeToText);
+    c.show();
+    c.speak(QStringLiteral("Ciao."));
+    QVERIFY(c.isSpeaking());
+    QVERIFY(c.balloon()->isHidden());
+    c.stopAll();
+
+    // A hidden character speaks without a balloon too (the exercises speak
+    // whether or not the character is shown).
+    c.setBalloonStyle(SpeakingCharacter::BalloonOn | SpeakingCharacter::BalloonSizeToText);
+    c.hide();
+    c.speak(QStringLiteral("Ciao."));
+    QVERIFY(c.isSpeaking());
+    QVERIFY(c.balloon()->isHidden());
+}
+
+void TestSpeakingCharacter::reducedBalloonShowsTwoLines()
+{
+    m_window->show();
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(QStringLiteral("Merlin")));
+    c.setOutput(nullptr);
+    c.setCharacterTop(600);
+    c.show();
+    const QString text = QStringLiteral(
+        "Il fumetto avrà dimensioni ridotte e rimmarà visibile solo una parte del testo, "
+        "mentre il resto scorre a mano a mano che le parole vengono dette ad alta voce.");
+    c.speak(text);
+    const int all = int(c.balloon()->visibleLines().size());
+    QVERIFY(all > 2);
+    const int fullHeight = c.balloon()->height();
+    c.stopAll();
+
+    c.setBalloonStyle(SpeakingCharacter::BalloonOn);
+    c.speak(text);
+    QCOMPARE(c.balloon()->visibleLines().size(), 2);
+    QVERIFY(c.balloon()->height() < fullHeight);
+    // The lines follow the words: the last line is shown by the end.
+    QSignalSpy finished(c.speaker(), &Speaker::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QVERIFY(c.balloon()->visibleLines().last().endsWith(QStringLiteral("voce.")));
+}
+
+void TestSpeakingCharacter::drawsItself()
+{
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(QStringLiteral("Merlin")));
+    c.setCharacterWidth(256);
+    c.setCharacterHeight(288);
+    QImage img(c.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    c.render(&img, {}, {}, QWidget::DrawChildren);
+    // The cup's body fills the middle; the corners stay clear.
+    QVERIFY(qAlpha(img.pixel(128, 200)) == 255);
+    QCOMPARE(qAlpha(img.pixel(2, 286)), 0);
+    QVERIFY(img.pixelColor(170, 200).red() > 200);
+}
+
+QTEST_MAIN(TestSpeakingCharacter)
+#include "tst_SpeakingCharacter.moc"

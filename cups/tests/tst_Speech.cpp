@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The voice: speech tags, the voice prefix, espeak-ng synthesis, the voices
+// offered, and the speaker's queue against a counting output.
+#include "EspeakEngine.h"
+#include "PcmOutput.h"
+#include "Speaker.h"
+#include "SpeechTags.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// Counts what the speaker writes, and when it is told to stop.
+struct CountingOutput : PcmOutput
+{
+    struct Log
+    {
+        int begins = 0;
+        int buffers = 0;
+        qint64 bytes = 0;
+        int stops = 0;
+        int buffersAtLastStop = 0;
+    };
+    explicit CountingOutput(std::shared_ptr<Log> l) : log(std::move(l)) {}
+    void begin(int) override { ++log->begins; }
+    void write(const QByteArray& pcm) override
+    {
+        ++log->buffers;
+        log->bytes += pcm.size();
+    }
+    void stop() override
+    {
+        ++log->stops;
+        log->buffersAtLastStop = log->buffers;
+    }
+    std::shared_ptr<Log> log;
+};
+
+} // namespace
+
+class TestSpeech : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parseTags_data();
+    void parseTags();
+    void rateAndPitchTable_data();
+    void rateAndPitchTable();
+    void voicePrefix_data();
+    void voicePrefix();
+    void prefixedTextParsesBack();
+
+    void synthesisOfItalianSentence();
+    void synthesisIsStoppedByCallback();
+    void voicesAreItalianWithStableIds();
+    void voiceModeChoosesVoice_data();
+    void voiceModeChoosesVoice();
+
+    void queuedTextsAreSpokenInOrder();
+    void stopAllSilencesAndClearsQueue();
+    void silentWithoutOutputButTimed();
+};
+
+void TestSpeech::parseTags_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("pitch");
+    QTest::addColumn<QString>("spoken");
+
+    QTest::newRow("no tags") << "Ciao." << 130 << 100 << "Ciao.";
+    QTest::newRow("both") << "\\Spd=200\\\\Pit=80\\La brolla è rossa." << 200 << 80 << "La brolla è rossa.";
+    QTest::newRow("pitch first") << "\\Pit=300\\\\Spd=60\\x" << 60 << 300 << "x";
+    QTest::newRow("lower case name") << "\\spd=90\\ciao" << 90 << 100 << "ciao";
+    QTest::newRow("negative") << "\\Spd=-5\\ciao" << -5 << 100 << "ciao";
+    QTest::newRow("later wins") << "\\Spd=60\\\\Spd=70\\ciao" << 70 << 100 << "ciao";
+    QTest::newRow("blank after prefix kept") << "\\Spd=150\\ ciao" << 150 << 100 << " ciao";
+    QTest::newRow("only tags") << "\\Spd=130\\\\Pit=100\\" << 130 << 100 << "";
+    QTest::newRow("unclosed tag is text") << "\\Spd=130 ciao" << 130 << 100 << "\\Spd=130 ciao";
+    QTest::newRow("no number is text") << "\\Spd=\\ciao" << 130 << 100 << "\\Spd=\\ciao";
+    QTest::newRow("unknown tag ends tags") << "\\Vol=50\\\\Spd=90\\ciao" << 130 << 100 << "\\Vol=50\\\\Spd=90\\ciao";
+    QTest::newRow("tag inside text is text") << "Ciao \\Spd=90\\ a tutti" << 130 << 100 << "Ciao \\Spd=90\\ a tutti";
+    QTest::newRow("empty") << "" << 130 << 100 << "";
+}
+
+void TestSpeech::parseTags()
+{
+    QFETCH(QString, text);
+    QFETCH(int, speed);
+    QFETCH(int, pitch);
+    QFETCH(QString, spoken);
+    const SpeechTags::Parsed p = SpeechTags::parse(text);
+    QCOMPARE(p.speed, speed);
+    QCOMPARE(p.pitch, pitch);
+    QCOMPARE(p.text, spoken);
+}
+
+void TestSpeech::rateAndPitchTable_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("pitch");
+    // Points of the tables, values between them, and beyond both ends.
+    QTest::newRow("below") << -5 << 80 << 10;
+    QTest::newRow("50") << 50 << 80 << 10;
+    QTest::newRow("70") << 70 << 105 << 26;
+    QTest::newRow("90") << 90 << 130 << 42;
+    QTest::newRow("100") << 100 << 141 << 50;
+    QTest::newRow("130") << 130 << 175 << 56;
+    QTest::newRow("200") << 200 << 277 << 70;
+    QTest::newRow("250") << 250 << 350 << 77;
+    QTest::newRow("400") << 400 << 350 << 99;
+    QTest::newRow("above") << 32767 << 350 << 99;
+}
+
+void TestSpeech::rateAndPitchTable()
+{
+    QFETCH(int, value);
+    QFETCH(int, rate);
+    QFETCH(int, pitch);
+    QCOMPARE(SpeechTags::espeakRate(value), rate);
+    QCOMPARE(SpeechTags::espeakPitch(value), pitch);
+}
+
+void TestSpeech::voicePrefix_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("pitch");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("defaults") << 130 << 100 << "\\Spd=130\\\\Pit=100\\";
+    QTest::newRow("scroll bar moved") << 200 << 100 << "\\Spd=200\\\\Pit=100\\";
+    QTest::newRow("negative, no blank") << -7 << 50 << "\\Spd=-7\\\\Pit=50\\";
+}
+
+void TestSpeech::voicePrefix()
+{
+    QFETCH(int, speed);
+    QFETCH(int, pitch);
+    QFETCH(QString, prefix);
+    QCOMPARE(SpeechTags::voicePrefix(speed, pitch), prefix);
+    if (QTest::currentDataTag() == QByteArray("defaults"))
+        QCOMPARE(prefix.size(), 18);
+}
+
+void TestSpeech::prefixedTextParsesBack()
+{
+    const QString text = SpeechTags::voicePrefix(210, 340) + QStringLiteral("Questa è la mia voce.");
+    const SpeechTags::Parsed p = SpeechTags::parse(text);
+    QCOMPARE(p.speed, 210);
+    QCOMPARE(p.pitch, 340);
+    QCOMPARE(p.text, QStringLiteral("Questa è la mia voce."));
+}
+
+void TestSpeech::synthesisOfItalianSentence()
+{
+    EspeakEngine& engine = EspeakEngine::instance();
+    QVERIFY2(engine.isAvailable(), "espeak-ng data (package espeak-ng-data) is needed");
+    const QString text = QStringLiteral("La brolla gialla ha il piattino e il biscotto.");
+    QByteArray pcm;
+    QList<EspeakEngine::WordMark> words;
+    QVERIFY(engine.synthesize(QStringLiteral("it"), SpeechTags::espeakRate(130), SpeechTags::espeakPitch(100), text,
+                              [&](const qint16* s, int n, const QList<EspeakEngine::WordMark>& w) {
+                                  pcm.append(reinterpret_cast<const char*>(s), qsizetype(n) * 2);
+                                  words += w;
+                                  return true;
+                              }));
+    const qint64 samples = pcm.size() / 2;
+    const double seconds = double(samples) / engine.sampleRate();
+    // Eight words at about three words a second.
+    QVERIFY2(seconds > 1.2 && seconds < 6.0, qPrintable(QString::number(seconds)));
+    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+    double energy = 0;
+    int peak = 0;
+    for (qint64 i = 0; i < samples; ++i) {
+        energy += double(s[i]) * s[i];
+        peak = qMax(peak, std::abs(int(s[i])));
+    }
+    QVERIFY(peak > 3000);
+    QVERIFY(std::sqrt(energy / double(samples)) > 300);
+
+    // One mark per word, at the word's place in the text, in time order.
+    const QStringList expected = text.chopped(1).split(u' ');
+    QCOMPARE(words.size(), expected.size());
+    for (int i = 0; i < words.size(); ++i) {
+        QCOMPARE(text.mid(words[i].textPosition, words[i].length), expected[i]);
+        if (i > 0)
+            QVERIFY(words[i].audioMs > words[i - 1].audioMs);
+    }
+}
+
+void TestSpeech::synthesisIsStoppedByCallback()
+{
+    EspeakEngine& engine = EspeakEngine::instance();
+    int calls = 0;
+    const bool done = engine.synthesize(QStringLiteral("it"), 175, 50,
+                                        QStringLiteral("Una frase lunga che non arriverà mai alla fine perché si ferma."),
+                                        [&](const qint16*, int, const QList<EspeakEngine::WordMark>&) {
+                                            ++calls;
+                                            return false;
+                                        });
+    QVERIFY(!done);
+    QCOMPARE(calls, 1);
+    // The engine is ready for the next text at once.
+    int next = 0;
+    QVERIFY(engine.synthesize(QStringLiteral("it"), 175, 50, QStringLiteral("Sì."),
+                              [&](const qint16*, int n, const QList<EspeakEngine::WordMark>&) {
+                                  next += n;
+                                  return true;
+                              }));
+    QVERIFY(next > 0);
+}
+
+void TestSpeech::voicesAreItalianWithStableIds()
+{
+    const QList<EspeakEngine::Voice> voices = EspeakEngine::instance().italianVoices();
+    QVERIFY(voices.size() > 5);
+    QCOMPARE(voices.first().id, QStringLiteral("it"));
+    QCOMPARE(voices.first().name, QStringLiteral("Italiano"));
+    QSet<QString> ids;
+    bool hasF3 = false;
+    for (const EspeakEngine::Voice& v : voices) {
+        QVERIFY2(v.id == QStringLiteral("it") || v.id.startsWith(QStringLiteral("it+")), qPrintable(v.id));
+        QVERIFY(!ids.contains(v.id));
+        ids.insert(v.id);
+        hasF3 = hasF3 || v.id == QStringLiteral("it+f3");
+    }
+    QVERIFY(hasF3);
+    // Listed the same way every time.
+    QCOMPARE(EspeakEngine::instance().italianVoices().size(), voices.size());
+}
+
+void TestSpeech::voiceModeChoosesVoice_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("voice");
+    QTest::newRow("stored default of the old engine") << "{7EF71701-A92D-11d1-B17B-0020AFED142E}" << "it";
+    QTest::newRow("empty after a failed choice") << "" << "it";
+    QTest::newRow("braced variant") << "{it+f3}" << "it+f3";
+    QTest::newRow("bare variant") << "it+m2" << "it+m2";
+    QTest::newRow("case") << "{IT+F3}" << "it+f3";
+    QTest::newRow("unknown variant") << "{it+nessuna}" << "it";
+    QTest::newRow("another language") << "{en}" << "it";
+}
+
+void TestSpeech::voiceModeChoosesVoice()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, voice);
+    QCOMPARE(EspeakEngine::instance().voiceIdForMode(mode), voice);
+}
+
+void TestSpeech::queuedTextsAreSpokenInOrder()
+{
+    Speaker speaker;
+    auto log = std::make_shared<CountingOutput::Log>();
+    speaker.setOutput(std::make_unique<CountingOutput>(log));
+    QSignalSpy started(&speaker, &Speaker::started);
+    QSignalSpy finished(&speaker, &Speaker::finished);
+    QSignalSpy idle(&speaker, &Speaker::idle);
+
+    speaker.speak(QStringLiteral("\\Spd=250\\\\Pit=100\\Uno."));
+    speaker.speak(QStringLiteral("\\Spd=250\\\\Pit=100\\Due."));
+    QVERIFY(speaker.isSpeaking());
+    QCOMPARE(speaker.queuedCount(), 1);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.at(0).at(0).toString(), QStringLiteral("Uno."));
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+    QCOMPARE(started.size(), 2);
+    QCOMPARE(started.at(1).at(0).toString(), QStringLiteral("Due."));
+    QTRY_COMPARE(idle.size(), 1);
+    QVERIFY(!speaker.isSpeaking());
+    QVERIFY(log->buffers >= 2);
+    QCOMPARE(log->stops, 0);
+    // Both texts were written whole: at least a tenth of a second each.
+    QVERIFY(log->bytes > 2 * EspeakEngine::instance().sampleRate() / 5);
+}
+
+void TestSpeech::stopAllSilencesAndClearsQueue()
+{
+    Speaker speaker;
+    auto log = std::make_shared<CountingOutput::Log>();
+    speaker.setOutput(std::make_unique<CountingOutput>(log));
+    QSignalSpy started(&speaker, &Speaker::started);
+    QSignalSpy finished(&speaker, &Speaker::finished);
+
+    speaker.speak(QStringLiteral("Questa frase è piuttosto lunga e non verrà detta fino in fondo, mai."));
+    speaker.speak(QStringLiteral("Neanche questa."));
+    QTRY_VERIFY(log->buffers > 0);
+    speaker.stopAll();
+    QCOMPARE(log->stops, 1);
+    QVERIFY(!speaker.isSpeaking());
+    QCOMPARE(speaker.queuedCount(), 0);
+
+    // Nothing more of the stopped text reaches the output.
+    const int afterStop = log->buffers;
+    QTest::qWait(300);
+    QCOMPARE(log->buffers, afterStop);
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(started.size(), 1);
+
+    // The exercises' speaking step: stop everything, then the new text.
+    speaker.speak(QStringLiteral("Sì."));
+    QCOMPARE(started.size(), 2);
+    QCOMPARE(started.last().at(0).toString(), QStringLiteral("Sì."));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+    QVERIFY(log->buffers > afterStop);
+}
+
+void TestSpeech::silentWithoutOutputButTimed()
+{
+    Speaker speaker;
+    speaker.setOutput(nullptr);
+    QSignalSpy words(&speaker, &Speaker::wordStarted);
+    QSignalSpy finished(&speaker, &Speaker::finished);
+    QElapsedTimer clock;
+    clock.start();
+    speaker.speak(QStringLiteral("La brolla è rossa."));
+    QVERIFY(clock.elapsed() < 100); // speak() never waits
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+    // It lasted about as long as the words take to say.
+    QVERIFY2(clock.elapsed() > 600, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(words.size(), 4);
+    QCOMPARE(words.at(3).at(0).toInt(), 12); // "rossa"
+}
+
+QTEST_MAIN(TestSpeech)
+#include "tst_Speech.moc"
