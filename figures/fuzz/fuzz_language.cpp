@@ -2,8 +2,10 @@
 // The language files and their INI reader and writer: the input's bytes are a
 // language file (made longer than 64000 bytes when the tail asks, so that the
 // rules of large files read it), its tail names the section, key and value read
-// and written, and the window whose texts the file gives.
+// and written, and the window whose texts the file gives.  The file read from
+// disk gives what its bytes give.
 #include "FuzzSupport.h"
+#include "IniFile.h"
 #include "modLanguageSupport.h"
 
 #include <QAction>
@@ -21,15 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSupport::Bytes in(input.ops);
     QByteArray bytes = input.file;
     if (in.byte() & 1) {
-        QByteArray filler = ";" + QByteArray(78, '-') + "\r\n";
-        bytes.prepend(filler.repeated(64000 / filler.size() + 1));
+        bytes.prepend(";" + QByteArray(64000, '-') + "\r\n");
     }
     const QString file = folder + QStringLiteral("/Fuzz.lng");
     if (!FuzzSupport::write(file, bytes))
         return 0;
     const QString section = in.text(12), key = in.text(24), value = in.text(40);
 
-    MLSReadIni(file, section, key);
+    // Each input on its own: no parse kept from the one before (a rewrite in
+    // the same clock tick, of the same size, would look unchanged).
+    IniFile::forgetAll();
+    if (MLSReadIni(file, section, key) != IniFile::fromBytes(bytes)->value(section, key))
+        abort();
     MLSReadIni(file, QStringLiteral("Strings"), QStringLiteral("0001"));
     MLSCurrentLanguage = QStringLiteral("Fuzz");
     MLSGetString(key);
