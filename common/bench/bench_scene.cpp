@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Painting a movie of 60 figures at 1920 x 1080, and one drag step.
+// Painting a movie of 60 figures at 1920 x 1080, and one drag step; the
+// exercise movies opened and drawn.  Each benchmark also gives its time as a
+// multiple of filling the same 1920 x 1080 frame in the same run (x_fill).
 #include "Scene.h"
 #include "SceneCache.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -98,6 +107,166 @@ SixtyFigures& fixture()
     static SixtyFigures f;
     return f;
 }
+
+// The yardstick: one fillRect of the whole 1920 x 1080 frame (median of 101).
+double fillSeconds()
+{
+    QImage img(1920, 1080, QImage::Format_RGB32);
+    std::vector<double> times;
+    for (int i = 0; i < 101; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        QPainter p(&img);
+        p.fillRect(QRect(0, 0, 1920, 1080), QColor(i & 1 ? 0xFFFFCC : 0xCCFFFF));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + 50, times.end());
+    return times[50];
+}
+
+// Times the body of each iteration and reports it against the fill.
+class Yardstick
+{
+public:
+    explicit Yardstick(benchmark::State& state) : m_state(state), m_fill(fillSeconds()) {}
+    ~Yardstick()
+    {
+        const double each = m_iterations ? m_total / m_iterations : 0;
+        m_state.counters["fill_ms"] = m_fill * 1e3;
+        m_state.counters["x_fill"] = m_fill > 0 ? each / m_fill : 0;
+    }
+    template <typename F> void time(F&& body)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        m_total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++m_iterations;
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_fill;
+    double m_total = 0;
+    long m_iterations = 0;
+};
+
+void BM_Fill(benchmark::State& state)
+{
+    QImage img(1920, 1080, QImage::Format_RGB32);
+    Yardstick y(state);
+    int i = 0;
+    for (auto _ : state) {
+        y.time([&] {
+            QPainter p(&img);
+            p.fillRect(QRect(0, 0, 1920, 1080), QColor(++i & 1 ? 0xFFFFCC : 0xCCFFFF));
+        });
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_Fill)->Unit(benchmark::kMillisecond);
+
+// A player window of 1920 x 1080 on the sixty figures.
+struct Window
+{
+    Scene& scene;
+    SceneCache cache;
+    QImage image{1920, 1080, QImage::Format_RGB32};
+    QRect target{0, 0, 1920, 1080};
+    QRect dirty;
+    QMetaObject::Connection conn;
+    explicit Window(Scene& s) : scene(s), cache(&s)
+    {
+        conn = QObject::connect(&s, &Scene::changed, [this](const QRectF& r) {
+            const QRect a = cache.stageChanged(r);
+            dirty |= a.isNull() ? target : a;
+        });
+        dirty = target;
+        paint();
+    }
+    ~Window() { QObject::disconnect(conn); }
+    void paint()
+    {
+        QPainter p(&image);
+        p.setClipRect(dirty);
+        cache.paint(&p, target, dirty, 1.0);
+        dirty = QRect();
+    }
+};
+
+// The whole stage drawn again from the images of its clips (an exposed
+// window, a root frame, anything that covers the stage).
+void BM_FullRedraw(benchmark::State& state)
+{
+    Window w(fixture().scene);
+    Yardstick y(state);
+    for (auto _ : state) {
+        y.time([&] {
+            w.cache.invalidate();
+            w.dirty = w.target;
+            w.paint();
+        });
+        benchmark::DoNotOptimize(w.image.constBits());
+    }
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+// The background changes colour.
+void BM_BGColorChange(benchmark::State& state)
+{
+    Window w(fixture().scene);
+    Yardstick y(state);
+    int i = 0;
+    for (auto _ : state) {
+        y.time([&] {
+            w.scene.setBGColor(++i & 1 ? QStringLiteral("CCFFFF") : QStringLiteral("FFFFCC"));
+            w.paint();
+        });
+        benchmark::DoNotOptimize(w.image.constBits());
+    }
+}
+BENCHMARK(BM_BGColorChange)->Unit(benchmark::kMillisecond);
+
+// Every clip rasterised again (a new window size, or the first picture of a
+// window).
+void BM_FirstDraw(benchmark::State& state)
+{
+    Window w(fixture().scene);
+    Yardstick y(state);
+    for (auto _ : state) {
+        y.time([&] {
+            w.scene.releaseImages();
+            w.cache.invalidate();
+            w.dirty = w.target;
+            w.paint();
+        });
+        benchmark::DoNotOptimize(w.image.constBits());
+    }
+}
+BENCHMARK(BM_FirstDraw)->Unit(benchmark::kMillisecond);
+
+// An exercise opened again: its movie (read before) loaded into the window's
+// scene and the whole stage drawn.
+void BM_OpenExercise(benchmark::State& state)
+{
+    const QString file = QStringLiteral(LURENA_MOVIE_FOLDER "/f%1.svg").arg(state.range(0));
+    if (!QFileInfo::exists(file)) {
+        state.SkipWithError("no movie");
+        return;
+    }
+    Scene scene;
+    scene.setMovie(file);  // read once
+    Window w(scene);
+    Yardstick y(state);
+    for (auto _ : state) {
+        y.time([&] {
+            w.scene.setMovie(file);
+            w.paint();
+        });
+        benchmark::DoNotOptimize(w.image.constBits());
+    }
+}
+BENCHMARK(BM_OpenExercise)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
 
 // Drawing the whole stage from nothing (a new movie, a new window size).
 void BM_FullRender(benchmark::State& state)

@@ -2,19 +2,23 @@
 #include "Scene.h"
 
 #include "ProgramFolder.h"
+#include "SceneCache.h"
 #include "SceneNode.h"
 #include "SvgSceneReader.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QTimer>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 namespace {
 
@@ -165,6 +169,167 @@ void unionBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out,
         unionBounds(c.get(), world, out, false);
 }
 
+// The stage area of the parts of a clip shown only at one of its frames.
+QRectF frameArea(const SceneNode* clip, int frame)
+{
+    QRectF out;
+    std::function<void(const SceneNode*, const QTransform&)> walk = [&](const SceneNode* n,
+                                                                          const QTransform& world) {
+        for (const auto& c : n->children) {
+            if (c->frame >= 0 && c->frameOwner == clip) {
+                if (c->frame == frame)
+                    unionBounds(c.get(), world, out, true);
+            } else if (!c->isClip() && c->kind == SceneNode::Kind::Group && c->displayed) {
+                walk(c.get(), c->transform * world);
+            }
+        }
+    };
+    walk(clip, worldTransform(clip));
+    return out;
+}
+
+// --- Movies read before -----------------------------------------------------
+// A movie file is read once while it stays the same (time and size): opening
+// it again copies the tree read, which shares its paths with it.
+
+struct ReadMovie
+{
+    QDateTime modified;
+    qint64 size = -1;
+    std::unique_ptr<SceneNode> root;
+    QRectF viewBox;
+    QColor background;
+    bool textLaidOut = false;
+};
+
+constexpr int kMoviesKept = 4;
+
+std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>>& moviesRead()
+{
+    static std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>> kept;  // last used at the back
+    return kept;
+}
+
+void markHoldsClip(SceneNode* n)
+{
+    n->holdsClip = n->isClip();
+    for (auto& c : n->children) {
+        markHoldsClip(c.get());
+        n->holdsClip = n->holdsClip || c->holdsClip;
+    }
+}
+
+// What every copy can share: laid out text, the outlines of strokes.
+void prepare(SceneNode* n, bool layOutText)
+{
+    if (layOutText && n->textBlock)
+        SvgSceneReader::layoutText(n);
+    for (auto& c : n->children)
+        prepare(c.get(), layOutText);
+    if (n->kind == SceneNode::Kind::Shape && n->stroke.isValid() && n->strokeWidth > 0 &&
+        !n->path.isEmpty())
+        strokeOutline(n);
+}
+
+std::shared_ptr<ReadMovie> readMovie(const QString& file)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile())
+        return {};
+    const QString key = fi.absoluteFilePath();
+    const QDateTime modified = fi.lastModified();
+    auto& kept = moviesRead();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->first != key)
+            continue;
+        auto m = it->second;
+        kept.erase(it);
+        if (m->modified == modified && m->size == fi.size()) {
+            kept.emplace_back(key, m);
+            return m;
+        }
+        break;
+    }
+    SvgSceneReader::Document doc;
+    if (!SvgSceneReader::readFile(file, doc))
+        return {};
+    auto m = std::make_shared<ReadMovie>();
+    m->modified = modified;
+    m->size = fi.size();
+    m->root = std::move(doc.root);
+    m->viewBox = doc.viewBox;
+    m->background = doc.background;
+    m->textLaidOut = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    markHoldsClip(m->root.get());
+    prepare(m->root.get(), m->textLaidOut);
+    kept.emplace_back(key, m);
+    if (int(kept.size()) > kMoviesKept)
+        kept.erase(kept.begin());
+    return m;
+}
+
+// A copy of a tree read, linked as the reader links it.
+std::unique_ptr<SceneNode> copyTree(const SceneNode* from)
+{
+    std::unique_ptr<SceneNode> root = from->clone(nullptr);
+    QHash<const SceneNode*, SceneNode*> copyOf;
+    std::function<void(const SceneNode*, SceneNode*)> pair = [&](const SceneNode* a, SceneNode* b) {
+        copyOf.insert(a, b);
+        for (size_t i = 0; i < a->children.size(); ++i)
+            pair(a->children[i].get(), b->children[i].get());
+    };
+    pair(from, root.get());
+    std::function<void(const SceneNode*, SceneNode*)> link = [&](const SceneNode* a, SceneNode* b) {
+        b->frameOwner = copyOf.value(a->frameOwner, nullptr);
+        b->colourOwner = copyOf.value(a->colourOwner, nullptr);
+        b->clipPath = a->clipPath;
+        for (auto it = a->childClips.cbegin(); it != a->childClips.cend(); ++it)
+            b->childClips.insert(it.key(), copyOf.value(it.value(), nullptr));
+        for (size_t i = 0; i < a->children.size(); ++i)
+            link(a->children[i].get(), b->children[i].get());
+    };
+    link(from, root.get());
+    return root;
+}
+
+// --- Clip images --------------------------------------------------------------
+// A clip's drawing is kept as images of its runs: the children of a group
+// between two children that hold clips, drawn at once.  An image stays good
+// while what it shows stays the same: the clip's colour and frame, and the
+// group's transform to the device but for a move by whole pixels.  A clip
+// with more than one part also keeps the picture of its whole subtree, good
+// while nothing inside it changes (SceneNode::drawSerial).
+
+struct ClipImage
+{
+    QImage image;
+    int top = 0;                // the image's rows above the picture
+    QRect rect;                 // device pixels, where it was drawn
+    QTransform world;           // the group's transform when drawn
+    double opacity = 1;
+    QColor colour;
+    int frame = 0;
+    quint64 serial = 0;
+    bool partial = false;       // cut to the device area: it cannot move
+    bool valid = false;
+    int framed = -1;            // a run shows frames of its clip (-1: not known)
+};
+
+struct GroupImages
+{
+    std::vector<ClipImage> runs;   // in drawing order
+    ClipImage whole;               // the subtree, for a clip
+    int parts = -1;                // runs and child groups (-1: not counted)
+};
+
+// Counts a change to a clip's drawing in the clip (self) and every clip
+// around it.
+void touch(SceneNode* n, bool self)
+{
+    for (SceneNode* a = self ? n : n->parent; a; a = a->parent)
+        ++a->drawSerial;
+}
+
 } // namespace
 
 struct Scene::Private
@@ -179,6 +344,8 @@ struct Scene::Private
     QHash<QString, QString> variables;  // by lower-case name
     QString qualeOggetto;
     bool textLaidOut = false;
+    // Images of the runs of each group, in drawing order.
+    mutable std::unordered_map<const SceneNode*, GroupImages> images;
 
     // Mouse
     SceneNode* dragged = nullptr;
@@ -258,6 +425,18 @@ struct Scene::Private
                 walk(c.get());
         };
         walk(root.get());
+    }
+
+    // Puts a clip at a frame; gives the stage area of what appears or
+    // disappears (empty when the clip is not shown).
+    QRectF goToFrame(SceneNode* clip, int frame)
+    {
+        ensureText();
+        const bool shown = isShownInTree(clip);
+        const QRectF before = shown ? frameArea(clip, clip->state.frame) : QRectF();
+        clip->state.frame = frame;
+        touch(clip, true);
+        return shown ? before | frameArea(clip, frame) : QRectF();
     }
 
     QRectF bounds(const SceneNode* clip)
@@ -343,7 +522,6 @@ Scene::Scene(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
             }
             if (steps == 0)
                 continue;
-            const QRectF before = d->bounds(p.clip);
             SceneNode::ClipState& st = p.clip->state;
             int frame = st.frame + steps;
             if (frame >= p.clip->frameCount) {
@@ -354,10 +532,8 @@ Scene::Scene(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
                     done.push_back(p.clip);
                 }
             }
-            if (frame != st.frame) {
-                st.frame = frame;
-                dirty |= before | d->bounds(p.clip);
-            }
+            if (frame != st.frame)
+                dirty |= d->goToFrame(p.clip, frame);
         }
         for (SceneNode* c : done)
             std::erase_if(d->playing, [c](const Private::Playing& p) { return p.clip == c; });
@@ -378,6 +554,27 @@ void Scene::log(const QString& line)
 
 // --- Movie -----------------------------------------------------------------
 
+void Scene::closeMovie()
+{
+    if (!d->root && d->movie.isEmpty())
+        return;
+    d->movie.clear();
+    d->timer->stop();
+    d->playing.clear();
+    d->dragged = nullptr;
+    d->pressed = nullptr;
+    d->pathCache.clear();
+    d->variables.clear();
+    d->qualeOggetto.clear();
+    d->textLaidOut = false;
+    d->images.clear();
+    d->root.reset();
+    d->viewBox = QRectF();
+    d->movieBackground = Qt::white;
+    emit changed(QRectF());
+    giveBackFreedMemory();
+}
+
 void Scene::setMovie(const QString& path)
 {
     log(QStringLiteral("Movie\t") + path);
@@ -390,6 +587,7 @@ void Scene::setMovie(const QString& path)
     d->variables.clear();
     d->qualeOggetto.clear();
     d->textLaidOut = false;
+    d->images.clear();
     d->root.reset();
     d->viewBox = QRectF();
     d->movieBackground = Qt::white;
@@ -407,12 +605,12 @@ void Scene::setMovie(const QString& path)
             file = QDir::cleanPath(ProgramFolder::findCaseInsensitive(
                 base, fi.isAbsolute() ? file.mid(1) : file));
         }
-        SvgSceneReader::Document doc;
-        if (SvgSceneReader::readFile(file, doc)) {
-            d->root = std::move(doc.root);
-            d->viewBox = doc.viewBox;
-            if (doc.background.isValid())
-                d->movieBackground = doc.background;
+        if (std::shared_ptr<ReadMovie> m = readMovie(file)) {
+            d->root = copyTree(m->root.get());
+            d->textLaidOut = m->textLaidOut;
+            d->viewBox = m->viewBox;
+            if (m->background.isValid())
+                d->movieBackground = m->background;
             // Clips whose frames play by themselves start at once.
             d->clock.start();
             std::function<void(SceneNode*)> walk = [&](SceneNode* n) {
@@ -459,6 +657,7 @@ void Scene::SetVariable(const QString& name, const QString& value)
         if (!c.isValid() || c == clip->state.colour)
             return;
         clip->state.colour = c;
+        touch(clip, true);
         if (isShownInTree(clip))
             emit changed(d->bounds(clip));
     } else {
@@ -499,6 +698,7 @@ void Scene::TSetProperty(const QString& clipPath, int property, const QString& v
             d->dragOrigin = QPointF(st.x, st.y);
         clip->rebuildClipTransform();
     }
+    touch(clip, false);
     if (wasShown || isShownInTree(clip)) {
         const QRectF dirty = before | d->bounds(clip);
         if (!dirty.isEmpty())
@@ -523,10 +723,9 @@ void Scene::TGotoFrame(const QString& clipPath, int frame)
     const int f = clampFrame(clip, frame);
     if (f == clip->state.frame)
         return;
-    const QRectF before = d->bounds(clip);
-    clip->state.frame = f;
-    if (isShownInTree(clip))
-        emit changed(before | d->bounds(clip));
+    const QRectF dirty = d->goToFrame(clip, f);
+    if (!dirty.isEmpty())
+        emit changed(dirty);
 }
 
 void Scene::GotoFrame(int frame)
@@ -539,8 +738,9 @@ void Scene::GotoFrame(int frame)
     const int f = clampFrame(root, frame);
     if (f == root->state.frame)
         return;
-    root->state.frame = f;
-    emit changed(QRectF());
+    const QRectF dirty = d->goToFrame(root, f);
+    if (!dirty.isEmpty())
+        emit changed(dirty);
 }
 
 void Scene::setBGColor(const QString& rrggbb)
@@ -643,19 +843,17 @@ void Scene::stepAnimation()
     QRectF dirty;
     std::vector<SceneNode*> done;
     for (auto& p : d->playing) {
-        const QRectF before = d->bounds(p.clip);
-        SceneNode::ClipState& st = p.clip->state;
+        const SceneNode::ClipState& st = p.clip->state;
         if (st.frame + 1 >= p.clip->frameCount) {
             if (p.clip->loop) {
-                st.frame = 0;
+                dirty |= d->goToFrame(p.clip, 0);
             } else {
                 done.push_back(p.clip);
                 continue;
             }
         } else {
-            ++st.frame;
+            dirty |= d->goToFrame(p.clip, st.frame + 1);
         }
-        dirty |= before | d->bounds(p.clip);
     }
     for (SceneNode* c : done)
         std::erase_if(d->playing, [c](const Private::Playing& p) { return p.clip == c; });
@@ -749,7 +947,323 @@ void paintNode(const PaintContext& ctx, const SceneNode* n, const QTransform& pa
         paintNode(ctx, c.get(), world, op);
 }
 
+// --- Composing from clip images ---------------------------------------------
+
+// One step of putting a picture together, in drawing order.
+struct ComposeStep
+{
+    enum Kind { Draw, Begin, End } kind;
+    ClipImage* image;
+    QPoint at;                  // Draw, End: where the image goes
+};
+
+// A run to rasterise.
+struct RasterJob
+{
+    ClipImage* image;
+    const SceneNode* group;
+    size_t first, last;
+    QTransform world;
+    double opacity;
+};
+
+struct ComposeContext
+{
+    QRect limit;                // images are cut to the target
+    const SceneNode* dragged;
+    std::unordered_map<const SceneNode*, GroupImages>* images;
+    std::vector<ComposeStep> steps;
+    std::vector<RasterJob> jobs;
+};
+
+bool sameLinear(const QTransform& a, const QTransform& b)
+{
+    return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22() &&
+           a.type() <= QTransform::TxRotate && b.type() <= QTransform::TxRotate;
+}
+
+// Where a kept image goes now, if it can be used as it is.
+bool placeKept(const ClipImage& img, const QTransform& world, QRect& at)
+{
+    const double mx = world.dx() - img.world.dx(), my = world.dy() - img.world.dy();
+    const QPoint whole(int(std::lround(mx)), int(std::lround(my)));
+    if (std::abs(mx - whole.x()) >= 0.01 || std::abs(my - whole.y()) >= 0.01 ||
+        (img.partial && !whole.isNull()))
+        return false;
+    at = img.rect.translated(whole);
+    return true;
+}
+
+// Whether the shown part of a run depends on its clip's frame.
+bool showsFrames(const SceneNode* n, const SceneNode* clip)
+{
+    if (n->frame >= 0 && n->frameOwner == clip)
+        return true;
+    for (const auto& c : n->children)
+        if (showsFrames(c.get(), clip))
+            return true;
+    return false;
+}
+
+// The device area of the shown shapes (dragged left out).
+void shownBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out, const SceneNode* skip)
+{
+    if (n == skip || !isShown(n) || n->opacity <= 0)
+        return;
+    const QTransform world = n->transform * parentWorld;
+    if (n->kind != SceneNode::Kind::Group) {
+        if (!n->path.isEmpty())
+            out |= world.mapRect(n->localBounds);
+        return;
+    }
+    for (const auto& c : n->children)
+        shownBounds(c.get(), world, out, skip);
+}
+
+QRect deviceArea(const QRectF& r)
+{
+    return r.isEmpty() ? QRect() : r.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// Starts a fresh image for the area.  The rasteriser places edges by
+// scanlines counted in chunks of 64 rows: an image starting at a row of the
+// same phase as the device's gets the shapes exactly as painted on the device.
+void startImage(ClipImage& img, const QRect& area)
+{
+    img.rect = area;
+    img.top = area.y() - (area.y() >> 6 << 6);
+    img.image = scenePicture(QSize(area.width(), area.height() + img.top), QImage::Format_ARGB32_Premultiplied);
+}
+
+void rasterise(const RasterJob& job)
+{
+    ClipImage& img = *job.image;
+    startImage(img, img.rect);
+    QPainter p(&img.image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const PaintContext pc{&p, QRectF(0, img.top, img.rect.width(), img.rect.height()), nullptr};
+    const QTransform toImage =
+        job.world * QTransform::fromTranslate(-img.rect.x(), -(img.rect.y() - img.top));
+    for (size_t i = job.first; i < job.last; ++i)
+        paintNode(pc, job.group->children[i].get(), toImage, job.opacity);
+}
+
+// The children [first, last) of group, none of which holds a clip.
+void planRun(ComposeContext& ctx, const QRect& exposed, ClipImage& run, const SceneNode* group,
+             size_t first, size_t last, const QTransform& world, double opacity, const SceneNode* clip)
+{
+    if (run.framed < 0) {
+        run.framed = 0;
+        for (size_t i = first; i < last && !run.framed; ++i)
+            run.framed = showsFrames(group->children[i].get(), clip) ? 1 : 0;
+    }
+    const int frame = run.framed ? clip->state.frame : 0;
+    QRect at;
+    const bool good = run.valid && run.opacity == opacity && run.colour == clip->state.colour &&
+                      run.frame == frame && sameLinear(world, run.world) && placeKept(run, world, at);
+    if (!good) {
+        QRectF b;
+        for (size_t i = first; i < last; ++i)
+            shownBounds(group->children[i].get(), world, b, nullptr);
+        at = deviceArea(b);
+    }
+    if (at.isEmpty() || !at.intersects(exposed))
+        return;
+    if (!good) {
+        run.valid = true;
+        run.world = world;
+        run.opacity = opacity;
+        run.colour = clip->state.colour;
+        run.frame = frame;
+        run.rect = at & ctx.limit;
+        run.partial = run.rect != at;
+        run.image = QImage();
+        at = run.rect;
+        if (at.isEmpty())
+            return;
+        ctx.jobs.push_back({&run, group, first, last, world, opacity});
+    }
+    ctx.steps.push_back({ComposeStep::Draw, &run, at.topLeft()});
+}
+
+void planNode(ComposeContext& ctx, const QRect& exposed, const SceneNode* n,
+              const QTransform& parentWorld, double opacity, const SceneNode* clip, bool top)
+{
+    if (n == ctx.dragged || !isShown(n))
+        return;
+    const double op = opacity * n->opacity;
+    if (op <= 0)
+        return;
+    const QTransform world = n->transform * parentWorld;
+    if (n->isClip())
+        clip = n;
+    GroupImages& kept = (*ctx.images)[n];
+    const size_t count = n->children.size();
+    if (kept.parts < 0) {
+        // Made once: the plan keeps pointers to the images.
+        int runs = 0, groups = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (n->children[i]->holdsClip)
+                ++groups;
+            else if (i == 0 || n->children[i - 1]->holdsClip)
+                ++runs;
+        }
+        kept.parts = runs + groups;
+        kept.runs.resize(size_t(runs));
+    }
+    // A clip of more than one part is drawn from the picture of its subtree
+    // (not the one the whole picture is made for, nor one a dragged clip is
+    // taken out of).
+    ClipImage* whole = nullptr;
+    QRect inner = exposed;
+    if (!top && n->isClip() && kept.parts > 1 && !(ctx.dragged && isInside(ctx.dragged, n))) {
+        ClipImage& w = kept.whole;
+        QRect at;
+        const bool good = w.valid && w.serial == n->drawSerial && w.opacity == op &&
+                          sameLinear(world, w.world) && placeKept(w, world, at);
+        if (!good) {
+            QRectF b;
+            shownBounds(n, parentWorld, b, nullptr);
+            at = deviceArea(b);
+        }
+        if (at.isEmpty() || !at.intersects(exposed))
+            return;
+        if (good) {
+            ctx.steps.push_back({ComposeStep::Draw, &w, at.topLeft()});
+            return;
+        }
+        w.valid = true;
+        w.serial = n->drawSerial;
+        w.opacity = op;
+        w.world = world;
+        w.rect = at & ctx.limit;
+        w.partial = w.rect != at;
+        w.image = QImage();
+        if (w.rect.isEmpty())
+            return;
+        whole = &w;
+        inner = w.rect;
+        ctx.steps.push_back({ComposeStep::Begin, &w, w.rect.topLeft()});
+    }
+    size_t index = 0;
+    for (size_t i = 0; i < count;) {
+        const SceneNode* c = n->children[i].get();
+        if (c->holdsClip) {
+            planNode(ctx, inner, c, world, op, clip, false);
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < count && !n->children[j]->holdsClip)
+            ++j;
+        planRun(ctx, inner, kept.runs[index], n, i, j, world, op, clip);
+        ++index;
+        i = j;
+    }
+    if (whole)
+        ctx.steps.push_back({ComposeStep::End, whole, whole->rect.topLeft()});
+}
+
+QRect pictureOf(const ClipImage& img)
+{
+    return QRect(0, img.top, img.rect.width(), img.rect.height());
+}
+
+// Makes the subtree images the plan asks for; gives the draws left for the
+// target, in order.
+std::vector<ComposeStep> buildSubtrees(const std::vector<ComposeStep>& steps)
+{
+    std::vector<ComposeStep> out;
+    std::vector<std::unique_ptr<QPainter>> painters;
+    for (const ComposeStep& st : steps) {
+        ClipImage& img = *st.image;
+        switch (st.kind) {
+        case ComposeStep::Begin:
+            startImage(img, img.rect);
+            painters.push_back(std::make_unique<QPainter>(&img.image));
+            painters.back()->translate(-img.rect.x(), -(img.rect.y() - img.top));
+            break;
+        case ComposeStep::End:
+            painters.pop_back();
+            if (painters.empty())
+                out.push_back({ComposeStep::Draw, &img, st.at});
+            else
+                painters.back()->drawImage(st.at, img.image, pictureOf(img));
+            break;
+        case ComposeStep::Draw:
+            if (img.image.isNull())
+                break;
+            if (painters.empty())
+                out.push_back(st);
+            else
+                painters.back()->drawImage(st.at, img.image, pictureOf(img));
+            break;
+        }
+    }
+    return out;
+}
+
+void drawSteps(QPainter* painter, const std::vector<ComposeStep>& steps)
+{
+    for (const ComposeStep& st : steps)
+        painter->drawImage(st.at, st.image->image, pictureOf(*st.image));
+}
+
+const SceneNode* enclosingClipOrSelf(const SceneNode* n)
+{
+    for (; n; n = n->parent)
+        if (n->isClip())
+            return n;
+    return nullptr;
+}
+
 } // namespace
+
+void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const
+{
+    const QRectF area = exposed.intersected(target);
+    if (area.isEmpty())
+        return;
+    const SceneNode* dragged = d->dragged && isShownInTree(d->dragged) ? d->dragged : nullptr;
+    if (!d->root || (layer == Layer::DraggedOnly && !dragged)) {
+        if (layer != Layer::DraggedOnly)
+            painter->fillRect(area, d->background());
+        return;
+    }
+    d->ensureText();
+    painter->save();
+    // Images are drawn one to one on the device's pixels.
+    const QTransform base = painter->deviceTransform();
+    const QTransform stage = stageToTarget(target) * base;
+    const QTransform original = painter->transform();
+    const QRect device = base.mapRect(target).toAlignedRect();
+    const QRect exposedDevice = base.mapRect(area).toAlignedRect();
+    ComposeContext ctx{device, d->dragged, &d->images, {}, {}};
+    if (layer != Layer::DraggedOnly)
+        planNode(ctx, exposedDevice, d->root.get(), stage, 1.0, d->root.get(), true);
+    if (dragged && layer != Layer::WithoutDragged) {
+        double opacity = 1;
+        for (const SceneNode* a = dragged->parent; a; a = a->parent)
+            opacity *= a->opacity;
+        ctx.dragged = nullptr;
+        planNode(ctx, exposedDevice, dragged, worldTransform(dragged->parent) * stage, opacity,
+                 enclosingClipOrSelf(dragged), true);
+    }
+    for (const RasterJob& job : ctx.jobs)
+        rasterise(job);
+    const std::vector<ComposeStep> draws = buildSubtrees(ctx.steps);
+    const QColor background = layer == Layer::DraggedOnly ? QColor() : d->background();
+    if (background.isValid())
+        painter->fillRect(area, background);
+    painter->setTransform(base.inverted() * original);
+    drawSteps(painter, draws);
+    painter->restore();
+}
+
+void Scene::releaseImages()
+{
+    d->images.clear();
+}
 
 void Scene::paint(QPainter* painter, const QRectF& target) const
 {
@@ -835,6 +1349,7 @@ void Scene::mouseMove(const QPointF& stagePoint)
     c->state.x = pos.x();
     c->state.y = pos.y();
     c->rebuildClipTransform();
+    touch(c, false);
     d->dragMoved = true;
     emit changed(before | d->bounds(c));
 }
@@ -847,6 +1362,7 @@ void Scene::mouseRelease(const QPointF& stagePoint)
         c->state.x = d->dragOrigin.x();
         c->state.y = d->dragOrigin.y();
         c->rebuildClipTransform();
+        touch(c, false);
         d->dragged = nullptr;
         emit changed(before | d->bounds(c));
         if (!isEnabledInTree(c) || !isShownInTree(c))
@@ -877,6 +1393,7 @@ void Scene::cancelDrag()
     c->state.x = d->dragOrigin.x();
     c->state.y = d->dragOrigin.y();
     c->rebuildClipTransform();
+    touch(c, false);
     d->dragged = nullptr;
     emit changed(before | d->bounds(c));
 }
@@ -914,6 +1431,9 @@ Qt::CursorShape Scene::cursorAt(const QPointF& stagePoint) const
 
 void Scene::raiseCommand(const QString& command, const QString& args)
 {
-    log(QStringLiteral("FSCommand\t%1\t%2").arg(command, args));
-    emit FSCommand(command, args);
+    // Copies: a handler may load another movie or close this one.
+    const QString c = command;
+    const QString a = args;
+    log(QStringLiteral("FSCommand\t%1\t%2").arg(c, a));
+    emit FSCommand(c, a);
 }

@@ -145,6 +145,9 @@ public:
     // unreadable file leaves the scene empty; nothing fails.
     void setMovie(const QString& path);
     QString movie() const;
+    // Forgets the movie as if none had been loaded (no operation: a window
+    // that is unloaded gives its drawing back).
+    void closeMovie();
     void SetVariable(const QString& name, const QString& value);
     void TSetProperty(const QString& clipPath, int property, const QString& value);
     void TGotoFrame(const QString& clipPath, int frame);
@@ -187,6 +190,14 @@ public:
     // the background).
     enum class Layer { All, WithoutDragged, DraggedOnly };
     void paint(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
+    // The same picture as paint(), put together from images of the clips kept
+    // at the painter's scale: a clip's shapes are rasterised again only when
+    // its drawing changed (colour, frame, the visibility of its own parts, the
+    // scale, a move by a fraction of a pixel); a clip moved by whole pixels
+    // and the background are only composed again.  For raster painters.
+    void compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
+    // Forgets the clip images (a hidden player); compose() makes them again.
+    void releaseImages();
     // The transform from the clip's coordinates to the stage.
     QTransform clipTransform(const QString& clipPath) const;
     // The transform from stage to target coordinates used by paint().

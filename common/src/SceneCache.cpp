@@ -5,6 +5,26 @@
 
 #include <QPainter>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+QImage scenePicture(const QSize& size, QImage::Format format)
+{
+    QImage image(size, format);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    // Freed pictures are large: the allocator would keep their pages.
+    malloc_trim(0);
+#endif
+}
+
+SceneCache::SceneCache(Scene* scene) : m_scene(scene) {}
 
 QRect SceneCache::toDevice(const QRectF& stageRect) const
 {
@@ -94,13 +114,12 @@ void SceneCache::renderSprite()
     m_spriteValid = true;
     if (m_spriteRect.isEmpty())
         return;
-    m_sprite = QImage(m_spriteRect.size(), QImage::Format_ARGB32_Premultiplied);
-    m_sprite.fill(Qt::transparent);
+    m_sprite = scenePicture(m_spriteRect.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&m_sprite);
     p.translate(-m_spriteRect.topLeft());
     p.scale(m_dpr, m_dpr);
     p.translate(-m_target.topLeft());
-    m_scene->paint(&p, QRectF(m_target), QRectF(toLogical(m_spriteRect)), Scene::Layer::DraggedOnly);
+    m_scene->compose(&p, QRectF(m_target), QRectF(toLogical(m_spriteRect)), Scene::Layer::DraggedOnly);
 }
 
 void SceneCache::render(const QRegion& deviceRegion)
@@ -109,8 +128,8 @@ void SceneCache::render(const QRegion& deviceRegion)
     p.setClipRegion(deviceRegion);
     p.scale(m_dpr, m_dpr);
     p.translate(-m_target.topLeft());
-    m_scene->paint(&p, QRectF(m_target), QRectF(toLogical(deviceRegion.boundingRect())),
-                   Scene::Layer::WithoutDragged);
+    m_scene->compose(&p, QRectF(m_target), QRectF(toLogical(deviceRegion.boundingRect())),
+                     Scene::Layer::WithoutDragged);
 }
 
 void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& exposed, qreal dpr)
@@ -118,7 +137,7 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
     if (target != m_target || dpr != m_dpr || m_image.isNull()) {
         m_target = target;
         m_dpr = dpr;
-        m_image = QImage(QSizeF(target.size() * dpr).toSize(), QImage::Format_RGB32);
+        m_image = scenePicture(QSizeF(target.size() * dpr).toSize(), QImage::Format_RGB32);
         m_all = true;
     }
     if (m_image.isNull())
@@ -158,4 +177,15 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
         if (!part.isEmpty())
             painter->drawImage(toPainter(part), m_sprite, QRectF(part.translated(-at.topLeft())));
     }
+}
+
+void SceneCache::release()
+{
+    m_image = QImage();
+    m_sprite = QImage();
+    m_spriteValid = false;
+    m_dirty = QRegion();
+    m_all = true;
+    m_scene->releaseImages();
+    giveBackFreedMemory();
 }

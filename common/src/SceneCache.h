@@ -11,15 +11,21 @@
 class QPainter;
 class Scene;
 
+// A transparent image for a scene's pictures.
+QImage scenePicture(const QSize& size, QImage::Format format);
+// Hands the memory of freed pictures back to the system.
+void giveBackFreedMemory();
+
 // Keeps a scene drawn in an image the size of the player, so a repaint is a
-// copy and a change redraws only its own area.  A dragged clip is kept in
+// copy and a change redraws only its own area, composed from the images the
+// scene keeps of its clips.  A dragged clip is kept in
 // an image of its own that moves over the stage: a drag step redraws nothing.
 // The images are kept in device pixels, so nothing is resampled on screens
 // with fractional scaling.
 class SceneCache
 {
 public:
-    explicit SceneCache(Scene* scene) : m_scene(scene) {}
+    explicit SceneCache(Scene* scene);
 
     // Takes the scene's changed() rectangle; gives the area of the target to
     // repaint (a null rectangle: everything).
@@ -31,6 +37,9 @@ public:
 
     // Forgets everything drawn.
     void invalidate() { m_all = true; }
+    // Forgets everything drawn and frees the images, the clips' too (a hidden
+    // player); the next paint draws them again.
+    void release();
 
 private:
     QRect toDevice(const QRectF& stageRect) const;   // device pixels of the image

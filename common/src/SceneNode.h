@@ -90,6 +90,9 @@ struct SceneNode
     bool loop = true;
     int frameCount = 1;
 
+    bool holdsClip = false;      // a clip itself, or a group with a clip inside
+    quint64 drawSerial = 0;      // counts the changes to the drawing of a clip's subtree
+
     bool isClip() const { return !clipName.isEmpty(); }
 
     // A deep copy under parent, not yet linked into a tree, of at most levels

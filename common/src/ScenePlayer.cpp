@@ -86,4 +86,6 @@ void ScenePlayer::mouseReleaseEvent(QMouseEvent* e)
 void ScenePlayer::hideEvent(QHideEvent*)
 {
     m_scene->cancelDrag();
+    // A hidden player holds no pictures; showing it draws them again.
+    m_cache.release();
 }

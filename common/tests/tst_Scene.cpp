@@ -3,6 +3,7 @@
 #include "SceneCache.h"
 #include "SvgSceneReader.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -607,6 +608,108 @@ private slots:
         s.setBGColor(QStringLiteral("FFFFFF"));
         repaint();
         compare("background");
+        // Kept pictures of clips and of whole figures must follow every change.
+        s.TSetProperty(QStringLiteral("f1"), Scene::X, QStringLiteral("123.3"));
+        repaint();
+        compare("figure moved by a fraction");
+        s.TSetProperty(QStringLiteral("f1"), Scene::X, QStringLiteral("153.3"));
+        repaint();
+        compare("figure moved by whole pixels");
+        colour(s, QStringLiteral("f1.tondo"), QStringLiteral("0000FF"));
+        s.TSetProperty(QStringLiteral("f1.occhi"), Scene::Visible, QStringLiteral("0"));
+        repaint();
+        compare("part of a figure changed");
+        s.TSetProperty(QStringLiteral("casa1"), Scene::XScale, QStringLiteral("80"));
+        s.TSetProperty(QStringLiteral("casa1"), Scene::Rotation, QStringLiteral("10"));
+        repaint();
+        compare("house scaled and turned");
+        s.TGotoFrame(QStringLiteral("segnale"), 1);
+        s.TSetProperty(QStringLiteral("casa2"), Scene::Visible, QStringLiteral("1"));
+        repaint();
+        compare("frame and shown again");
+        s.setMovie(fixture("scene.svg"));
+        repaint();
+        compare("same movie again");
+    }
+
+    void reopenedMovieIsACopy()
+    {
+        Scene a;
+        Scene b;
+        a.setMovie(fixture("scene.svg"));
+        colour(a, QStringLiteral("casa1.tetto"), QStringLiteral("00FF00"));
+        a.TSetProperty(QStringLiteral("f1"), Scene::X, QStringLiteral("50"));
+        a.TSetProperty(QStringLiteral("f1.buchi1"), Scene::Visible, QStringLiteral("0"));
+        a.TGotoFrame(QStringLiteral("segnale"), 2);
+        b.setMovie(fixture("scene.svg"));
+        QVERIFY(!b.clipColour(QStringLiteral("casa1.tetto")).isValid());
+        QCOMPARE(b.clipProperty(QStringLiteral("f1"), Scene::X), 200.0);
+        QVERIFY(b.isClipVisible(QStringLiteral("f1.buchi1")));
+        QCOMPARE(b.clipFrame(QStringLiteral("segnale")), 0);
+        QCOMPARE(b.clipPaths(), a.clipPaths());
+        // Each copy has clips of its own: paths, frames and colours reach them.
+        QCOMPARE(b.clipFrameCount(QStringLiteral("segnale")), 3);
+        colour(b, QStringLiteral("f1.tondo"), QStringLiteral("FF0000"));
+        QCOMPARE(pixel(render(b, QSize(800, 600)), 200, 60), QColor(0xFF, 0, 0));
+        QCOMPARE(pixel(render(a, QSize(800, 600)), 50, 60), QColor(0x88, 0x88, 0x88));
+        QCOMPARE(a.clipColour(QStringLiteral("casa1.tetto")), QColor(0, 0xFF, 0));
+    }
+
+    void changedFileIsReadAgain()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("film.svg"));
+        auto write = [&](const QByteArray& clip, const QDateTime& when) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><g data-clip=\"" + clip +
+                    "\"><rect width=\"10\" height=\"10\"/></g></svg>");
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+        };
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
+        write("primo", t0);
+        Scene s;
+        s.setMovie(file);
+        QCOMPARE(s.clipPaths(), QStringList{QStringLiteral("_root.primo")});
+        write("secondo", t0.addSecs(10));
+        s.setMovie(file);
+        QCOMPARE(s.clipPaths(), QStringList{QStringLiteral("_root.secondo")});
+        QVERIFY(QFile::remove(file));
+        s.setMovie(file);
+        QVERIFY(s.isEmpty());
+    }
+
+    void frameChangeMarksWhatAppearsOrDisappears_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<int>("frame");
+        QTest::newRow("clip") << QStringLiteral("segnale") << 1;
+        QTest::newRow("clip, from a frame to another") << QStringLiteral("segnale") << 2;
+    }
+    void frameChangeMarksWhatAppearsOrDisappears()
+    {
+        QFETCH(QString, clip);
+        QFETCH(int, frame);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        if (frame == 2)
+            s.TGotoFrame(clip, 1);
+        QSignalSpy spy(&s, &Scene::changed);
+        s.TGotoFrame(clip, frame);
+        QCOMPARE(spy.size(), 1);
+        const QRectF marked = spy.at(0).at(0).toRectF();
+        const QRectF whole = s.clipBounds(clip);
+        // The frames' strokes lie across the middle of the clip's 36 x 36 frame,
+        // which stays as it is.
+        QVERIFY(marked.contains(QPointF(30, 40)));
+        QVERIFY(whole.contains(marked));
+        QVERIFY2(marked.height() < whole.height() - 8,
+                 qPrintable(QStringLiteral("%1 x %2").arg(marked.width()).arg(marked.height())));
+        // Nothing to show: nothing marked.
+        s.GotoFrame(3);
+        QCOMPARE(spy.size(), 1);
     }
 
     void useMakesCopiesWithTheirOwnClips()

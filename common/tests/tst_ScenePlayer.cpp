@@ -49,6 +49,27 @@ private slots:
         QCOMPARE(player.scene()->clipProperty(QStringLiteral("f1"), Scene::X), 200.0);
     }
 
+    void hiddenPlayerDrawsAgainWhenShown()
+    {
+        ScenePlayer player;
+        player.setMovie(fixture("scene.svg"));
+        player.resize(800, 600);
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        const QImage before = player.grab().toImage();
+        player.hide();
+        player.SetVariable(QStringLiteral("QualeOggetto"), QStringLiteral("f1.tondo"));
+        player.SetVariable(QStringLiteral("TestoColore.QualeColore"), QStringLiteral("FF0000"));
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        const QImage after = player.grab().toImage();
+        const QPoint centre = player.stageToWidget(QPointF(200, 60)).toPoint();
+        QCOMPARE(after.pixelColor(centre), QColor(0xFF, 0, 0));
+        QCOMPARE(before.pixelColor(centre), QColor(0x88, 0x88, 0x88));
+        const QPoint house = player.stageToWidget(QPointF(110, 190)).toPoint();
+        QCOMPARE(after.pixelColor(house), before.pixelColor(house));
+    }
+
     void clickWithTheMouse()
     {
         ScenePlayer player;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 ExerciseWindow::ExerciseWindow(const QString& name, ExerciseLogic* logic, bool movieFillsClient,
                                int designWidthTwips, int designHeightTwips)
@@ -94,6 +95,10 @@ void ExerciseWindow::Form_Load()
 {
     m_logic->Apri();
     ZembriniWindow::Form_Load();
+    // The window opens at its final size: the movie is drawn once, not first
+    // at the loading size and again when the window fills the screen.
+    RiempiSchermo();
+    layoutFrame();
 }
 
 void ExerciseWindow::Form_Activate()
@@ -107,6 +112,13 @@ void ExerciseWindow::Form_Activate()
 void ExerciseWindow::Form_Unload()
 {
     m_logic->Chiudi();
+    // An unloaded window gives its movie and its screen buffer back (a whole
+    // screen of pixels); loading it again opens the movie afresh.
+    ShockwaveFlash1->scene()->closeMovie();
+    QTimer::singleShot(0, this, [this] {
+        if (!isLoaded() && !isVisible() && testAttribute(Qt::WA_WState_Created))
+            destroy();
+    });
 }
 
 void ExerciseWindow::mnuAzzera_Click()
