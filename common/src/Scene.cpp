@@ -1022,7 +1022,10 @@ void shownBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out,
 
 QRect deviceArea(const QRectF& r)
 {
-    return r.isEmpty() ? QRect() : r.toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Cut to a box far larger than any image (a clip moved or scaled far off
+    // the stage), so that whole pixels and the margin cannot overflow.
+    const QRectF cut = r & QRectF(-1e7, -1e7, 2e7, 2e7);
+    return cut.isEmpty() ? QRect() : cut.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 // Starts a fresh image for the area.  The rasteriser places edges by

@@ -38,6 +38,13 @@ class QTimer;
 // data-clip (and the other clip attributes) the <use> itself is a clip whose
 // registration point is x, y: <use data-clip="f1" href="#figura" x="80" y="60"/>.
 //
+// Limits, so that a damaged file cannot freeze or exhaust the program: elements
+// nested more than 256 levels below <svg> are left out (with a warning); a
+// movie whose <use> copies add more than 100000 elements in all is not shown
+// (the scene stays empty); a data-frame above 15999 counts as 15999, and
+// data-fps below 0.001 (but above 0) as 0.001.  Path data ends at the first
+// token no command can take, as SVG renderers do.
+//
 // <svg viewBox="0 0 W H">            the stage is W x H; it is fitted into the
 //                                    widget keeping its proportions ("ShowAll")
 //   data-bgcolor="#RRGGBB"           the background (BGColor changes it; once

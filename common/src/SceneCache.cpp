@@ -29,8 +29,11 @@ SceneCache::SceneCache(Scene* scene) : m_scene(scene) {}
 QRect SceneCache::toDevice(const QRectF& stageRect) const
 {
     const QRectF logical = m_scene->stageToTarget(QRectF(m_target)).mapRect(stageRect);
-    const QRectF device((logical.x() - m_target.x()) * m_dpr, (logical.y() - m_target.y()) * m_dpr,
-                        logical.width() * m_dpr, logical.height() * m_dpr);
+    // A clip moved or scaled far off the stage: cut to a box far larger than
+    // any image, so that whole pixels and the margin below cannot overflow.
+    const QRectF device = QRectF((logical.x() - m_target.x()) * m_dpr, (logical.y() - m_target.y()) * m_dpr,
+                                 logical.width() * m_dpr, logical.height() * m_dpr) &
+                          QRectF(-1e7, -1e7, 2e7, 2e7);
     const int margin = int(std::ceil(2 * m_dpr));  // antialiased edges
     return device.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
