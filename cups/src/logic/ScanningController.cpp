@@ -227,7 +227,10 @@ bool ScanningController::keyReleased(int qtKey, bool autoRepeat)
     const int key = platformKey(qtKey);
     const bool walksFree = m_hold < 0 || m_position != m_hold;
     auto selectCurrent = [this] {
-        if (m_position >= 0 && m_position < m_view->choiceCount() && m_view->isUsable(m_position))
+        // The highlighted choice is selected even when disabled: in the
+        // scanning modes the "next" button stays disabled and is reached by
+        // the window's own answer step.
+        if (m_position >= 0 && m_position < m_view->choiceCount())
             m_view->select(m_position);
     };
     switch (m_mode) {
