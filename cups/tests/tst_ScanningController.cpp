@@ -155,8 +155,8 @@ private slots:
             << true << 2 << "" << "TPTTs" << "-" << "1 1 1 1 1" << QList<int>{1};
         QTest::newRow("menu mode 1: arrows and Space-free keys do nothing")
             << true << 1 << "" << "RLUD" << "0" << "0 0 0 0" << QList<int>{};
-        QTest::newRow("menu mode 1: disabled entries are skipped")
-            << true << 1 << "1 2 3 4 5" << "SSE" << "0" << "6 0 0" << QList<int>{0};
+        QTest::newRow("menu mode 1: the menu skips no entry")
+            << true << 1 << "1 2 3 4 5" << "SSE" << "0" << "1 2 2" << QList<int>{2};
         QTest::newRow("menu mode 0: keys do nothing, hover highlights, background clears")
             << true << 0 << "" << "SETh3h3h5b" << "-" << "- - - 3 3 5 -" << QList<int>{};
         QTest::newRow("menu mode 1: hover changes nothing")

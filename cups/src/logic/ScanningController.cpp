@@ -147,7 +147,9 @@ void ScanningController::walk(int direction)
     // nothing highlighted.
     for (int tried = 0; tried < n; ++tried) {
         p = ((p + direction) % n + n) % n;
-        if (m_view->isUsable(p)) {
+        // The menu steps over all seven entries; an exercise window skips
+        // the buttons that cannot be chosen now.
+        if (m_kind == Kind::Menu || m_view->isUsable(p)) {
             highlight(p);
             return;
         }
