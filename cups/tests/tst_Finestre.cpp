@@ -246,8 +246,9 @@ private slots:
         QCOMPARE(Brolle::EserciziEseguiti.NumeroEsercizi, 0);
         QCOMPARE(fine, 0);
         QVERIFY(m.isLoaded());
-        // The labels take the buttons' colour in the scanning modes.
-        QCOMPARE(m.Command1[0]->palette().color(QPalette::Window), coloreQt(Brolle::Imp.ColorePulsanti));
+        // The labels take the buttons' colour in the scanning modes (entry 0
+        // may carry the scanning highlight).
+        QCOMPARE(m.Command1[3]->palette().color(QPalette::Window), coloreQt(Brolle::Imp.ColorePulsanti));
     }
 
     void esciSalvaEFinisce()

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+
+class QTimer;
+
+#include <functional>
+#include <memory>
+
+// Switch and keyboard input of a window that offers choices (the main menu's
+// seven entries, the buttons of an exercise window): one highlighted choice,
+// moved and selected by the keys of the player's input mode, or by the pointer.
+//
+//   mode 0 mouse       the highlight follows the pointer (hover*()); keys do nothing
+//   mode 1 manual      Space released: next choice;  Enter released: select
+//   mode 2 automatic   the timer steps every VelocitaScansione x 250 ms;
+//                      Space pressed stops it, Space released selects
+//   mode 3 keyboard    Right/Down released: next;  Left/Up released: previous;
+//                      Enter released: select
+//
+// Keys act on release; an auto-repeated key event (a held switch) is ignored,
+// so holding Space selects once.  The controller holds no widget: the window
+// gives it a View (how many choices, which are usable, how to paint one, what
+// selecting does, where the keyboard focus goes) and feeds it its key events
+// (keyPressed/keyReleased) and pointer moves (hoverChoice/hoverBackground).
+// The timer is a Clock, so tests drive it by hand.
+//
+// How a window uses it:
+//   - menu:      Kind::Menu.   start() is the last step of applying the
+//                settings (modes 1 and 3 highlight choice 0 at once; mode 2
+//                highlights nothing until the first tick, which lands on
+//                choice 1).  View::select(i) starts entry i.
+//   - exercise:  Kind::Exercise.  start() is the scanning step of the
+//                activation (modes 1-3: choice 0 highlighted at once; mode 2:
+//                the timer runs at VelocitaScansione x 250 ms).  With
+//                setHoldChoice(2) the automatic step and the walking keys stay
+//                on the "next" button until it is selected.  View::select(i)
+//                is the window's own answer: it moves the highlight itself
+//                with highlight(j) (e.g. to "next" after a right answer, back
+//                to 0 for the next question).  In mode 2 the timer is running
+//                again when select() is called.
+//   - a window that walks its own choices (cups, drawings) sets
+//     setOwnTick(f): each tick in mode 2 then calls f instead of the step
+//     over the buttons; the keys still stop the timer and select.
+//
+// The menu's steps go over every entry (a greyed entry, whose window is
+// missing, does nothing when selected).  In an exercise window disabled and
+// hidden buttons are skipped by every step (a choice the window
+// highlights itself with highlight() is selected all the same).  When no
+// choice is usable a step ends after one lap with nothing highlighted
+// (position -1), and a selection then calls nothing; the next tick tries again.
+class ScanningController : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind { Menu, Exercise };
+
+    // Platform key codes the modes use.
+    enum Key { KeyEnter = 13, KeySpace = 32, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40 };
+
+    class View
+    {
+    public:
+        virtual ~View() = default;
+        virtual int choiceCount() const = 0;
+        // Enabled and not hidden (a control's own flag, not isVisible()).
+        virtual bool isUsable(int i) const = 0;
+        virtual void paint(int i, bool highlighted) = 0;
+        virtual void select(int i) = 0;
+        // Give the keyboard focus to the manual (modes 1, 3) or automatic
+        // (mode 2) key holder.  Failures are ignored.
+        virtual void takeFocus(bool automatic) { (void)automatic; }
+    };
+
+    // The scanning timer; the real one wraps a QTimer.
+    class Clock
+    {
+    public:
+        virtual ~Clock() = default;
+        virtual void start(int intervalMs) = 0; // (re)starts with this interval
+        virtual void resume() = 0;              // starts again with the last interval
+        virtual void stop() = 0;
+        virtual bool isActive() const = 0;
+        virtual int interval() const = 0;
+        std::function<void()> timeout;          // set by the controller
+    };
+
+    // The focus keeper's interval in modes 1 and 3.
+    static constexpr int IntervalloFuoco = 100;
+
+    ScanningController(Kind kind, View* view, QObject* parent = nullptr);
+    // Tests give their own clock; otherwise a QTimer of its own is used.
+    // timerClock() drives a window's existing timer (Timer1) instead.
+    static std::unique_ptr<Clock> timerClock(QTimer* timer);
+    ScanningController(Kind kind, View* view, std::unique_ptr<Clock> clock, QObject* parent = nullptr);
+    ~ScanningController() override;
+
+    Kind kind() const { return m_kind; }
+    Clock& clock() { return *m_clock; }
+
+    // The automatic interval: VelocitaScansione x 250 ms, kept within 250 ms
+    // .. 32767 ms (a hand-edited settings file cannot stop the scanning).
+    static int automaticInterval(int velocitaScansione);
+
+    // Applies the mode (ModalitaInput 0-3, other values act as 0) and speed,
+    // clears every choice and starts as described above.
+    void start(int mode, int velocitaScansione);
+    // Stops the timer; the highlight stays.  start() begins again.
+    void stop();
+
+    int mode() const { return m_mode; }
+    // PosizioneScansione: the choice the keys act on (in mode 2 of the menu
+    // it is 0 before the first tick, though nothing is highlighted yet);
+    // -1 after a step that found no usable choice.
+    int position() const { return m_position; }
+    // The highlighted choice, -1 when none is.
+    int highlighted() const { return m_highlighted; }
+    bool isHighlighted(int i) const { return m_highlighted == i; }
+
+    // Clears the current choice and highlights choice i (the window's own
+    // answer handlers move the highlight so).  -1 clears only.
+    void highlight(int i);
+    // Clears every choice (the pointer left the buttons, a new question).
+    void clearAll();
+
+    void setHoldChoice(int i) { m_hold = i; }     // -1: none (the menu)
+    int holdChoice() const { return m_hold; }
+    void setOwnTick(std::function<void()> f) { m_ownTick = std::move(f); }
+
+    // One step forward / backward over the usable choices, with wrap.
+    void stepForward();
+    void stepBackward();
+
+    // Key events from the key holders (Qt's key codes are translated).
+    // Return true when the key belongs to the mode.
+    bool keyPressed(int qtKey, bool autoRepeat);
+    bool keyReleased(int qtKey, bool autoRepeat);
+    static int platformKey(int qtKey);
+
+    // Mode 0 only: the pointer is over choice i / over the background.
+    void hoverChoice(int i);
+    void hoverBackground();
+
+    // The timer's tick (public for tests that drive it without a clock).
+    void tick();
+
+private:
+    void walk(int direction);
+    Kind m_kind;
+    View* m_view;
+    std::unique_ptr<Clock> m_clock;
+    int m_mode = 0;
+    int m_interval = 1000;
+    int m_position = 0;
+    int m_highlighted = -1;
+    int m_hold = -1;
+    bool m_spaceDown = false;
+    std::function<void()> m_ownTick;
+};
