@@ -17,6 +17,11 @@ void add(int entry, std::function<void()> show)
     entries()[entry] = std::move(show);
 }
 
+void remove(int entry)
+{
+    entries().erase(entry);
+}
+
 bool has(int entry)
 {
     return entries().count(entry) > 0;

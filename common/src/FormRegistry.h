@@ -15,6 +15,8 @@ void add(int entry, std::function<void()> show);
 // Shows the window of an entry; false (and nothing happens) when none is registered.
 bool show(int entry);
 bool has(int entry);
+// Forgets the window of an entry (tests that need an entry without a window).
+void remove(int entry);
 
 struct Registrar
 {

@@ -121,7 +121,12 @@ class TestFinestre : public QObject
 private slots:
     void initTestCase()
     {
+        // Entry 0 opens a stand-in window; entries 1-5 and the configuration
+        // have none, whatever windows the program has.
         FormRegistry::add(0, [] { FinestraProva::instance().mostra(); });
+        for (int i = 1; i <= 5; ++i)
+            FormRegistry::remove(i);
+        FormRegistry::remove(FormMenu::VoceConfigurazione);
         FormMenu::setFineProgramma([this] { ++fine; });
     }
 
