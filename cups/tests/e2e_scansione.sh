@@ -56,13 +56,15 @@ xdotool mousemove 0 0
 focus "$menu"
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 read -r MX MY MW MH <<<"$X $Y $WIDTH $HEIGHT"
-# The client area lies under the menu bar: its height is the design's 4080
-# twips scaled as the width is (the window keeps the design's proportions).
-ch=$(( MW * 4080 / 7200 ))
-top=$(( MY + MH - ch ))
-# colour of the top-left corner of entry i's label (design twips)
-angolo() { # left top
-  local x=$(( MX + MW * ($1 + 60) / 7200 )) y=$(( top + ch * ($2 + 60) / 4080 ))
+shot scansione_menu
+# The client area fills the window under the menu bar (about 25 pixels); the
+# controls follow it.  The colour is read near the bottom left corner of a
+# label, away from its caption.
+mb=25
+ch=$(( MH - mb ))
+top=$(( MY + mb ))
+angolo() { # label's left and top in design twips
+  local x=$(( MX + MW * ($1 + 90) / 7200 )) y=$(( top + ch * ($2 + 600) / 4080 ))
   import -window root -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}' | head -1
 }
 rosso() { [ "$(angolo "$1" "$2")" = "#FF0000" ]; }

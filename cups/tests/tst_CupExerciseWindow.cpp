@@ -281,8 +281,9 @@ private slots:
 
         Brolle::Imp.ModalitaInput = 2;
         Brolle::Imp.VelocitaScansione = 1; // 250 ms
+        const quint64 prima = m.attivazioni();
         m.mostra();
-        QTRY_VERIFY(m.isVisible());
+        QTRY_VERIFY(m.attivazioni() > prima);
         ScanningController& c = MenuScansione::di(m).controller();
         QCOMPARE(c.highlighted(), -1);
         QTRY_COMPARE_WITH_TIMEOUT(c.highlighted(), 1, 2000);

@@ -255,9 +255,9 @@ private slots:
         QCOMPARE(Brolle::EserciziEseguiti.NumeroEsercizi, 0);
         QCOMPARE(fine, 0);
         QVERIFY(m.isLoaded());
-        // The labels take the buttons' colour in the scanning modes (the
-        // first one may carry the highlight).
-        QCOMPARE(m.Command1[6]->palette().color(QPalette::Window), coloreQt(Brolle::Imp.ColorePulsanti));
+        // The labels take the buttons' colour in the scanning modes (entry 0
+        // may carry the scanning highlight).
+        QCOMPARE(m.Command1[3]->palette().color(QPalette::Window), coloreQt(Brolle::Imp.ColorePulsanti));
     }
 
     void esciSalvaEFinisce()
