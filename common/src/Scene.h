@@ -188,7 +188,8 @@ public:
     // WithoutDragged paints the background and everything but the dragged
     // clip; DraggedOnly paints the dragged clip alone (nothing else, not even
     // the background).
-    enum class Layer { All, WithoutDragged, DraggedOnly };
+    // Shapes is WithoutDragged without the background (left transparent).
+    enum class Layer { All, WithoutDragged, DraggedOnly, Shapes };
     void paint(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
     // The same picture as paint(), put together from images of the clips kept
     // at the painter's scale: a clip's shapes are rasterised again only when
@@ -196,6 +197,9 @@ public:
     // scale, a move by a fraction of a pixel); a clip moved by whole pixels
     // and the background are only composed again.  For raster painters.
     void compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
+    // Moves on every time the drawing changes, the background apart: a picture
+    // of the shapes made at the same number is still good.
+    quint64 drawingSerial() const;
     // Forgets the clip images (a hidden player); compose() makes them again.
     void releaseImages();
     // The transform from the clip's coordinates to the stage.
@@ -226,4 +230,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     void log(const QString& line);
+    void notifyChanged(const QRectF& stageRect);
 };
