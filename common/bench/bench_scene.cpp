@@ -211,6 +211,23 @@ void BM_FullRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
+// The whole stage composed again from the images of its clips (every clip
+// moved or changed at once).
+void BM_FullCompose(benchmark::State& state)
+{
+    Window w(fixture().scene);
+    Yardstick y(state);
+    for (auto _ : state) {
+        y.time([&] {
+            w.cache.invalidateShapes();
+            w.dirty = w.target;
+            w.paint();
+        });
+        benchmark::DoNotOptimize(w.image.constBits());
+    }
+}
+BENCHMARK(BM_FullCompose)->Unit(benchmark::kMillisecond);
+
 // The background changes colour.
 void BM_BGColorChange(benchmark::State& state)
 {

@@ -338,6 +338,7 @@ struct Scene::Private
     QStringList log;
     QColor explicitBackground;  // BGColor, kept over later movies
     QColor movieBackground = Qt::white;
+    quint64 drawingSerial = 0;  // see Scene::drawingSerial()
     std::unique_ptr<SceneNode> root;
     QRectF viewBox;
     mutable QHash<QString, SceneNode*> pathCache;
@@ -540,7 +541,7 @@ Scene::Scene(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
         if (d->playing.empty())
             d->timer->stop();
         if (!dirty.isEmpty())
-            emit changed(dirty);
+            notifyChanged(dirty);
     });
 }
 
@@ -571,7 +572,7 @@ void Scene::closeMovie()
     d->root.reset();
     d->viewBox = QRectF();
     d->movieBackground = Qt::white;
-    emit changed(QRectF());
+    notifyChanged(QRectF());
     giveBackFreedMemory();
 }
 
@@ -630,7 +631,7 @@ void Scene::setMovie(const QString& path)
             }
         }
     }
-    emit changed(QRectF());
+    notifyChanged(QRectF());
 }
 
 QString Scene::movie() const { return d->movie; }
@@ -659,7 +660,7 @@ void Scene::SetVariable(const QString& name, const QString& value)
         clip->state.colour = c;
         touch(clip, true);
         if (isShownInTree(clip))
-            emit changed(d->bounds(clip));
+            notifyChanged(d->bounds(clip));
     } else {
         clip->state.enabled = enable;
         if (!enable && d->pressed && isInside(d->pressed, clip))
@@ -702,7 +703,7 @@ void Scene::TSetProperty(const QString& clipPath, int property, const QString& v
     if (wasShown || isShownInTree(clip)) {
         const QRectF dirty = before | d->bounds(clip);
         if (!dirty.isEmpty())
-            emit changed(dirty);
+            notifyChanged(dirty);
     }
 }
 
@@ -725,7 +726,7 @@ void Scene::TGotoFrame(const QString& clipPath, int frame)
         return;
     const QRectF dirty = d->goToFrame(clip, f);
     if (!dirty.isEmpty())
-        emit changed(dirty);
+        notifyChanged(dirty);
 }
 
 void Scene::GotoFrame(int frame)
@@ -740,7 +741,7 @@ void Scene::GotoFrame(int frame)
         return;
     const QRectF dirty = d->goToFrame(root, f);
     if (!dirty.isEmpty())
-        emit changed(dirty);
+        notifyChanged(dirty);
 }
 
 void Scene::setBGColor(const QString& rrggbb)
@@ -858,7 +859,7 @@ void Scene::stepAnimation()
     for (SceneNode* c : done)
         std::erase_if(d->playing, [c](const Private::Playing& p) { return p.clip == c; });
     if (!dirty.isEmpty())
-        emit changed(dirty);
+        notifyChanged(dirty);
 }
 
 QRectF Scene::clipBounds(const QString& clipPath) const { return d->bounds(d->resolve(clipPath)); }
@@ -1022,7 +1023,10 @@ void shownBounds(const SceneNode* n, const QTransform& parentWorld, QRectF& out,
 
 QRect deviceArea(const QRectF& r)
 {
-    return r.isEmpty() ? QRect() : r.toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Cut to a box far larger than any image (a clip moved or scaled far off
+    // the stage), so that whole pixels and the margin cannot overflow.
+    const QRectF cut = r & QRectF(-1e7, -1e7, 2e7, 2e7);
+    return cut.isEmpty() ? QRect() : cut.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 // Starts a fresh image for the area.  The rasteriser places edges by
@@ -1226,7 +1230,7 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
         return;
     const SceneNode* dragged = d->dragged && isShownInTree(d->dragged) ? d->dragged : nullptr;
     if (!d->root || (layer == Layer::DraggedOnly && !dragged)) {
-        if (layer != Layer::DraggedOnly)
+        if (layer != Layer::DraggedOnly && layer != Layer::Shapes)
             painter->fillRect(area, d->background());
         return;
     }
@@ -1241,7 +1245,7 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
     ComposeContext ctx{device, d->dragged, &d->images, {}, {}};
     if (layer != Layer::DraggedOnly)
         planNode(ctx, exposedDevice, d->root.get(), stage, 1.0, d->root.get(), true);
-    if (dragged && layer != Layer::WithoutDragged) {
+    if (dragged && layer != Layer::WithoutDragged && layer != Layer::Shapes) {
         double opacity = 1;
         for (const SceneNode* a = dragged->parent; a; a = a->parent)
             opacity *= a->opacity;
@@ -1252,13 +1256,22 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
     for (const RasterJob& job : ctx.jobs)
         rasterise(job);
     const std::vector<ComposeStep> draws = buildSubtrees(ctx.steps);
-    const QColor background = layer == Layer::DraggedOnly ? QColor() : d->background();
+    const QColor background =
+        layer == Layer::DraggedOnly || layer == Layer::Shapes ? QColor() : d->background();
     if (background.isValid())
         painter->fillRect(area, background);
     painter->setTransform(base.inverted() * original);
     drawSteps(painter, draws);
     painter->restore();
 }
+
+void Scene::notifyChanged(const QRectF& stageRect)
+{
+    ++d->drawingSerial;
+    emit changed(stageRect);
+}
+
+quint64 Scene::drawingSerial() const { return d->drawingSerial; }
 
 void Scene::releaseImages()
 {
@@ -1280,7 +1293,7 @@ void Scene::paint(QPainter* painter, const QRectF& target, const QRectF& exposed
     const QRectF area = exposed.intersected(target);
     if (area.isEmpty())
         return;
-    if (layer != Layer::DraggedOnly)
+    if (layer != Layer::DraggedOnly && layer != Layer::Shapes)
         painter->fillRect(area, d->background());
     if (!d->root)
         return;
@@ -1296,7 +1309,7 @@ void Scene::paint(QPainter* painter, const QRectF& target, const QRectF& exposed
     if (layer != Layer::DraggedOnly)
         paintNode(ctx, d->root.get(), stage, 1.0);
     // A dragged clip is drawn last, over everything.
-    if (dragged && layer != Layer::WithoutDragged) {
+    if (dragged && layer != Layer::WithoutDragged && layer != Layer::Shapes) {
         double opacity = 1;
         for (const SceneNode* a = dragged->parent; a; a = a->parent)
             opacity *= a->opacity;
@@ -1331,7 +1344,7 @@ void Scene::mousePress(const QPointF& stagePoint)
         d->dragOrigin = QPointF(c->state.x, c->state.y);
         d->dragGrab = d->dragParentInverse.map(stagePoint);
         d->dragMoved = false;
-        emit changed(d->bounds(c));  // it comes to the top
+        notifyChanged(d->bounds(c));  // it comes to the top
         return;
     }
     d->pressed = c;
@@ -1351,7 +1364,7 @@ void Scene::mouseMove(const QPointF& stagePoint)
     c->rebuildClipTransform();
     touch(c, false);
     d->dragMoved = true;
-    emit changed(before | d->bounds(c));
+    notifyChanged(before | d->bounds(c));
 }
 
 void Scene::mouseRelease(const QPointF& stagePoint)
@@ -1364,7 +1377,7 @@ void Scene::mouseRelease(const QPointF& stagePoint)
         c->rebuildClipTransform();
         touch(c, false);
         d->dragged = nullptr;
-        emit changed(before | d->bounds(c));
+        notifyChanged(before | d->bounds(c));
         if (!isEnabledInTree(c) || !isShownInTree(c))
             return;
         if (const SceneNode* t = d->targetAt(stagePoint, c)) {
@@ -1395,7 +1408,7 @@ void Scene::cancelDrag()
     c->rebuildClipTransform();
     touch(c, false);
     d->dragged = nullptr;
-    emit changed(before | d->bounds(c));
+    notifyChanged(before | d->bounds(c));
 }
 
 QString Scene::draggedClip() const { return d->dragged ? d->dragged->clipPath : QString(); }

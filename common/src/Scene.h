@@ -38,6 +38,13 @@ class QTimer;
 // data-clip (and the other clip attributes) the <use> itself is a clip whose
 // registration point is x, y: <use data-clip="f1" href="#figura" x="80" y="60"/>.
 //
+// Limits, so that a damaged file cannot freeze or exhaust the program: elements
+// nested more than 256 levels below <svg> are left out (with a warning); a
+// movie whose <use> copies add more than 100000 elements in all is not shown
+// (the scene stays empty); a data-frame above 15999 counts as 15999, and
+// data-fps below 0.001 (but above 0) as 0.001.  Path data ends at the first
+// token no command can take, as SVG renderers do.
+//
 // <svg viewBox="0 0 W H">            the stage is W x H; it is fitted into the
 //                                    widget keeping its proportions ("ShowAll")
 //   data-bgcolor="#RRGGBB"           the background (BGColor changes it; once
@@ -181,7 +188,8 @@ public:
     // WithoutDragged paints the background and everything but the dragged
     // clip; DraggedOnly paints the dragged clip alone (nothing else, not even
     // the background).
-    enum class Layer { All, WithoutDragged, DraggedOnly };
+    // Shapes is WithoutDragged without the background (left transparent).
+    enum class Layer { All, WithoutDragged, DraggedOnly, Shapes };
     void paint(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
     // The same picture as paint(), put together from images of the clips kept
     // at the painter's scale: a clip's shapes are rasterised again only when
@@ -189,6 +197,9 @@ public:
     // scale, a move by a fraction of a pixel); a clip moved by whole pixels
     // and the background are only composed again.  For raster painters.
     void compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
+    // Moves on every time the drawing changes, the background apart: a picture
+    // of the shapes made at the same number is still good.
+    quint64 drawingSerial() const;
     // Forgets the clip images (a hidden player); compose() makes them again.
     void releaseImages();
     // The transform from the clip's coordinates to the stage.
@@ -219,4 +230,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     void log(const QString& line);
+    void notifyChanged(const QRectF& stageRect);
 };

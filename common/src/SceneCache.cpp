@@ -29,8 +29,11 @@ SceneCache::SceneCache(Scene* scene) : m_scene(scene) {}
 QRect SceneCache::toDevice(const QRectF& stageRect) const
 {
     const QRectF logical = m_scene->stageToTarget(QRectF(m_target)).mapRect(stageRect);
-    const QRectF device((logical.x() - m_target.x()) * m_dpr, (logical.y() - m_target.y()) * m_dpr,
-                        logical.width() * m_dpr, logical.height() * m_dpr);
+    // A clip moved or scaled far off the stage: cut to a box far larger than
+    // any image, so that whole pixels and the margin below cannot overflow.
+    const QRectF device = QRectF((logical.x() - m_target.x()) * m_dpr, (logical.y() - m_target.y()) * m_dpr,
+                                 logical.width() * m_dpr, logical.height() * m_dpr) &
+                          QRectF(-1e7, -1e7, 2e7, 2e7);
     const int margin = int(std::ceil(2 * m_dpr));  // antialiased edges
     return device.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
@@ -122,8 +125,56 @@ void SceneCache::renderSprite()
     m_scene->compose(&p, QRectF(m_target), QRectF(toLogical(m_spriteRect)), Scene::Layer::DraggedOnly);
 }
 
-void SceneCache::render(const QRegion& deviceRegion)
+void SceneCache::renderShapes(const QRegion& deviceRegion)
 {
+    QPainter p(&m_shapes);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : deviceRegion)
+        p.fillRect(r, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setClipRegion(deviceRegion);
+    p.scale(m_dpr, m_dpr);
+    p.translate(-m_target.topLeft());
+    m_scene->compose(&p, QRectF(m_target), QRectF(toLogical(deviceRegion.boundingRect())), Scene::Layer::Shapes);
+    m_shapesDragPath = m_scene->draggedClip();
+}
+
+void SceneCache::drawBackgroundAndShapes(const QRegion& deviceRegion)
+{
+    // Same-size images one to one: Qt's plain blend, no transform.
+    QPainter p(&m_image);
+    const QColor background = m_scene->backgroundColour();
+    for (const QRect& r : deviceRegion) {
+        p.fillRect(r, background);
+        p.drawImage(r.topLeft(), m_shapes, r);
+    }
+}
+
+// Draws the region again.  The picture of the shapes is made the first time
+// only the background changes, and kept up to date from then on; until then a
+// region is composed straight into the image.
+void SceneCache::render(const QRegion& deviceRegion, bool backgroundOnly)
+{
+    const bool shapesGood = m_shapesValid && m_shapes.size() == m_image.size() &&
+                            m_shapesDragPath == m_scene->draggedClip();
+    m_background = m_scene->backgroundColour();
+    m_drawnSerial = m_scene->drawingSerial();
+    if (backgroundOnly) {
+        if (!shapesGood) {
+            m_shapes = scenePicture(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+            m_shapesValid = !m_shapes.isNull();
+            renderShapes(QRegion(QRect(QPoint(0, 0), m_image.size())));
+        }
+        drawBackgroundAndShapes(deviceRegion);
+        return;
+    }
+    if (shapesGood) {
+        renderShapes(deviceRegion);
+        drawBackgroundAndShapes(deviceRegion);
+        return;
+    }
+    m_shapes = QImage();
+    m_shapesValid = false;
     QPainter p(&m_image);
     p.setClipRegion(deviceRegion);
     p.scale(m_dpr, m_dpr);
@@ -139,6 +190,8 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
         m_dpr = dpr;
         m_image = scenePicture(QSizeF(target.size() * dpr).toSize(), QImage::Format_RGB32);
         m_all = true;
+        m_shapesValid = false;
+        m_background = QColor();
     }
     if (m_image.isNull())
         return;
@@ -146,14 +199,18 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
     if (m_all) {
         m_all = false;
         m_dirty = QRegion();
-        render(QRegion(whole));
+        const bool sameShapes = m_background.isValid() && m_drawnSerial == m_scene->drawingSerial();
+        if (!sameShapes)
+            m_shapesValid = false;
+        const bool backgroundOnly = sameShapes && (m_shapesValid || m_background != m_scene->backgroundColour());
+        render(QRegion(whole), backgroundOnly);
         m_dragPath = m_scene->draggedClip();
         renderSprite();
     } else if (!m_dirty.isEmpty()) {
         const QRegion dirty = m_dirty & QRegion(whole);
         m_dirty = QRegion();
         if (!dirty.isEmpty())
-            render(dirty);
+            render(dirty, false);
     }
     if (m_scene->draggedClip() != m_dragPath) {
         // A drag that began without a change reported.
@@ -182,6 +239,9 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
 void SceneCache::release()
 {
     m_image = QImage();
+    m_shapes = QImage();
+    m_shapesValid = false;
+    m_background = QColor();
     m_sprite = QImage();
     m_spriteValid = false;
     m_dirty = QRegion();

@@ -35,8 +35,12 @@ public:
     // redrawing what changed first.
     void paint(QPainter* painter, const QRect& target, const QRect& exposed, qreal dpr);
 
-    // Forgets everything drawn.
+    // Draws the whole image again, from the kept picture of the shapes when
+    // the drawing did not change since it was made.
     void invalidate() { m_all = true; }
+    // Forgets everything drawn, the picture of the shapes too: the next paint
+    // composes every clip again.
+    void invalidateShapes() { m_all = true; m_shapesValid = false; }
     // Forgets everything drawn and frees the images, the clips' too (a hidden
     // player); the next paint draws them again.
     void release();
@@ -47,7 +51,9 @@ private:
     void renderSprite();
     void addDirty(const QRect& deviceRect);
     QRect spriteArea() const { return m_spriteRect.translated(m_spriteOffset); }
-    void render(const QRegion& deviceRegion);
+    void render(const QRegion& deviceRegion, bool backgroundOnly);
+    void renderShapes(const QRegion& deviceRegion);
+    void drawBackgroundAndShapes(const QRegion& deviceRegion);
 
     Scene* m_scene;
     QImage m_image;              // device pixels, (0, 0) at the target's corner
@@ -55,6 +61,14 @@ private:
     qreal m_dpr = 1;
     bool m_all = true;
     QRegion m_dirty;             // device pixels
+
+    // Everything but the background and the dragged clip, on transparent: a
+    // new background colour is a fill and one copy of it.
+    QImage m_shapes;
+    bool m_shapesValid = false;
+    quint64 m_drawnSerial = 0;   // Scene::drawingSerial() when the image was drawn
+    QColor m_background;         // the background the image was drawn on
+    QString m_shapesDragPath;    // the clip left out
 
     // The dragged clip
     QString m_dragPath;

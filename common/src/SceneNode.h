@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <QTransform>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -94,8 +95,9 @@ struct SceneNode
 
     bool isClip() const { return !clipName.isEmpty(); }
 
-    // A deep copy under parent, not yet linked into a tree.
-    std::unique_ptr<SceneNode> clone(SceneNode* newParent) const
+    // A deep copy under parent, not yet linked into a tree, of at most levels
+    // levels (this node being the first).
+    std::unique_ptr<SceneNode> clone(SceneNode* newParent, int levels = INT_MAX) const
     {
         auto n = std::make_unique<SceneNode>(*this);
         n->parent = newParent;
@@ -103,8 +105,10 @@ struct SceneNode
         n->clipPath.clear();
         n->frameOwner = nullptr;
         n->colourOwner = nullptr;
-        for (const auto& c : children)
-            n->children.push_back(c->clone(n.get()));
+        if (levels > 1) {
+            for (const auto& c : children)
+                n->children.push_back(c->clone(n.get(), levels - 1));
+        }
         return n;
     }
 

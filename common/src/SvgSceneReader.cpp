@@ -13,6 +13,23 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Limits that keep a damaged or hostile file from exhausting the stack, the
+// memory or the time of the program (see Scene.h).
+constexpr int kMaxDepth = 256;          // levels of elements below the root
+constexpr qsizetype kMaxUseNodes = 100000;  // nodes that <use> copies may add in all
+constexpr int kMaxFrame = 15999;        // a clip has at most 16000 frames
+constexpr double kMinFps = 0.001;       // frames that play by themselves: one per 1000 s at least
+
+// A number of the file as an int in [lo, hi]; NaN gives lo.
+int boundedInt(double v, int lo, int hi)
+{
+    if (!(v >= lo))
+        return lo;
+    if (v >= hi)
+        return hi;
+    return int(v);
+}
+
 // --- Numbers ------------------------------------------------------------
 
 class NumberScanner
@@ -32,6 +49,7 @@ public:
     }
     QChar peek() const { return m_pos < m_s.size() ? m_s[m_pos] : QChar(); }
     void advance() { ++m_pos; }
+    qsizetype position() const { return m_pos; }
 
     bool number(double& out)
     {
@@ -111,6 +129,8 @@ void arcTo(QPainterPath& path, double x0, double y0, double rx, double ry, doubl
 {
     if (x0 == x && y0 == y)
         return;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x) || !std::isfinite(y))
+        return;
     rx = std::fabs(rx);
     ry = std::fabs(ry);
     if (rx == 0 || ry == 0) {
@@ -148,7 +168,11 @@ void arcTo(QPainterPath& path, double x0, double y0, double rx, double ry, doubl
         dtheta -= 2 * kPi;
     else if (sweep && dtheta < 0)
         dtheta += 2 * kPi;
-    const int segments = std::max(1, int(std::ceil(std::fabs(dtheta) / (kPi / 2) - 1e-9)));
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(dtheta) || !std::isfinite(theta1)) {
+        path.lineTo(x, y);  // radii too large to draw an arc with
+        return;
+    }
+    const int segments = std::clamp(int(std::ceil(std::fabs(dtheta) / (kPi / 2) - 1e-9)), 1, 4);
     const double delta = dtheta / segments;
     const double t = 4.0 / 3.0 * std::tan(delta / 4);
     auto map = [&](double X, double Y) {
@@ -310,7 +334,7 @@ void applyStyle(const Attributes& a, Inherited& st)
     else if (v == u"normal" || v == u"lighter")
         st.fontWeight = 400;
     else if (!v.isEmpty())
-        st.fontWeight = int(length(v, st.fontWeight));
+        st.fontWeight = boundedInt(length(v, st.fontWeight), 1, 1000);
     v = a.prop("font-style");
     if (v == u"italic" || v == u"oblique")
         st.italic = true;
@@ -411,6 +435,8 @@ public:
                 if (m_xml.name() != u"svg")
                     return false;
                 readRoot(doc);
+                if (m_refused)
+                    return false;
                 return !m_xml.hasError() || doc.root != nullptr;
             }
         }
@@ -421,6 +447,23 @@ private:
     QXmlStreamReader& m_xml;
     QHash<QString, SceneNode*> m_ids;
     std::vector<std::unique_ptr<SceneNode>> m_defs;
+    int m_depth = 0;                  // levels of the element being read
+    bool m_warnedDepth = false;
+    qsizetype m_useNodes = 0;         // nodes added by <use> copies so far
+    bool m_refused = false;
+
+    // Whether an element one level below the current one may be read; the
+    // first one too deep is reported.
+    bool roomBelow()
+    {
+        if (m_depth < kMaxDepth)
+            return true;
+        if (!m_warnedDepth)
+            qWarning("Scene: elements nested more than %d levels deep are left out (line %lld)",
+                     kMaxDepth, qlonglong(m_xml.lineNumber()));
+        m_warnedDepth = true;
+        return false;
+    }
 
     void readRoot(SvgSceneReader::Document& doc)
     {
@@ -457,8 +500,10 @@ private:
             n->clickCommand = a.attr("data-click");
             n->clickArgs = a.attr("data-args");
         }
-        if (a.has("data-fps"))
-            n->fps = std::max(0.0, length(a.attr("data-fps")));
+        if (a.has("data-fps")) {
+            const double fps = length(a.attr("data-fps"));
+            n->fps = fps > 0 ? std::max(kMinFps, fps) : 0.0;
+        }
         if (a.has("data-loop"))
             n->loop = a.attr("data-loop").trimmed() != u"0";
         if (a.has("data-cursor")) {
@@ -487,7 +532,14 @@ private:
     void readChildren(SceneNode* parent, const Inherited& st)
     {
         while (m_xml.readNextStartElement()) {
-            if (!readElement(parent, st))
+            if (!roomBelow()) {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            ++m_depth;
+            const bool read = readElement(parent, st);
+            --m_depth;
+            if (!read)
                 m_xml.skipCurrentElement();
         }
     }
@@ -542,7 +594,7 @@ private:
         n->transform = SvgSceneReader::parseTransform(a.attr("transform"));
         n->colourMark = colourMark(a);
         if (a.has("data-frame"))
-            n->frame = std::max(0, int(length(a.attr("data-frame"))));
+            n->frame = boundedInt(length(a.attr("data-frame")), 0, kMaxFrame);
         const QString id = a.attr("id").trimmed();
         if (!id.isEmpty() && !m_ids.contains(id))
             m_ids.insert(id, n);
@@ -609,7 +661,7 @@ private:
         n->transform = t;
         n->colourMark = colourMark(a);
         if (a.has("data-frame"))
-            n->frame = std::max(0, int(length(a.attr("data-frame"))));
+            n->frame = boundedInt(length(a.attr("data-frame")), 0, kMaxFrame);
         if (!clip.isEmpty()) {
             if (st.hidden && !inherited.hidden)
                 startsHidden = true;
@@ -619,10 +671,48 @@ private:
             readClipRoles(a, n);
             setClipStateFromTransform(n);
         }
-        n->children.push_back(source->clone(n));
+        // The copy starts one level below the <use>.
+        const int levels = kMaxDepth - m_depth;
+        bool cut = false;
+        const qsizetype copied = countNodes(source, levels, kMaxUseNodes - m_useNodes + 1, cut);
+        m_useNodes += copied + 1;
+        if (m_useNodes > kMaxUseNodes) {
+            qWarning("Scene: the copies of <use> make more than %lld elements: the movie is not shown",
+                     qlonglong(kMaxUseNodes));
+            m_refused = true;
+            m_xml.raiseError(QStringLiteral("too many elements"));
+            return true;
+        }
+        if (cut && !m_warnedDepth) {
+            qWarning("Scene: elements nested more than %d levels deep are left out (line %lld)",
+                     kMaxDepth, qlonglong(m_xml.lineNumber()));
+            m_warnedDepth = true;
+        }
+        if (levels > 0)
+            n->children.push_back(source->clone(n, levels));
         parent->children.push_back(std::move(node));
         m_xml.skipCurrentElement();
         return true;
+    }
+
+    // The nodes of the tree under source down to levels levels (source being
+    // the first), counted up to limit; cut tells whether some lie deeper.
+    static qsizetype countNodes(const SceneNode* source, int levels, qsizetype limit, bool& cut)
+    {
+        qsizetype count = 0;
+        std::vector<std::pair<const SceneNode*, int>> todo{{source, 1}};
+        while (!todo.empty() && count < limit) {
+            const auto [n, level] = todo.back();
+            todo.pop_back();
+            if (level > levels) {
+                cut = true;
+                continue;
+            }
+            ++count;
+            for (const auto& c : n->children)
+                todo.emplace_back(c.get(), level + 1);
+        }
+        return count;
     }
 
     static void setClipStateFromTransform(SceneNode* n)
@@ -756,12 +846,14 @@ private:
                 applyStyle(ta, ts);
                 const QList<double> xs = numberList(ta.attr("x")), ys = numberList(ta.attr("y"));
                 const QList<double> dxs = numberList(ta.attr("dx")), dys = numberList(ta.attr("dy"));
-                if (ta.prop("display") == u"none") {
+                if (ta.prop("display") == u"none" || !roomBelow()) {
                     m_xml.skipCurrentElement();
                     continue;
                 }
+                ++m_depth;
                 readTextContent(block, ts, !xs.isEmpty(), xs.value(0), !ys.isEmpty(), ys.value(0),
                                 dxs.value(0), dys.value(0), first);
+                --m_depth;
             } else if (m_xml.isEndElement()) {
                 return;
             }
@@ -849,7 +941,7 @@ QColor SvgSceneReader::parseColour(const QString& text, bool* isNone)
             double d = length(p);
             if (p.endsWith(u'%'))
                 d = d * 255.0 / 100.0;
-            ch[i] = std::clamp(int(std::lround(d)), 0, 255);
+            ch[i] = int(std::lround(std::clamp(d, 0.0, 255.0)));
         }
         return QColor(ch[0], ch[1], ch[2]);
     }
@@ -911,12 +1003,13 @@ QPainterPath SvgSceneReader::parsePathData(const QString& text)
     QPointF cur, start, lastCtrl;
     QChar lastCmd;
     while (!sc.atEnd()) {
+        const qsizetype before = sc.position();
         const QChar ch = sc.peek();
         if (ch.isLetter() && ch != u'e' && ch != u'E') {
             cmd = ch;
             sc.advance();
-        } else if (cmd.isNull()) {
-            break;
+        } else if (cmd.isNull() || cmd == u'Z' || cmd == u'z') {
+            break;  // numbers with no command to take them
         }
         const bool rel = cmd.isLower();
         const QPointF base = rel ? cur : QPointF(0, 0);
@@ -1020,8 +1113,10 @@ QPainterPath SvgSceneReader::parsePathData(const QString& text)
             ok = false;
             break;
         }
-        if (!ok)
-            break;  // an error ends the path, as in the SVG rules
+        // An error ends the path, as in the SVG rules; and every step reads
+        // something.
+        if (!ok || sc.position() == before)
+            break;
         lastCmd = (up == u'M') ? QChar(u'M') : cmd;
     }
     return p;

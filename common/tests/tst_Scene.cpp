@@ -632,6 +632,65 @@ private slots:
         compare("same movie again");
     }
 
+    // The player keeps a picture of the shapes once the background changed
+    // alone; a change made before the next background change must reach it.
+    void backgroundPictureFollowsChanges_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("colour") << 0;
+        QTest::newRow("same movie again") << 1;
+        QTest::newRow("drag begun") << 2;
+        QTest::newRow("clip hidden") << 3;
+    }
+    void backgroundPictureFollowsChanges()
+    {
+        QFETCH(int, change);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        SceneCache cache(&s);
+        const QRect target(0, 0, 800, 600);
+        QImage window(target.size(), QImage::Format_RGB32);
+        QRect dirty = target;
+        connect(&s, &Scene::changed, this, [&](const QRectF& r) {
+            const QRect a = cache.stageChanged(r);
+            dirty |= a.isNull() ? target : a;
+        });
+        auto repaint = [&] {
+            QPainter p(&window);
+            p.setClipRect(dirty);
+            cache.paint(&p, target, dirty, 1.0);
+            dirty = QRect();
+        };
+        repaint();
+        colour(s, QStringLiteral("f1.tondo"), QStringLiteral("00FF00"));
+        s.setBGColor(QStringLiteral("CCFFFF"));  // the picture of the shapes is made
+        repaint();
+        QCOMPARE(pixel(window, 200, 60), QColor(0, 0xFF, 0));
+        switch (change) {
+        case 0: colour(s, QStringLiteral("f1.tondo"), QStringLiteral("FF0000")); break;
+        case 1: s.setMovie(fixture("scene.svg")); break;
+        case 2: s.mousePress(QPointF(200, 60)); break;
+        case 3: s.TSetProperty(QStringLiteral("f1"), Scene::Visible, QStringLiteral("0")); break;
+        }
+        s.setBGColor(QStringLiteral("FFFFCC"));
+        repaint();
+        QImage direct(target.size(), QImage::Format_RGB32);
+        {
+            QPainter p(&direct);
+            s.paint(&p, QRectF(target));
+        }
+        int worst = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = window.pixel(x, y), b = direct.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
+        if (change != 2)
+            QVERIFY(pixel(window, 200, 60) != QColor(0, 0xFF, 0));
+    }
+
     void reopenedMovieIsACopy()
     {
         Scene a;

@@ -214,10 +214,19 @@ private slots:
         mostraMenu();
         FormMenu& m = FormMenu::instance();
         QVERIFY(m.Command1[0]->isEnabled());
-        QVERIFY(!m.Command1[1]->isEnabled()); // no window for it yet
-        QTest::mouseClick(m.Command1[1], Qt::LeftButton);
-        QVERIFY(m.isLoaded());
-        QCOMPARE(Brolle::EserciziEseguiti.NumeroEsercizi, 0);
+        // An entry is usable exactly when its window is there; one without a
+        // window starts nothing.
+        int senzaFinestra = -1;
+        for (int i = 1; i < VociMenu::VoceEsci; ++i) {
+            QCOMPARE(m.Command1[i]->isEnabled(), FormRegistry::has(i));
+            if (senzaFinestra < 0 && !FormRegistry::has(i))
+                senzaFinestra = i;
+        }
+        if (senzaFinestra > 0) {
+            QTest::mouseClick(m.Command1[senzaFinestra], Qt::LeftButton);
+            QVERIFY(m.isLoaded());
+            QCOMPARE(Brolle::EserciziEseguiti.NumeroEsercizi, 0);
+        }
 
         QTest::mouseClick(m.Image1[0], Qt::LeftButton);
         QCOMPARE(Brolle::EserciziEseguiti.NumeroEsercizi, 1);
@@ -246,8 +255,9 @@ private slots:
         QCOMPARE(Brolle::EserciziEseguiti.NumeroEsercizi, 0);
         QCOMPARE(fine, 0);
         QVERIFY(m.isLoaded());
-        // The labels take the buttons' colour in the scanning modes.
-        QCOMPARE(m.Command1[0]->palette().color(QPalette::Window), coloreQt(Brolle::Imp.ColorePulsanti));
+        // The labels take the buttons' colour in the scanning modes (entry 0
+        // may carry the scanning highlight).
+        QCOMPARE(m.Command1[3]->palette().color(QPalette::Window), coloreQt(Brolle::Imp.ColorePulsanti));
     }
 
     void esciSalvaEFinisce()
@@ -266,9 +276,11 @@ private slots:
         FormMenu& m = FormMenu::instance();
         mostraMenu();
         QVERIFY(!m.mnuEserciziEseguiti->isVisible());
-        QVERIFY(!m.mnuConfigura->isEnabled()); // no configuration window registered
-        m.mnuConfigura->trigger();
-        QVERIFY(m.isLoaded());
+        QCOMPARE(m.mnuConfigura->isEnabled(), FormRegistry::has(FormMenu::VoceConfigurazione));
+        if (!m.mnuConfigura->isEnabled()) {
+            m.mnuConfigura->trigger();
+            QVERIFY(m.isLoaded());
+        }
         m.scarica();
         Brolle::Imp.SalvaAttivita = true;
         QVERIFY(Brolle::SalvaImpostazioni());

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileRisultati.h"
+#include "StampaRisultati.h"
 #include "TabellaRisultati.h"
 
+#include <QPdfWriter>
 #include <QtTest>
 
 #include <random>
@@ -157,6 +159,56 @@ private slots:
         QCOMPARE(*l.data, QStringLiteral("Data"));
         QCOMPARE(l.righe.value(0), (FileRisultati::Riga{"  Insiemi, a ", " 1", "", "3"}));
         QCOMPARE(*l.nota, QStringLiteral(" nota "));
+    }
+    // The printed table: one that fits is printed at its size, one wider than
+    // the printable area is shrunk to fit it (its right edge stays on paper).
+    void tabellaStampataNelFoglio_data()
+    {
+        QTest::addColumn<double>("colonna");  // twips, five columns
+        QTest::addColumn<double>("minimo");   // right edge, as a share of the page width
+        QTest::addColumn<double>("massimo");
+        QTest::newRow("stretta") << 1200.0 << 0.30 << 0.60;
+        QTest::newRow("larga") << 9000.0 << 0.80 << 1.0;
+    }
+    void tabellaStampataNelFoglio()
+    {
+        QFETCH(double, colonna);
+        QFETCH(double, minimo);
+        QFETCH(double, massimo);
+        if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+            QSKIP("pdftoppm is missing");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("r.pdf");
+        {
+            QPdfWriter w(pdf);
+            w.setPageSize(QPageSize(QPageSize::A4));
+            w.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+            StampaRisultati::Pagina pg;
+            pg.utente = "Anna";
+            pg.celle = {{"", "Esercizio", "Livello", "Esatti", "Errati"}, {"1", "Insiemi", "2", "5", "1"}};
+            pg.larghezzeTwips = QList<double>(5, colonna);
+            pg.fontGriglia = QFont("Arial", 10);
+            QVERIFY(StampaRisultati::StampaGriglia(w, pg, 2, 2));
+        }
+        QProcess p;
+        p.start("pdftoppm", {"-r", "30", "-gray", pdf, dir.filePath("r")});
+        QVERIFY(p.waitForFinished(30000));
+        const QStringList pagine = QDir(dir.path()).entryList({"r*.pgm"});
+        QCOMPARE(pagine.size(), 1);
+        const QImage img(dir.filePath(pagine.first()));
+        QVERIFY(!img.isNull());
+        QVERIFY(img.width() > img.height()); // landscape
+        int destra = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = img.width() - 1; x > destra; --x)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    destra = x;
+                    break;
+                }
+        const double quota = double(destra) / img.width();
+        QVERIFY2(quota >= minimo && quota <= massimo, qPrintable(QString::number(quota)));
+        // Never beyond the right margin of 10 mm (with one pixel of rounding).
+        QVERIFY(destra <= img.width() - 30 * 10 / 25.4 + 1);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "PersonaggioFinestra.h"
 #include "SpeakingCharacter.h"
 #include "StampaFPB.h"
+#include "StampaPagina.h"
 #include "StatoBrolle.h"
 
 #include <QAction>
@@ -16,9 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -29,27 +27,6 @@ std::function<void(QWidget*)>& stampaVeloceFn()
 {
     static std::function<void(QWidget*)> f;
     return f;
-}
-
-// The window's picture on the default printer: 1:1, shrunk to the printable
-// area when it is larger.
-void stampaVelocePredefinita(QWidget* finestra)
-{
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull() || !finestra)
-        return;
-    const QImage img = finestra->grab().toImage();
-    QPrinter printer(info, QPrinter::HighResolution);
-    QPainter p;
-    if (!p.begin(&printer))
-        return;
-    const QRectF area = printer.pageRect(QPrinter::DevicePixel).translated(-printer.pageRect(QPrinter::DevicePixel).topLeft());
-    const double perPixel = printer.resolution() / double(finestra->logicalDpiX());
-    QSizeF size(img.width() * perPixel, img.height() * perPixel);
-    if (size.width() > area.width() || size.height() > area.height())
-        size.scale(area.size(), Qt::KeepAspectRatio);
-    p.drawImage(QRectF(QPointF(0, 0), size), img);
-    p.end();
 }
 
 } // namespace
@@ -379,7 +356,7 @@ void CupExerciseWindow::StampaVeloce(QWidget* finestra)
     if (stampaVeloceFn())
         stampaVeloceFn()(finestra);
     else
-        stampaVelocePredefinita(finestra);
+        StampaPagina::stampaVeloce(finestra);
 }
 
 void CupExerciseWindow::mnuStEserc_Click()

@@ -91,9 +91,9 @@ public:
     void mnuStVer_Click();   // "foglio verticale"
     void mnuPag_Click();     // "figura da colorare"
 
-    // The quick print ("veloce"); the print dialog installs its own.  The
-    // default prints the window's picture on the default printer, shrunk to
-    // the printable area when wider.
+    // The quick print ("veloce"): by default the window's picture on the
+    // current printer, shrunk to the printable area when it does not fit
+    // (StampaPagina::stampaVeloce); tests put their own.
     static void setStampaVeloce(std::function<void(QWidget*)> f);
     static void StampaVeloce(QWidget* finestra);
 

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -205,7 +206,10 @@ bool FormEs8::eventFilter(QObject* watched, QEvent* event)
             m_es->Image1_MouseMove(static_cast<int>(Image1.indexOf(d)));
         } else if (watched == Picture1) {
             m_es->NascondiCornici();
-        } else if (watched == client() && Brolle::Imp.ModalitaInput == 0) {
+        } else if (watched == client() && t == QEvent::MouseMove && Brolle::Imp.ModalitaInput == 0
+                   && !client()->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            // Only the window's own background: a move that a drawing left
+            // unhandled reaches the window too.
             m_es->NascondiCornici();
             for (QPushButton* b : Command1)
                 coloraPulsante(b, coloreQt(Brolle::Imp.ColorePulsanti));

@@ -6,6 +6,7 @@
 #include "FileSicuro.h"
 #include "FormMenu.h"
 #include "Messaggi.h"
+#include "StampaPagina.h"
 #include "StampaRisultati.h"
 #include "StatoBrolle.h"
 
@@ -27,10 +28,8 @@ const QString kFiltro = QString(QChar(0)) + QStringLiteral("*.rpt") + QChar(0);
 FormEserciziEseguiti::CreaStampante& creaStampante()
 {
     static FormEserciziEseguiti::CreaStampante f = []() -> std::unique_ptr<QPagedPaintDevice> {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return nullptr;
-        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        const QString nome = StampaPagina::stampanteCorrente();
+        return StampaPagina::apri(nome, StampaPagina::impostazioniFoglio(nome, QPageLayout::Landscape));
     };
     return f;
 }

@@ -147,7 +147,9 @@ void ScanningController::walk(int direction)
     // nothing highlighted.
     for (int tried = 0; tried < n; ++tried) {
         p = ((p + direction) % n + n) % n;
-        if (m_view->isUsable(p)) {
+        // The menu steps over all seven entries; an exercise window skips
+        // the buttons that cannot be chosen now.
+        if (m_kind == Kind::Menu || m_view->isUsable(p)) {
             highlight(p);
             return;
         }
@@ -227,7 +229,10 @@ bool ScanningController::keyReleased(int qtKey, bool autoRepeat)
     const int key = platformKey(qtKey);
     const bool walksFree = m_hold < 0 || m_position != m_hold;
     auto selectCurrent = [this] {
-        if (m_position >= 0 && m_position < m_view->choiceCount() && m_view->isUsable(m_position))
+        // The highlighted choice is selected even when disabled: in the
+        // scanning modes the "next" button stays disabled and is reached by
+        // the window's own answer step.
+        if (m_position >= 0 && m_position < m_view->choiceCount())
             m_view->select(m_position);
     };
     switch (m_mode) {

@@ -44,9 +44,12 @@ class QTimer;
 //     setOwnTick(f): each tick in mode 2 then calls f instead of the step
 //     over the buttons; the keys still stop the timer and select.
 //
-// Disabled and hidden choices are skipped by every step.  When no choice is
-// usable a step ends after one lap with nothing highlighted (position -1) and
-// select() is not called.
+// The menu's steps go over every entry (a greyed entry, whose window is
+// missing, does nothing when selected).  In an exercise window disabled and
+// hidden buttons are skipped by every step (a choice the window
+// highlights itself with highlight() is selected all the same).  When no
+// choice is usable a step ends after one lap with nothing highlighted
+// (position -1), and a selection then calls nothing; the next tick tries again.
 class ScanningController : public QObject
 {
     Q_OBJECT

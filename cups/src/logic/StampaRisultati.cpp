@@ -64,6 +64,13 @@ bool StampaGriglia(QPagedPaintDevice& dispositivo, const Pagina& pg, double X, d
     if (!p.begin(&dispositivo))
         return false;
     p.setPen(QPen(Qt::black, 0));
+    // A table wider than the printable area is shrunk, in proportion, to fit it.
+    double larghezza = X + 60;
+    for (double w : pg.larghezzeTwips)
+        larghezza += w + 120;
+    const double larghezzaDev = larghezza * dispositivo.logicalDpiX() / 1440.0;
+    if (larghezzaDev > dispositivo.width() && dispositivo.width() > 0)
+        p.scale(dispositivo.width() / larghezzaDev, dispositivo.width() / larghezzaDev);
     Penna pen(p, dispositivo.logicalDpiX(), dispositivo.logicalDpiY());
 
     QFont f(QStringLiteral("Arial"));

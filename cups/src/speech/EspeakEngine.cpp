@@ -86,10 +86,10 @@ QList<EspeakEngine::Voice> EspeakEngine::italianVoices()
     if (!m_voices.isEmpty())
         return m_voices;
     m_voices.append({defaultVoiceId(), QStringLiteral("Italiano")});
-    espeak_VOICE spec{};
-    spec.languages = "variant";
+    espeak_VOICE query{};
+    query.languages = "variant";
     QList<Voice> variants;
-    if (const espeak_VOICE** list = espeak_ListVoices(&spec)) {
+    if (const espeak_VOICE** list = espeak_ListVoices(&query)) {
         for (; *list; ++list) {
             const QString file = QString::fromUtf8((*list)->identifier);
             const QString key = file.section(u'/', -1);

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StampaPagina.h"
+
+#include "Messaggi.h"
+#include "Rounding.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace StampaPagina {
+
+namespace {
+
+QString cartellaPdf()
+{
+    return qEnvironmentVariable(VariabilePdf);
+}
+
+bool pdfOfferto()
+{
+    return !cartellaPdf().isEmpty();
+}
+
+bool ePdf(const QString& nome)
+{
+    return pdfOfferto() && nome == QLatin1String(NomePdf) && QPrinterInfo::printerInfo(nome).isNull();
+}
+
+// The next free "stampa-NNNN.pdf" of the folder.
+QString prossimoFilePdf()
+{
+    QDir cartella(cartellaPdf());
+    cartella.mkpath(QStringLiteral("."));
+    static const QRegularExpression nome(QStringLiteral("^stampa-(\\d+)\\.pdf$"));
+    int ultimo = 0;
+    const QStringList files = cartella.entryList({QStringLiteral("stampa-*.pdf")}, QDir::Files);
+    for (const QString& f : files) {
+        const QRegularExpressionMatch m = nome.match(f);
+        if (m.hasMatch())
+            ultimo = std::max(ultimo, m.captured(1).toInt());
+    }
+    return cartella.filePath(QStringLiteral("stampa-%1.pdf").arg(ultimo + 1, 4, 10, QLatin1Char('0')));
+}
+
+// A printer of that name with that sheet, not yet given a file.
+std::unique_ptr<QPrinter> prepara(const QString& nome, const QPageLayout* foglio)
+{
+    std::unique_ptr<QPrinter> p;
+    if (ePdf(nome)) {
+        p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+    } else {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(nome);
+        if (nome.isEmpty() || info.isNull())
+            return nullptr;
+        p = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    p->setFullPage(false);
+    if (foglio && foglio->isValid())
+        p->setPageLayout(*foglio);
+    return p;
+}
+
+int mm(double v)
+{
+    return static_cast<int>(roundHalfEvenInt(v));
+}
+
+} // namespace
+
+QString testoNessunaStampante()
+{
+    return QStringLiteral("Non trovo nessuna stampante installata.\n\n"
+                          "Installa una stampante e riprova.");
+}
+
+QStringList stampanti()
+{
+    QStringList nomi = QPrinterInfo::availablePrinterNames();
+    if (pdfOfferto() && !nomi.contains(QLatin1String(NomePdf)))
+        nomi << QString::fromLatin1(NomePdf);
+    return nomi;
+}
+
+QString stampantePredefinita()
+{
+    const QString sistema = QPrinterInfo::defaultPrinterName();
+    if (!sistema.isEmpty())
+        return sistema;
+    const QStringList nomi = stampanti();
+    if (pdfOfferto())
+        return QString::fromLatin1(NomePdf);
+    return nomi.isEmpty() ? QString() : nomi.first();
+}
+
+StampaCalcoli::Memoria& memoria()
+{
+    static StampaCalcoli::Memoria m;
+    return m;
+}
+
+QString stampanteCorrente()
+{
+    const QString scelta = memoria().nomeStampante;
+    if (!scelta.isEmpty() && stampanti().contains(scelta))
+        return scelta;
+    return stampantePredefinita();
+}
+
+QPageLayout impostazioniFoglio(const QString& nome, QPageLayout::Orientation orientamento)
+{
+    std::unique_ptr<QPrinter> p = prepara(nome, nullptr);
+    if (!p)
+        return {};
+    QPageLayout foglio = p->pageLayout();
+    if (memoria().impostazioni && memoria().impostazioni->isValid()) {
+        p->setPageLayout(*memoria().impostazioni);
+        foglio = p->pageLayout();
+    }
+    foglio.setOrientation(orientamento);
+    return foglio;
+}
+
+QSize areaStampabile(const QString& nome, QPageLayout::Orientation orientamento)
+{
+    const QPageLayout foglio = impostazioniFoglio(nome, orientamento);
+    std::unique_ptr<QPrinter> p = prepara(nome, &foglio);
+    if (!p)
+        return {-1, -1};
+    const QRectF area = p->pageLayout().paintRect(QPageLayout::Millimeter);
+    return {mm(area.width()), mm(area.height())};
+}
+
+std::unique_ptr<QPrinter> apri(const QString& nome, const QPageLayout& foglio, const QString& titolo)
+{
+    std::unique_ptr<QPrinter> p = prepara(nome, &foglio);
+    if (!p)
+        return nullptr;
+    if (ePdf(nome))
+        p->setOutputFileName(prossimoFilePdf());
+    p->setDocName(titolo);
+    return p;
+}
+
+QImage cattura(QWidget* w)
+{
+    if (!w)
+        return {};
+    QImage img = w->grab().toImage();
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+bool stampaImmagine(const QImage& immagine, const StampaCalcoli::Rettangolo& r, const Lavoro& lavoro,
+                    QString* errore)
+{
+    const auto fallito = [&](const QString& t) {
+        if (errore)
+            *errore = t;
+        return false;
+    };
+    if (immagine.isNull())
+        return fallito(QStringLiteral("Non c'e' nessuna immagine da stampare."));
+    for (int copia = 0; copia < lavoro.copie; ++copia) {
+        std::unique_ptr<QPrinter> p = apri(lavoro.stampante, lavoro.foglio, lavoro.titolo);
+        if (!p)
+            return fallito(testoNessunaStampante());
+        QPainter pittore;
+        if (!pittore.begin(p.get()))
+            return fallito(QStringLiteral("La stampante \"%1\" non accetta la stampa:\n"
+                                          "controlla che sia accesa e collegata, poi riprova.")
+                               .arg(lavoro.stampante));
+        const double puntiMm = p->resolution() / 25.4;
+        const QRect posto(mm(puntiMm * r.x), mm(puntiMm * r.y), mm(puntiMm * r.w), mm(puntiMm * r.h));
+        pittore.setRenderHint(QPainter::SmoothPixmapTransform);
+        pittore.drawImage(posto, immagine);
+        if (!pittore.end())
+            return fallito(QStringLiteral("La stampa non e' stata completata."));
+    }
+    return true;
+}
+
+bool stampaAdattata(const std::function<void(QPainter&)>& disegna, QSizeF dimensioni_mm,
+                    QPageLayout::Orientation orientamento, const QString& titolo, QString* errore)
+{
+    const QString nome = stampanteCorrente();
+    const auto fallito = [&](const QString& t) {
+        if (errore)
+            *errore = t;
+        return false;
+    };
+    std::unique_ptr<QPrinter> p = apri(nome, impostazioniFoglio(nome, orientamento), titolo);
+    if (!p)
+        return fallito(testoNessunaStampante());
+    const QSizeF area = p->pageLayout().paintRect(QPageLayout::Millimeter).size();
+    const double f = StampaCalcoli::fattoreAdattamento(dimensioni_mm, area);
+    QPainter pittore;
+    if (!pittore.begin(p.get()))
+        return fallito(QStringLiteral("La stampante \"%1\" non accetta la stampa:\n"
+                                      "controlla che sia accesa e collegata, poi riprova.")
+                           .arg(nome));
+    const double puntiMm = p->resolution() / 25.4;
+    pittore.scale(puntiMm * f, puntiMm * f);
+    pittore.setRenderHint(QPainter::SmoothPixmapTransform);
+    disegna(pittore);
+    if (!pittore.end())
+        return fallito(QStringLiteral("La stampa non e' stata completata."));
+    return true;
+}
+
+bool stampaVeloce(QWidget* finestra)
+{
+    if (!finestra)
+        return false;
+    const QImage immagine = cattura(finestra);
+    const double dpr = immagine.devicePixelRatio() > 0 ? immagine.devicePixelRatio() : 1.0;
+    const QSizeF dimensioni(immagine.width() / dpr / finestra->logicalDpiX() * 25.4,
+                            immagine.height() / dpr / finestra->logicalDpiY() * 25.4);
+    QString errore;
+    const bool ok = stampaAdattata(
+        [&](QPainter& p) { p.drawImage(QRectF(QPointF(0, 0), dimensioni), immagine); }, dimensioni,
+        memoria().orientamento, finestra->windowTitle(), &errore);
+    if (!ok)
+        Messaggi::errore(finestra, errore);
+    return ok;
+}
+
+} // namespace StampaPagina

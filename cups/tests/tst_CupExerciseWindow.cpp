@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AmbienteProva.h"
+#include "CupExerciseFrame.h"
+#include "CupExerciseWindow.h"
+#include "FormMenu.h"
+#include "FormRegistry.h"
+#include "MenuScansione.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+class LogicaProva : public CupExerciseFrame
+{
+public:
+    LogicaProva(QObject* parent) : CupExerciseFrame({QStringLiteral("Vero - falso"), 6, 7, true}, parent) {}
+    int esercizi = 0;
+
+protected:
+    void GeneraEsercizio() override { ++esercizi; }
+};
+
+// An exercise window with three buttons, button 2 "next" (disabled while
+// the sentence is open, as in the scanning modes).
+class FinestraEsercizio : public CupExerciseWindow
+{
+public:
+    static FinestraEsercizio& instance()
+    {
+        static auto* f = new FinestraEsercizio;
+        return *f;
+    }
+    LogicaProva* logica = nullptr;
+    QList<int> scelte;
+
+protected:
+    void scanSelect(int i) override
+    {
+        scelte << i;
+        if (i == 2) {
+            scanning().highlight(0);
+        } else {
+            logica->ContaEsatta();
+            scanning().highlight(2);
+        }
+    }
+
+private:
+    FinestraEsercizio() : CupExerciseWindow(QStringLiteral("FormProva"), 9000, 6000)
+    {
+        logica = new LogicaProva(this);
+        setLogic(logica);
+        for (int i = 0; i < 3; ++i) {
+            auto* b = new QPushButton(QStringLiteral("B%1").arg(i), client());
+            b->setObjectName(QStringLiteral("Command1"));
+            b->setProperty("Index", i);
+            placeTwips(b, 500 + i * 2500, 4000, 2000, 800);
+            Command1 << b;
+        }
+        Command1[2]->setEnabled(false);
+        Label1 = new QLabel(client());
+        Label1->setObjectName(QStringLiteral("Label1"));
+        placeTwips(Label1, 500, 500, 7000, 1000);
+        placeTwips(PicMerlino, 7000, 2000, 1000, 1000);
+        scanning().setHoldChoice(2);
+    }
+};
+
+const FormRegistry::Registrar registrar(0, [] { FinestraEsercizio::instance().mostra(); });
+
+QColor sfondo(QWidget* w)
+{
+    return w->palette().color(QPalette::Button);
+}
+
+void rilascia(QWidget* w, Qt::Key k)
+{
+    QTest::keyPress(w, k);
+    QTest::keyRelease(w, k);
+}
+
+} // namespace
+
+class TestCupExerciseWindow : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<AmbienteProva> amb;
+    int fine = 0;
+
+    void chiudiTutto()
+    {
+        for (BrolleWindow* w : BrolleWindow::loadedWindows())
+            w->scarica();
+        QCoreApplication::processEvents();
+    }
+
+    FinestraEsercizio& apri(int modo)
+    {
+        Brolle::Imp.ModalitaInput = modo;
+        Brolle::Imp.VelocitaScansione = 4;
+        FinestraEsercizio& f = FinestraEsercizio::instance();
+        const quint64 prima = f.attivazioni();
+        f.mostra();
+        [&] { QTRY_VERIFY(f.attivazioni() > prima); }();
+        return f;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FormMenu::setFineProgramma([this] { ++fine; });
+    }
+    void init()
+    {
+        chiudiTutto();
+        amb = std::make_unique<AmbienteProva>();
+        fine = 0;
+    }
+    void cleanup()
+    {
+        chiudiTutto();
+        amb.reset();
+    }
+
+    // The activation skeleton: colours, level menu, panels, scanning start.
+    void attivazione_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("passaggio");
+        QTest::addColumn<bool>("timerAttivo");
+        QTest::addColumn<int>("intervallo");
+        QTest::newRow("mouse") << 0 << false << false << 0;
+        QTest::newRow("manual scanning") << 1 << false << true << 100;
+        QTest::newRow("automatic scanning, levels by themselves") << 2 << true << true << 1000;
+        QTest::newRow("arrow keys") << 3 << false << true << 100;
+    }
+    void attivazione()
+    {
+        QFETCH(int, modo);
+        QFETCH(bool, passaggio);
+        QFETCH(bool, timerAttivo);
+        QFETCH(int, intervallo);
+        Brolle::Imp.PassaggioLivelli = passaggio;
+        Brolle::Imp.ColorePulsanti = 0x00FF00; // green
+        Brolle::Esatti = 4;
+        FinestraEsercizio& f = apri(modo);
+        QCOMPARE(f.logica->esercizi > 0, true);
+        QCOMPARE(f.Pannello[1]->text(), QStringLiteral("Esatti 0"));
+        QCOMPARE(f.Pannello[3]->text(), QStringLiteral("Livello 1"));
+        QCOMPARE(f.mnuLivelli->menuAction()->isVisible(), !passaggio);
+        auto* timer = f.findChild<QTimer*>(QStringLiteral("Timer1"));
+        QVERIFY(timer);
+        QCOMPARE(timer->isActive(), timerAttivo);
+        if (timerAttivo)
+            QCOMPARE(timer->interval(), intervallo);
+        const QColor atteso = modo == 0 ? QColor(0, 255, 0) : QColor(255, 0, 0);
+        QCOMPARE(sfondo(f.Command1[0]), atteso);
+        QCOMPARE(sfondo(f.Command1[1]), QColor(0, 255, 0));
+    }
+
+    // An activation comes with the window's show and the close of a window it
+    // opened modally, never with the desktop giving the focus back; the
+    // return from a modal window keeps what was answered as a row.
+    void attivazioneSoloDalProgramma()
+    {
+        FinestraEsercizio& f = apri(0);
+        const int esercizi = f.logica->esercizi;
+        const quint64 att = f.attivazioni();
+        QEvent ev(QEvent::WindowActivate);
+        QApplication::sendEvent(&f, &ev);
+        QTest::qWait(30);
+        QCOMPARE(f.attivazioni(), att);
+        QCOMPARE(f.logica->esercizi, esercizi);
+
+        f.logica->ContaEsatta();
+        f.logica->ContaEsatta();
+        f.logica->ContaErrata();
+        const int riga = Brolle::EserciziEseguiti.NumeroEsercizi;
+        auto* figlia = new QWidget;
+        QTimer::singleShot(30, figlia, [figlia] { figlia->close(); });
+        f.mostraModale(figlia);
+        QTRY_COMPARE(f.attivazioni(), att + 1);
+        QCOMPARE(Brolle::EserciziEseguiti.riga(riga)[1], QStringLiteral("1"));
+        QCOMPARE(Brolle::EserciziEseguiti.riga(riga)[2], QStringLiteral("2"));
+        QCOMPARE(Brolle::EserciziEseguiti.riga(riga)[3], QStringLiteral("1"));
+        QCOMPARE(Brolle::Esatti, 0LL);
+        delete figlia;
+    }
+
+    // Switch scanning through the real key events on the key holders.
+    void scansioneConITasti()
+    {
+        FinestraEsercizio& f = apri(1);
+        QWidget* m = f.PictureScansioneManuale;
+        QVERIFY(!m->isHidden());
+        rilascia(m, Qt::Key_Space); // to 1
+        rilascia(m, Qt::Key_Space); // 2 disabled: back to 0
+        rilascia(m, Qt::Key_Space); // 1
+        rilascia(m, Qt::Key_Return);
+        QCOMPARE(f.scelte, QList<int>{1});
+        QCOMPARE(sfondo(f.Command1[2]), QColor(255, 0, 0)); // held on "next"
+        rilascia(m, Qt::Key_Space);
+        QCOMPARE(sfondo(f.Command1[2]), QColor(255, 0, 0));
+        rilascia(m, Qt::Key_Return);
+        QCOMPARE(f.scelte, (QList<int>{1, 2}));
+        QCOMPARE(sfondo(f.Command1[0]), QColor(255, 0, 0));
+        // a held switch: the auto-repeated events do nothing
+        QTest::keyPress(m, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent r(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(m, &r);
+            QKeyEvent p(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(m, &p);
+        }
+        QTest::keyRelease(m, Qt::Key_Return);
+        QCOMPARE(f.scelte, (QList<int>{1, 2, 0}));
+    }
+
+    // Mode 0: the pointer over a button highlights it, over the text clears.
+    void evidenziazioneAlPassaggio()
+    {
+        FinestraEsercizio& f = apri(0);
+        QEvent entra(QEvent::Enter);
+        QApplication::sendEvent(f.Command1[1], &entra);
+        QCOMPARE(sfondo(f.Command1[1]), QColor(255, 0, 0));
+        QMouseEvent muovi(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Label1, &muovi);
+        QVERIFY(sfondo(f.Command1[1]) != QColor(255, 0, 0));
+    }
+
+    // The level menu and "Esci": rows, check mark, the menu shown again.
+    void menuLivelliEdEsci()
+    {
+        FinestraEsercizio& f = apri(0);
+        QCOMPARE(f.mnuLiv.size(), 7);
+        QVERIFY(f.mnuLiv[1]->isChecked());
+        QCOMPARE(f.mnuLiv[3]->shortcut(), QKeySequence(Qt::Key_F3));
+        f.logica->ContaErrata();
+        f.mnuLiv[3]->trigger();
+        QVERIFY(f.mnuLiv[3]->isChecked() && !f.mnuLiv[1]->isChecked());
+        QCOMPARE(f.Pannello[3]->text(), QStringLiteral("Livello 3"));
+        const int riga = Brolle::EserciziEseguiti.NumeroEsercizi;
+        f.logica->ContaEsatta();
+        f.mnuEsci->trigger();
+        QVERIFY(!f.isLoaded());
+        QTRY_VERIFY(FormMenu::instance().isVisible());
+        QCOMPARE(Brolle::EserciziEseguiti.riga(riga)[1], QStringLiteral("3"));
+        QCOMPARE(Brolle::EserciziEseguiti.riga(riga)[2], QStringLiteral("1"));
+    }
+
+    // The main menu scanned: manual (Space walks, Enter starts entry 0) and
+    // automatic (first tick on entry 1).
+    void menuScandito()
+    {
+        Brolle::Imp.ModalitaInput = 1;
+        FormMenu& m = FormMenu::instance();
+        m.mostra();
+        QTRY_VERIFY(m.attivazioni() > 0 && m.isVisible());
+        const QColor rosso(255, 0, 0);
+        QCOMPARE(m.Command1[0]->palette().color(QPalette::Window), rosso);
+        QWidget* manuale = m.PictureScansioneManuale;
+        QVERIFY(!manuale->isHidden());
+        for (int i = 1; i <= 7; ++i) {
+            rilascia(manuale, Qt::Key_Space);
+            QCOMPARE(m.PosizioneScansione, i % 7);
+            QCOMPARE(m.Command1[i % 7]->palette().color(QPalette::Window), rosso);
+        }
+        QVERIFY(m.Command1[6]->palette().color(QPalette::Window) != rosso);
+        rilascia(manuale, Qt::Key_Return);
+        QTRY_VERIFY(FinestraEsercizio::instance().isVisible());
+        QVERIFY(!m.isLoaded());
+        QCOMPARE(Brolle::EserciziEseguiti.riga(Brolle::EserciziEseguiti.NumeroEsercizi)[0], QStringLiteral("Vero - falso"));
+        chiudiTutto();
+
+        Brolle::Imp.ModalitaInput = 2;
+        Brolle::Imp.VelocitaScansione = 1; // 250 ms
+        const quint64 prima = m.attivazioni();
+        m.mostra();
+        QTRY_VERIFY(m.attivazioni() > prima);
+        ScanningController& c = MenuScansione::di(m).controller();
+        QCOMPARE(c.highlighted(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(c.highlighted(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(c.highlighted(), 6, 5000);
+        QTest::keyPress(m.PictureScansioneAutomatica, Qt::Key_Space);
+        QTest::qWait(400);
+        QCOMPARE(c.highlighted(), 6); // stopped between press and release
+        QTest::keyRelease(m.PictureScansioneAutomatica, Qt::Key_Space);
+        QCOMPARE(fine, 1); // "esci"
+    }
+};
+
+QTEST_MAIN(TestCupExerciseWindow)
+#include "tst_CupExerciseWindow.moc"

@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScanningController.h"
+
+#include <QtTest>
+
+namespace {
+
+// A clock moved by hand.
+class FakeClock : public ScanningController::Clock
+{
+public:
+    void start(int ms) override
+    {
+        m_interval = ms;
+        m_active = true;
+        ++starts;
+    }
+    void resume() override { m_active = true; }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+    int interval() const override { return m_interval; }
+    // One period passes.
+    void fire()
+    {
+        if (m_active && timeout)
+            timeout();
+    }
+    int starts = 0;
+
+private:
+    bool m_active = false;
+    int m_interval = 0;
+};
+
+// Choices as a window shows them: usable or not, the colour last painted.
+class FakeView : public ScanningController::View
+{
+public:
+    explicit FakeView(int n) : usable(n, true), painted(n, false) {}
+    int choiceCount() const override { return static_cast<int>(usable.size()); }
+    bool isUsable(int i) const override { return usable[i]; }
+    void paint(int i, bool h) override { painted[i] = h; }
+    void select(int i) override
+    {
+        selected << i;
+        if (onSelect)
+            onSelect(i);
+    }
+    void takeFocus(bool automatic) override { focus += QLatin1Char(automatic ? 'A' : 'M'); }
+
+    // The choice painted in the highlight colour, -1 for none; -2 when more than one.
+    int shown() const
+    {
+        int r = -1;
+        for (int i = 0; i < choiceCount(); ++i)
+            if (painted[i])
+                r = (r == -1) ? i : -2;
+        return r;
+    }
+
+    std::vector<bool> usable;
+    std::vector<bool> painted;
+    QList<int> selected;
+    QString focus;
+    std::function<void(int)> onSelect;
+};
+
+} // namespace
+
+class TestScanningController : public QObject
+{
+    Q_OBJECT
+
+    struct Banco
+    {
+        FakeView view;
+        FakeClock* clock;
+        ScanningController ctrl;
+        Banco(ScanningController::Kind kind, int n)
+            : view(n), clock(new FakeClock),
+              ctrl(kind, &view, std::unique_ptr<ScanningController::Clock>(clock))
+        {
+        }
+    };
+
+    // Plays a script: T tick, S Space pressed and released, P Space pressed,
+    // s Space released, H Space held (pressed, 3 auto-repeats, released),
+    // E Enter, R/L/U/D arrows (released after a press), h0..h9 hover over a
+    // choice, b hover over the background.  After each step the highlighted
+    // choice is noted ("-" for none).
+    static QString gioca(Banco& b, const QString& script)
+    {
+        QStringList out;
+        auto premi = [&](int key) {
+            b.ctrl.keyPressed(key, false);
+            b.ctrl.keyReleased(key, false);
+        };
+        for (int k = 0; k < script.size(); ++k) {
+            const QChar c = script[k];
+            switch (c.unicode()) {
+            case 'T': b.clock->fire(); break;
+            case 'S': premi(Qt::Key_Space); break;
+            case 'P': b.ctrl.keyPressed(Qt::Key_Space, false); break;
+            case 's': b.ctrl.keyReleased(Qt::Key_Space, false); break;
+            case 'H':
+                b.ctrl.keyPressed(Qt::Key_Space, false);
+                for (int r = 0; r < 3; ++r) {
+                    b.ctrl.keyReleased(Qt::Key_Space, true);
+                    b.ctrl.keyPressed(Qt::Key_Space, true);
+                }
+                b.ctrl.keyReleased(Qt::Key_Space, false);
+                break;
+            case 'E': premi(Qt::Key_Return); break;
+            case 'R': premi(Qt::Key_Right); break;
+            case 'L': premi(Qt::Key_Left); break;
+            case 'U': premi(Qt::Key_Up); break;
+            case 'D': premi(Qt::Key_Down); break;
+            case 'h': b.ctrl.hoverChoice(script[++k].digitValue()); break;
+            case 'b': b.ctrl.hoverBackground(); break;
+            default: qFatal("script");
+            }
+            const int s = b.view.shown();
+            if (s != b.ctrl.highlighted()) // painting and state disagree
+                out << QStringLiteral("?");
+            else
+                out << (s < 0 ? QStringLiteral("-") : QString::number(s));
+        }
+        return out.join(QLatin1Char(' '));
+    }
+
+private slots:
+    // The walks of every mode, on the menu (7 entries, never held) and on an
+    // exercise window (3 buttons, held on button 2 "next").
+    void walks_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("disabled");  // indices of disabled choices
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("start");     // highlight after start()
+        QTest::addColumn<QString>("after");     // highlight after each step
+        QTest::addColumn<QList<int>>("selected");
+
+        QTest::newRow("menu mode 1: Space walks, wraps, Enter starts")
+            << true << 1 << "" << "SSSSSSSE" << "0" << "1 2 3 4 5 6 0 0" << QList<int>{0};
+        QTest::newRow("menu mode 3: Left wraps to esci, Enter")
+            << true << 3 << "" << "LE" << "0" << "6 6" << QList<int>{6};
+        QTest::newRow("menu mode 3: Right and Down forward, Up back")
+            << true << 3 << "" << "RDU" << "0" << "1 2 1" << QList<int>{};
+        QTest::newRow("menu mode 2: first tick on entry 1, seventh on entry 0")
+            << true << 2 << "" << "TTTTTTT" << "-" << "1 2 3 4 5 6 0" << QList<int>{};
+        QTest::newRow("menu mode 2: Space before the first tick starts entry 0")
+            << true << 2 << "" << "PTs" << "-" << "- - -" << QList<int>{0};
+        QTest::newRow("menu mode 2: press stops the timer until the release")
+            << true << 2 << "" << "TPTTs" << "-" << "1 1 1 1 1" << QList<int>{1};
+        QTest::newRow("menu mode 1: arrows and Space-free keys do nothing")
+            << true << 1 << "" << "RLUD" << "0" << "0 0 0 0" << QList<int>{};
+        QTest::newRow("menu mode 1: the menu skips no entry")
+            << true << 1 << "1 2 3 4 5" << "SSE" << "0" << "1 2 2" << QList<int>{2};
+        QTest::newRow("menu mode 0: keys do nothing, hover highlights, background clears")
+            << true << 0 << "" << "SETh3h3h5b" << "-" << "- - - 3 3 5 -" << QList<int>{};
+        QTest::newRow("menu mode 1: hover changes nothing")
+            << true << 1 << "" << "h3b" << "0" << "0 0" << QList<int>{};
+
+        QTest::newRow("exercise mode 2: first button lit at once, ticks walk and hold on next")
+            << false << 2 << "" << "TTTT" << "0" << "1 2 2 2" << QList<int>{};
+        QTest::newRow("exercise mode 2: disabled button 1 skipped, then held on 2")
+            << false << 2 << "1" << "TTT" << "0" << "2 2 2" << QList<int>{};
+        QTest::newRow("exercise mode 2: every button disabled lights nothing and ends")
+            << false << 2 << "0 1 2" << "TTTs" << "0" << "- - - -" << QList<int>{};
+        QTest::newRow("exercise mode 2: a held switch selects once")
+            << false << 2 << "2" << "TH" << "0" << "1 2" << QList<int>{1};
+        QTest::newRow("exercise mode 1: held Space moves one step")
+            << false << 1 << "2" << "HH" << "0" << "1 0" << QList<int>{};
+        QTest::newRow("exercise mode 3: Left from 0 wraps past disabled next")
+            << false << 3 << "2" << "LLE" << "0" << "1 0 2" << QList<int>{0};
+        QTest::newRow("exercise mode 1: Enter on an answer, Space held on next, Enter on next")
+            << false << 1 << "2" << "ESSE" << "0" << "2 2 2 0" << QList<int>{0, 2};
+        QTest::newRow("exercise mode 3: arrows held on next")
+            << false << 3 << "" << "ERLE" << "0" << "2 2 2 0" << QList<int>{0, 2};
+        QTest::newRow("exercise mode 2: Enter does nothing, Space selects")
+            << false << 2 << "" << "ES" << "0" << "0 2" << QList<int>{0};
+        QTest::newRow("exercise mode 0: hover, background")
+            << false << 0 << "" << "h1h2bS" << "-" << "1 2 - -" << QList<int>{};
+    }
+
+    void walks()
+    {
+        QFETCH(bool, menu);
+        QFETCH(int, mode);
+        QFETCH(QString, disabled);
+        QFETCH(QString, script);
+        QFETCH(QString, start);
+        QFETCH(QString, after);
+        QFETCH(QList<int>, selected);
+
+        Banco b(menu ? ScanningController::Kind::Menu : ScanningController::Kind::Exercise, menu ? 7 : 3);
+        for (const QString& d : disabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            b.view.usable[d.toInt()] = false;
+        if (!menu) {
+            b.ctrl.setHoldChoice(2);
+            // The window's own answer: to "next" after an answer, back to 0 after "next".
+            b.view.onSelect = [&b](int i) { b.ctrl.highlight(i == 2 ? 0 : 2); };
+        }
+        b.ctrl.start(mode, 4);
+        QCOMPARE(b.view.shown() < 0 ? QStringLiteral("-") : QString::number(b.view.shown()), start);
+        QCOMPARE(gioca(b, script), after);
+        QCOMPARE(b.view.selected, selected);
+    }
+
+    void intervals_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("velocita");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("mode 2, 4 quarters") << 2 << 4 << 1000 << true;
+        QTest::newRow("mode 2, 60 quarters") << 2 << 60 << 15000 << true;
+        QTest::newRow("mode 2, beyond the 16-bit product") << 2 << 200 << 32767 << true;
+        QTest::newRow("mode 2, zero") << 2 << 0 << 250 << true;
+        QTest::newRow("mode 1 keeps the focus keeper's interval") << 1 << 60 << 100 << true;
+        QTest::newRow("mode 3 keeps the focus keeper's interval") << 3 << 60 << 100 << true;
+        QTest::newRow("mode 0 stops the timer") << 0 << 4 << -1 << false;
+        QTest::newRow("an unknown mode acts as the mouse") << 7 << 4 << -1 << false;
+    }
+
+    void intervals()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, velocita);
+        QFETCH(int, interval);
+        QFETCH(bool, active);
+        Banco b(ScanningController::Kind::Exercise, 3);
+        b.ctrl.start(mode, velocita);
+        QCOMPARE(b.clock->isActive(), active);
+        if (active)
+            QCOMPARE(b.clock->interval(), interval);
+    }
+
+    // The ticks never set the interval again (that would restart the timer
+    // and it would never fire), and the release of Space in an exercise
+    // window sets the timer going again.
+    void ticksKeepTheTimer()
+    {
+        Banco b(ScanningController::Kind::Exercise, 3);
+        b.ctrl.start(2, 4);
+        const int starts = b.clock->starts;
+        for (int i = 0; i < 10; ++i)
+            b.clock->fire();
+        QCOMPARE(b.clock->starts, starts);
+        b.ctrl.keyPressed(Qt::Key_Space, false);
+        QVERIFY(!b.clock->isActive());
+        b.ctrl.keyReleased(Qt::Key_Space, false);
+        QVERIFY(b.clock->isActive());
+        QCOMPARE(b.clock->interval(), 1000);
+    }
+
+    // Each tick hands the focus to the key holder of the mode.
+    void focusKeeper()
+    {
+        Banco b(ScanningController::Kind::Menu, 7);
+        b.ctrl.start(1, 4);
+        b.clock->fire();
+        b.ctrl.start(2, 4);
+        b.clock->fire();
+        b.ctrl.start(0, 4);
+        b.ctrl.tick();
+        QCOMPARE(b.view.focus, QStringLiteral("MA"));
+    }
+
+    // A button enabled again after a lap with none usable is found by the next tick.
+    void scanningResumesWhenAButtonComesBack()
+    {
+        Banco b(ScanningController::Kind::Exercise, 3);
+        b.view.usable = {false, false, false};
+        b.ctrl.start(2, 4);
+        b.clock->fire();
+        QCOMPARE(b.ctrl.highlighted(), -1);
+        b.view.usable[1] = true;
+        b.clock->fire();
+        QCOMPARE(b.ctrl.highlighted(), 1);
+    }
+
+    // A window that walks its own choices gets the tick; keys still stop and select.
+    void ownTick()
+    {
+        Banco b(ScanningController::Kind::Exercise, 1);
+        int ticks = 0;
+        b.ctrl.setOwnTick([&] { ++ticks; });
+        b.ctrl.start(2, 4);
+        b.clock->fire();
+        b.clock->fire();
+        QCOMPARE(ticks, 2);
+        QCOMPARE(b.ctrl.highlighted(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScanningController)
+#include "tst_ScanningController.moc"
