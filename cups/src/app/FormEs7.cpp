@@ -11,7 +11,6 @@
 #include "StatoBrolle.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,7 +124,7 @@ FormEs7::FormEs7(const QString& nome, bool intrusi)
     // and the timer itself is never set again.
     Timer3 = new QTimer(this);
     Timer3->setInterval(100);
-    connect(Timer3, &QTimer::timeout, this, [this] { m_es->Passo(QDateTime::currentMSecsSinceEpoch()); });
+    connect(Timer3, &QTimer::timeout, this, [this] { m_es->Passo(m_es->adesso()); });
     Timer3->start();
 }
 
@@ -141,6 +140,13 @@ void FormEs7::PassiPropri()
                               .arg(coloreQt(Brolle::Imp.ColoreSelezione).name()));
     Shape1->hide();
     Label1->setText(m_es->intrusi() ? FormEs7Logic::IstruzioneIntrusi : FormEs7Logic::IstruzioneIndovina);
+}
+
+void FormEs7::Form_Unload()
+{
+    // The clues are read only while the window is open.
+    m_es->Cadenza.ferma();
+    CupExerciseWindow::Form_Unload();
 }
 
 QList<QWidget*> FormEs7::controlliPuntatore() const

@@ -34,6 +34,7 @@ protected:
     FormEs7(const QString& nome, bool intrusi);
     void PassoParlato(bool parlatoAttivo) override;
     void PassiPropri() override;
+    void Form_Unload() override;
     void layoutFrame() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     QList<QWidget*> controlliPuntatore() const override;

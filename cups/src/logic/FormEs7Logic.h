@@ -65,7 +65,9 @@ public:
     static constexpr int RitmoIndovina = 4000;
     Brolle::CadenzaLettura Cadenza;
     void Passo(qint64 adesso);
+    // The reader's clock in ms: orologio when set (tests), else the wall clock.
     std::function<qint64()> orologio;
+    qint64 adesso() const;
 
     std::function<void()> lasciaEventi;
 
@@ -82,7 +84,6 @@ protected:
 
 private:
     void LeggiIndizio();
-    qint64 adesso() const;
     bool m_intrusi;
     QList<Scene*> m_scene;
 };
