@@ -11,6 +11,7 @@
 #include "StatoBrolle.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -191,6 +192,14 @@ void FormEs7::layoutFrame()
         const int l = qMax(12, qMin(d->width(), d->height()) - 4);
         d->setIconSize(QSize(l, l));
     }
+    // The instruction grows with its line, and the longer of the two always
+    // fits on it.
+    QFont f = Label1->font();
+    int px = qMax(10, Label1->height() * 9 / 20);
+    f.setPixelSize(px);
+    while (px > 10 && QFontMetrics(f).horizontalAdvance(FormEs7Logic::IstruzioneIntrusi) > Label1->width() - 8)
+        f.setPixelSize(--px);
+    Label1->setFont(f);
     aggiorna();
 }
 
