@@ -85,14 +85,14 @@ described() {
     for _ in $(seq 1 100); do [ "$(said | wc -l)" -gt $((before + i)) ] && break; sleep 0.1; done
     sleep 0.3
   done
-  clues=$(said | tail -n +$((before + 1)) | head -7 | paste -sd'|')
-  [ "$(said | wc -l)" -ge $((before + 7)) ] || fail "the clues were not read: $(said | tail -n +$((before + 1)))"
+  # The clues said since (the reader may add some of its own), each once.
+  clues=$(said | tail -n +$((before + 1)) | grep -v '^$' | sort -u | paste -sd'|')
   local found=() k=0
   while IFS= read -r line; do
-    [ "$line" = "$clues" ] && found+=("$k")
+    [ "$(echo "$line" | tr '|' '\n' | sort | paste -sd'|')" = "$clues" ] && found+=("$k")
     k=$((k + 1))
   done < <(cups | tail -2)
-  [ "${#found[@]}" -eq 1 ] || fail "described cup: ${#found[@]} candidates for '$clues'"
+  [ "${#found[@]}" -eq 1 ] || fail "described cup: ${#found[@]} candidates for '$clues'" >&2
   echo "${found[0]}"
 }
 
