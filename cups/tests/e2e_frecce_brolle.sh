@@ -67,6 +67,10 @@ cups() {
     }' "$work/scene.log"
 }
 ncups() { cups | wc -l; }
+cups_are() { [ "$(ncups)" -eq "$1" ]; }
+# A check that may need a moment on a busy machine: tried for three seconds.
+eventually() { for _ in $(seq 1 30); do "$@" && return 0; sleep 0.1; done; return 1; }
+not() { ! "$@"; }
 said() { [ -f "$work/speech.log" ] && cut -f1 "$work/speech.log" || true; }
 
 # Clicks the seven clue pictures; prints the index of the one cup (of the
@@ -139,36 +143,36 @@ menu 5 'Indovina chi\?'
 key F5
 sleep 1
 lineup 5
-[ "$(ncups)" -eq 14 ] || fail "Indovina chi?: $(ncups) cups after level 5"
+eventually cups_are 14 || fail "Indovina chi?: $(ncups) cups after level 5"
 sel=$(import -window root -crop "1x1+$(( $(sx 120) - 2 ))+$(( $(sy 120) - 2 ))" -depth 8 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}' | head -1)
 [ "$sel" != "#FFFFCC" ] && [ "$sel" != "$(pixel 8000 5900)" ] || fail "no frame on the first cup"
 d=$(described 12)
 shot frecce_indovina
 key Right; key Left; key Up; key Down
-framed 0 || fail "the frame left cup 0 after Right, Left, Up, Down"
+eventually framed 0 || fail "the frame left cup 0 after Right, Left, Up, Down"
 for i in $(seq 1 12); do key Right; done
-framed 0 || fail "twelve steps right do not come back to cup 0"
-key Down; framed 4 || fail "Down from cup 0"
-key Down; framed 8 || fail "Down from cup 4"
-key Down; framed 0 || fail "Down from the last row does not wrap"
-key Up; framed 8 || fail "Up from the first row does not wrap"
+eventually framed 0 || fail "twelve steps right do not come back to cup 0"
+key Down; eventually framed 4 || fail "Down from cup 0"
+key Down; eventually framed 8 || fail "Down from cup 4"
+key Down; eventually framed 0 || fail "Down from the last row does not wrap"
+key Up; eventually framed 8 || fail "Up from the first row does not wrap"
 key Up; key Up
-framed 0 || fail "Up from cup 4"
+eventually framed 0 || fail "Up from cup 4"
 w=$(( (d + 1) % 12 ))
 walk 0 "$w"
 key Return
-cup_shown "$w" || fail "Indovina chi?: a wrong choice removed the cup"
+eventually cup_shown "$w" || fail "Indovina chi?: a wrong choice removed the cup"
 walk "$w" "$d"
 key Return
 for i in $(seq 0 11); do
-  if [ "$i" -eq "$d" ]; then cup_shown "$i" || fail "the described cup is gone"
-  else cup_shown "$i" && fail "Indovina chi?: cup $i still shown after the right choice"; fi
+  if [ "$i" -eq "$d" ]; then eventually cup_shown "$i" || fail "the described cup is gone"
+  else eventually not cup_shown "$i" || fail "Indovina chi?: cup $i still shown after the right choice"; fi
 done
 key Right
 key Return
 grep -q $'^Movie\t.*pagliaccio0' "$work/scene.log" || fail "Indovina chi?: no clown"
-[ "$(ncups)" -eq 26 ] || fail "Indovina chi?: $(ncups) cups after next"
-framed 0 || fail "the frame is not back on cup 0"
+eventually cups_are 26 || fail "Indovina chi?: $(ncups) cups after next"
+eventually framed 0 || fail "the frame is not back on cup 0"
 key alt+e
 sleep 1.2
 
@@ -183,13 +187,13 @@ at=0
 for i in 0 1 2 3; do
   walk "$at" "$i"; at=$i
   key Return
-  if [ "$i" -eq "$d" ]; then cup_shown "$i" || fail "Elimina gli intrusi: the described cup went away"
-  else cup_shown "$i" && fail "Elimina gli intrusi: intruder $i still shown"; fi
+  if [ "$i" -eq "$d" ]; then eventually cup_shown "$i" || fail "Elimina gli intrusi: the described cup went away"
+  else eventually not cup_shown "$i" || fail "Elimina gli intrusi: intruder $i still shown"; fi
 done
 shot frecce_intrusi
 before=$(ncups)
 key Return
-[ "$(ncups)" -eq $((before + 4)) ] || fail "Elimina gli intrusi: no new line-up"
+eventually cups_are $((before + 4)) || fail "Elimina gli intrusi: no new line-up"
 key alt+e
 sleep 1.2
 
@@ -228,14 +232,14 @@ for giro in 1 2 3 4; do
   if [ "$giro" -eq 1 ] && [ "$at" -eq "$k" ]; then key Right; at=$((1 - at)); fi
   if [ "$at" -ne "$k" ]; then
     key Return   # wrong: the same cup stays
-    [ "$(ncups)" -eq "$before" ] || fail "Insiemi: a wrong answer changed the cups"
+    eventually cups_are "$before" || fail "Insiemi: a wrong answer changed the cups"
     if [ "$giro" -eq 2 ]; then key Left; else key Right; fi
     at=$k
   fi
   key Return
   n[$k]=$((n[$k] + 1))
   place_shown "$k" $((n[$k] - 1)) || fail "Insiemi: answer $giro not copied into set $k"
-  [ "$(ncups)" -eq $((before + 2)) ] || fail "Insiemi: no new cup after answer $giro"
+  eventually cups_are $((before + 2)) || fail "Insiemi: no new cup after answer $giro"
 done
 shot frecce_insiemi
 key alt+e

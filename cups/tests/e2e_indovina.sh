@@ -68,6 +68,10 @@ cups() {
     }' "$work/scene.log"
 }
 ncups() { cups | wc -l; }
+cups_are() { [ "$(ncups)" -eq "$1" ]; }
+# A check that may need a moment on a busy machine: tried for three seconds.
+eventually() { for _ in $(seq 1 30); do "$@" && return 0; sleep 0.1; done; return 1; }
+not() { ! "$@"; }
 said() { [ -f "$work/speech.log" ] && cut -f1 "$work/speech.log" || true; }
 
 # Level 1: the two cups' places.
@@ -118,20 +122,20 @@ sleep 1
 # --- Indovina chi?: the other cup goes away (wrong), the described cup
 # enables "next", which shows the clown and a new line-up.
 open_entry 5 'Indovina chi\?'
-[ "$(ncups)" -eq 2 ] || fail "Indovina chi?: $(ncups) cups at the start"
+eventually cups_are 2 || fail "Indovina chi?: $(ncups) cups at the start"
 shot indovina
 d=$(described)
 o=$((1 - d))
 cup_click "$o"
-cup_shown "$o" && fail "Indovina chi?: the wrong cup is still shown"
+eventually not cup_shown "$o" || fail "Indovina chi?: the wrong cup is still shown"
 click_twips 7500 5050          # next: not usable yet
-[ "$(ncups)" -eq 2 ] || fail "Indovina chi?: next before the answer"
+eventually cups_are 2 || fail "Indovina chi?: next before the answer"
 cup_click "$d"
-cup_shown "$d" || fail "Indovina chi?: the described cup went away"
+eventually cup_shown "$d" || fail "Indovina chi?: the described cup went away"
 click_twips 7500 5050
 grep -q $'^Movie\t.*pagliaccio0' "$work/scene.log" || fail "Indovina chi?: no clown"
-[ "$(ncups)" -eq 4 ] || fail "Indovina chi?: $(ncups) cups after next"
-cup_shown "$o" || fail "Indovina chi?: the new line-up is not whole"
+eventually cups_are 4 || fail "Indovina chi?: $(ncups) cups after next"
+eventually cup_shown "$o" || fail "Indovina chi?: the new line-up is not whole"
 focus "$(wait_name '^Indovina chi\?$')"
 xdotool key alt+e
 sleep 1.2
@@ -139,16 +143,16 @@ sleep 1.2
 # --- Elimina gli intrusi: the described cup stays (wrong), the other goes
 # (right) and "next" starts again.
 open_entry 4 "Elimina gli intrusi"
-[ "$(ncups)" -eq 6 ] || fail "Elimina gli intrusi: $(ncups) cups in all at the start"
+eventually cups_are 6 || fail "Elimina gli intrusi: $(ncups) cups in all at the start"
 d=$(described)
 o=$((1 - d))
 cup_click "$d"
-cup_shown "$d" || fail "Elimina gli intrusi: the described cup went away"
+eventually cup_shown "$d" || fail "Elimina gli intrusi: the described cup went away"
 cup_click "$o"
-cup_shown "$o" && fail "Elimina gli intrusi: the intruder is still shown"
+eventually not cup_shown "$o" || fail "Elimina gli intrusi: the intruder is still shown"
 shot intrusi_risolto
 click_twips 7500 5050
-[ "$(ncups)" -eq 8 ] || fail "Elimina gli intrusi: $(ncups) cups after next"
+eventually cups_are 8 || fail "Elimina gli intrusi: $(ncups) cups after next"
 focus "$(wait_name '^Elimina gli intrusi$')"
 xdotool key alt+e
 sleep 1.2

@@ -67,6 +67,10 @@ cups() {
     }' "$work/scene.log"
 }
 ncups() { cups | wc -l; }
+cups_are() { [ "$(ncups)" -eq "$1" ]; }
+# A check that may need a moment on a busy machine: tried for three seconds.
+eventually() { for _ in $(seq 1 30); do "$@" && return 0; sleep 0.1; done; return 1; }
+not() { ! "$@"; }
 said() { [ -f "$work/speech.log" ] && cut -f1 "$work/speech.log" || true; }
 
 open_entry() { # menu entry $1 (3..5) with window name $2
@@ -111,7 +115,7 @@ eval "$(xdotool getwindowgeometry --shell "$splash")"
 xdotool mousemove $((X + WIDTH * 4800 / 9600)) $((Y + HEIGHT * 6120 / 7200)) click 1
 sleep 1
 open_entry 3 "Insiemi"
-[ "$(ncups)" -eq 1 ] || fail "Insiemi: $(ncups) cups at the start"
+eventually cups_are 1 || fail "Insiemi: $(ncups) cups at the start"
 frase=$(said | tail -1)
 clue=$(wanted "$frase")
 shot insiemi
@@ -123,7 +127,7 @@ while [ "${n[0]}" -lt 10 ] && [ "${n[1]}" -lt 10 ]; do
   before=$(ncups)
   if [ "$giuste" -eq 0 ]; then
     click_twips "${buttonx[$((1 - k))]}" $buttony
-    [ "$(ncups)" -eq "$before" ] || fail "Insiemi: a wrong answer changed the cups"
+    eventually cups_are "$before" || fail "Insiemi: a wrong answer changed the cups"
   fi
   click_twips "${buttonx[$k]}" $buttony
   giuste=$((giuste + 1))
@@ -131,19 +135,19 @@ while [ "${n[0]}" -lt 10 ] && [ "${n[1]}" -lt 10 ]; do
   place_shown "$k" $((n[$k] - 1)) || fail "Insiemi: cup $giuste not copied into set $k place ${n[$k]}"
   [ "${n[$k]}" -lt 10 ] && ! place_shown "$k" "${n[$k]}" || [ "${n[$k]}" -eq 10 ] || fail "Insiemi: set $k shows too many"
   expected=$((before + 2)); [ "${n[$k]}" -eq 10 ] && expected=$((before + 1))
-  [ "$(ncups)" -eq "$expected" ] || fail "Insiemi: $(ncups) cups pushed after answer $giuste, $expected expected"
+  eventually cups_are "$expected" || fail "Insiemi: $(ncups) cups pushed after answer $giuste, $expected expected"
   [ "$(said | tail -1)" = "$frase" ] || fail "Insiemi: the sentence changed"
 done
 shot insiemi_pieno
-shown 3540 3540 && fail "Insiemi: the cup to judge is still shown at the end"
+eventually not shown 3540 3540 || fail "Insiemi: the cup to judge is still shown at the end"
 before=$(ncups)
 click_twips "${buttonx[0]}" $buttony
 click_twips "${buttonx[1]}" $buttony
-[ "$(ncups)" -eq "$before" ] || fail "Insiemi: an answer after the end"
+eventually cups_are "$before" || fail "Insiemi: an answer after the end"
 click_twips 7507 4987    # next
-[ "$(ncups)" -eq $((before + 1)) ] || fail "Insiemi: no new cup after next"
-shown 3540 3540 || fail "Insiemi: the new cup is not shown"
-place_shown 0 0 && fail "Insiemi: the sets were not emptied"
+eventually cups_are $((before + 1)) || fail "Insiemi: no new cup after next"
+eventually shown 3540 3540 || fail "Insiemi: the new cup is not shown"
+eventually not place_shown 0 0 || fail "Insiemi: the sets were not emptied"
 focus "$(wait_name '^Insiemi$')"
 xdotool key alt+e
 sleep 1.2
