@@ -104,7 +104,9 @@ endfunction()
 
 # lurena_folder_tests(<prefix> LIBS ... [ENV ...] [DEPENDS <target>]): every
 # tests/tst_<Name>.cpp of the calling folder becomes the QtTest <prefix>_<Name>,
-# and every tests/e2e_<name>.sh the end-to-end test <prefix>_e2e_<name>.
+# and every tests/e2e_<name>.sh the end-to-end test <prefix>_e2e_<name>.  The
+# tests find their folder's helpers in tests/, and those every folder's tests
+# share in common/tests/.
 function(lurena_folder_tests prefix)
   cmake_parse_arguments(F "" "DEPENDS" "LIBS;ENV" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp")
@@ -112,7 +114,8 @@ function(lurena_folder_tests prefix)
     get_filename_component(n ${t} NAME_WE)
     string(REPLACE "tst_" "" n ${n})
     lurena_test(${prefix}_${n} SOURCES ${t} LIBS ${F_LIBS} ENV "${F_ENV}")
-    target_include_directories(${prefix}_${n} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    target_include_directories(${prefix}_${n} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+                                                      "${PROJECT_SOURCE_DIR}/common/tests")
     if(F_DEPENDS)
       add_dependencies(${prefix}_${n} ${F_DEPENDS})
     endif()
