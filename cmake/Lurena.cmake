@@ -53,6 +53,19 @@ function(lurena_program name)
   endif()
 endfunction()
 
+# lurena_logic_library(<target> LIBS ...): the calling folder's library of rules
+# and state, every src/logic/*.cpp and *.h, without widgets, so that the tests
+# drive it headless.  Its headers are found from src/logic.
+function(lurena_logic_library name)
+  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/logic/*.cpp"
+                                      "${CMAKE_CURRENT_SOURCE_DIR}/src/logic/*.h")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC src/logic)
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  target_compile_options(${name} PRIVATE ${LURENA_WARNINGS})
+endfunction()
+
 # lurena_test(<name> SOURCES ... LIBS ...): a QtTest program registered with CTest,
 # run on the offscreen platform.
 function(lurena_test name)
@@ -124,5 +137,22 @@ function(lurena_folder_tests prefix)
   foreach(s ${e2e})
     get_filename_component(n ${s} NAME_WE)
     lurena_e2e_test(${prefix}_${n} SCRIPT ${s})
+  endforeach()
+endfunction()
+
+# lurena_folder_benchmarks(<prefix> LIBS ... [DEFINITIONS ...]): every
+# bench/bench_<name>.cpp of the calling folder becomes the Google Benchmark
+# program <prefix>_bench_<name> (not run by ctest).
+function(lurena_folder_benchmarks prefix)
+  cmake_parse_arguments(B "" "" "LIBS;DEFINITIONS" ${ARGN})
+  file(GLOB benches CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_*.cpp")
+  foreach(b ${benches})
+    get_filename_component(n ${b} NAME_WE)
+    add_executable(${prefix}_${n} ${b})
+    target_link_libraries(${prefix}_${n} PRIVATE ${B_LIBS} benchmark::benchmark)
+    if(B_DEFINITIONS)
+      target_compile_definitions(${prefix}_${n} PRIVATE ${B_DEFINITIONS})
+    endif()
+    target_compile_options(${prefix}_${n} PRIVATE ${LURENA_WARNINGS})
   endforeach()
 endfunction()
