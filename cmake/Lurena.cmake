@@ -53,6 +53,19 @@ function(lurena_program name)
   endif()
 endfunction()
 
+# lurena_logic_library(<target> LIBS ...): the calling folder's library of rules
+# and state, every src/logic/*.cpp and *.h, without widgets, so that the tests
+# drive it headless.  Its headers are found from src/logic.
+function(lurena_logic_library name)
+  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/logic/*.cpp"
+                                      "${CMAKE_CURRENT_SOURCE_DIR}/src/logic/*.h")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC src/logic)
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  target_compile_options(${name} PRIVATE ${LURENA_WARNINGS})
+endfunction()
+
 # lurena_test(<name> SOURCES ... LIBS ...): a QtTest program registered with CTest,
 # run on the offscreen platform.
 function(lurena_test name)
@@ -104,7 +117,9 @@ endfunction()
 
 # lurena_folder_tests(<prefix> LIBS ... [ENV ...] [DEPENDS <target>]): every
 # tests/tst_<Name>.cpp of the calling folder becomes the QtTest <prefix>_<Name>,
-# and every tests/e2e_<name>.sh the end-to-end test <prefix>_e2e_<name>.
+# and every tests/e2e_<name>.sh the end-to-end test <prefix>_e2e_<name>.  The
+# tests find their folder's helpers in tests/, and those every folder's tests
+# share in common/tests/.
 function(lurena_folder_tests prefix)
   cmake_parse_arguments(F "" "DEPENDS" "LIBS;ENV" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp")
@@ -112,7 +127,8 @@ function(lurena_folder_tests prefix)
     get_filename_component(n ${t} NAME_WE)
     string(REPLACE "tst_" "" n ${n})
     lurena_test(${prefix}_${n} SOURCES ${t} LIBS ${F_LIBS} ENV "${F_ENV}")
-    target_include_directories(${prefix}_${n} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    target_include_directories(${prefix}_${n} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+                                                      "${PROJECT_SOURCE_DIR}/common/tests")
     if(F_DEPENDS)
       add_dependencies(${prefix}_${n} ${F_DEPENDS})
     endif()
@@ -121,5 +137,22 @@ function(lurena_folder_tests prefix)
   foreach(s ${e2e})
     get_filename_component(n ${s} NAME_WE)
     lurena_e2e_test(${prefix}_${n} SCRIPT ${s})
+  endforeach()
+endfunction()
+
+# lurena_folder_benchmarks(<prefix> LIBS ... [DEFINITIONS ...]): every
+# bench/bench_<name>.cpp of the calling folder becomes the Google Benchmark
+# program <prefix>_bench_<name> (not run by ctest).
+function(lurena_folder_benchmarks prefix)
+  cmake_parse_arguments(B "" "" "LIBS;DEFINITIONS" ${ARGN})
+  file(GLOB benches CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_*.cpp")
+  foreach(b ${benches})
+    get_filename_component(n ${b} NAME_WE)
+    add_executable(${prefix}_${n} ${b})
+    target_link_libraries(${prefix}_${n} PRIVATE ${B_LIBS} benchmark::benchmark)
+    if(B_DEFINITIONS)
+      target_compile_definitions(${prefix}_${n} PRIVATE ${B_DEFINITIONS})
+    endif()
+    target_compile_options(${prefix}_${n} PRIVATE ${LURENA_WARNINGS})
   endforeach()
 endfunction()

@@ -15,15 +15,13 @@ files; they are committed, so the build does not need it.
 
 import math
 import os
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(HERE, "..", "..", "figures", "scenes"))
 
-from svg import INK, WHITE, SKY, g, rect, circle, ellipse, path, polygon, text, fmt  # noqa: E402
+from svg import INK, WHITE, SKY, g, rect, circle, ellipse, path, polygon, text, fmt, write, render  # noqa: E402
 from scenery import sun, cloud  # noqa: E402
 import cup as C  # noqa: E402
 import animations as A  # noqa: E402
@@ -378,22 +376,6 @@ def icon():
 
 
 # --- writing ----------------------------------------------------------------------------
-
-def write(path_, text_):
-    os.makedirs(os.path.dirname(path_), exist_ok=True)
-    with open(path_, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text_)
-
-
-def render(svg_text, out, w, h):
-    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False, encoding="utf-8") as f:
-        f.write(svg_text)
-        name = f.name
-    try:
-        subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", out, name], check=True)
-    finally:
-        os.unlink(name)
-
 
 def pictures():
     """Every window picture: name -> SVG text."""

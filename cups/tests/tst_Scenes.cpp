@@ -3,6 +3,7 @@
 // colourable parts take a colour, the cup's parts can be told apart even
 // where a cup is shown small, the clown and the rewards play by themselves,
 // and the answer sounds are numbered wave files the program can play.
+#include "MovieChecks.h"
 #include "Scene.h"
 
 #include <QDir>
@@ -57,17 +58,6 @@ QImage render(const Scene& s, QSize size = QSize())
     p.setRenderHint(QPainter::Antialiasing);
     s.paint(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     return img;
-}
-
-int pixelsOf(const QImage& img, const QRectF& r, QColor colour)
-{
-    int count = 0;
-    const QRect box = r.toAlignedRect().intersected(img.rect());
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            if (img.pixelColor(x, y) == colour)
-                ++count;
-    return count;
 }
 
 // Pixels that differ clearly between two pictures of one size.
@@ -221,13 +211,7 @@ private slots:
         QCOMPARE(s->stageSize(), stage);
         for (const QString& c : clips)
             QVERIFY2(s->hasClip(c) && s->hasClip(QStringLiteral("_root.") + c), qPrintable(c));
-        // No clip name is used twice among the children of one clip.
-        QStringList all = s->clipPaths();
-        for (QString& p : all)
-            p = p.toLower();
-        const int count = int(all.size());
-        all.removeDuplicates();
-        QCOMPARE(int(all.size()), count);
+        QVERIFY(clipNamesUnique(*s));
     }
 
     // The file shows a whole cup with its dots; the exercises decide the rest.

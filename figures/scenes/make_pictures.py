@@ -13,15 +13,13 @@ the PNG files are committed, so the build does not need it.
 
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_scenes  # noqa: E402
-from svg import INK, WHITE, SKY, GRASS, PATH, PATH_EDGE, WOOD, rect, circle, ellipse, path  # noqa: E402
+from svg import INK, WHITE, SKY, GRASS, PATH, PATH_EDGE, WOOD, rect, circle, ellipse, path, render  # noqa: E402
 from figure import figure  # noqa: E402
 from scenery import sun, flower, grass_tuft  # noqa: E402
 
@@ -186,16 +184,6 @@ def write_sentence_icons():
     for slot in range(1, 23):
         with open(os.path.join(folder, "frase%02d.svg" % slot), "w", encoding="utf-8") as f:
             f.write(sentence_icon(slot))
-
-
-def render(svg_text, out, w, h):
-    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False, encoding="utf-8") as f:
-        f.write(svg_text)
-        name = f.name
-    try:
-        subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", out, name], check=True)
-    finally:
-        os.unlink(name)
 
 
 def main():

@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from svg import document, g, rect, circle, ellipse, path, clip, line, backdrop, hill  # noqa: E402
+from svg import document, write, g, rect, circle, ellipse, path, clip, line, backdrop, hill  # noqa: E402
 from svg import SKY, GRASS, PATH, PATH_EDGE, WHITE, INK, COLOURS, BLEED  # noqa: E402
 from figure import figure  # noqa: E402
 from scenery import sun, cloud, tree, flower, grass_tuft, house, meadow, label  # noqa: E402
@@ -318,12 +318,6 @@ def f6(preview=False):
 
 
 SCENES = {1: f1, 2: f2, 3: f3, 4: f4, 5: f5, 6: f6, 7: f7, 8: f8, 9: f9}
-
-
-def write(path_, text):
-    os.makedirs(os.path.dirname(path_), exist_ok=True)
-    with open(path_, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
 
 
 def main(argv):

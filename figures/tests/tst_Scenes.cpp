@@ -3,6 +3,7 @@
 // movies start as the windows expect, each answer the child can give reports
 // the right item, and colours land on the parts they are meant for.
 #include "CommandNumber.h"
+#include "MovieChecks.h"
 #include "Scene.h"
 
 #include <QImage>
@@ -192,17 +193,6 @@ QImage render(const Scene& s, const QRectF& only = QRectF())
     return img;
 }
 
-int pixelsOf(const QImage& img, const QRectF& stageRect, QColor colour)
-{
-    int count = 0;
-    const QRect r = stageRect.toAlignedRect().intersected(img.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (img.pixelColor(x, y) == colour)
-                ++count;
-    return count;
-}
-
 void show(Scene& s, const QString& clip, bool on = true)
 {
     s.TSetProperty(clip, Scene::Visible, on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -239,13 +229,7 @@ private slots:
         const QStringList paths = addressed(n);
         for (const QString& p : paths)
             QVERIFY2(s->hasClip(p), qPrintable(QStringLiteral("f%1: %2").arg(n).arg(p)));
-        // No clip name is used twice among the children of one clip.
-        QStringList all = s->clipPaths();
-        for (QString& p : all)
-            p = p.toLower();
-        const int count = int(all.size());
-        all.removeDuplicates();
-        QCOMPARE(int(all.size()), count);
+        QVERIFY(clipNamesUnique(*s));
     }
 
     // Figures 1-10 of the sorting games wait off the stage; the windows bring

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormInfo.h"
 
+#include "AboutBox.h"
 #include "ApriDocumento.h"
 #include "FormMenu.h"
 #include "ImmagineSvg.h"
@@ -20,27 +21,11 @@ FormInfo::FormInfo() : BrolleWindow(QStringLiteral("FormInfo"), 8535, 6420)
 {
     setScaleFonts(true);
     setWindowTitle(QStringLiteral("Informazioni su Brolle"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 192));
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(14.25);
-    const auto etichetta = [&](const char* nome, int l, int t, int w, int h) {
-        auto* lab = new QLabel(client());
-        lab->setObjectName(QLatin1String(nome));
-        lab->setTextFormat(Qt::PlainText);
-        lab->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        lab->setWordWrap(true);
-        lab->setFont(f);
-        placeTwips(lab, l, t, w, h);
-        return lab;
-    };
-    Label1 = etichetta("Label1", 240, 360, 4695, 1815);
-    Label2 = etichetta("Label2", 240, 2280, 4695, 375);
-    Label3 = etichetta("Label3", 240, 2760, 4695, 2415);
-    Label4 = etichetta("Label4", 5160, 360, 3135, 375);
+    AboutBox::setBackground(this);
+    Label1 = AboutBox::addLabel(this, "Label1", 240, 360, 4695, 1815);
+    Label2 = AboutBox::addLabel(this, "Label2", 240, 2280, 4695, 375);
+    Label3 = AboutBox::addLabel(this, "Label3", 240, 2760, 4695, 2415);
+    Label4 = AboutBox::addLabel(this, "Label4", 5160, 360, 3135, 375);
 
     Image1 = new ImmagineSvg(client());
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -50,11 +35,7 @@ FormInfo::FormInfo() : BrolleWindow(QStringLiteral("FormInfo"), 8535, 6420)
     placeTwips(Image1, 5160, 960, 3135, 3135);
     connect(Image1, &ImmagineSvg::clicked, this, &FormInfo::Image1_Click);
 
-    Command1 = new QPushButton(QStringLiteral("Chiudi"), client());
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(f);
-    Command1->setCursor(Qt::PointingHandCursor);
-    placeTwips(Command1, 5640, 5040, 2655, 975);
+    Command1 = AboutBox::addCloseButton(this, 5640, 5040, 2655, 975);
     connect(Command1, &QPushButton::clicked, this, &FormInfo::Command1_Click);
 }
 

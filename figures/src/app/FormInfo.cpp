@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FormInfo.h"
 
+#include "AboutBox.h"
 #include "FormMenu.h"
 #include "ProgramFolder.h"
 #include "modLanguageSupport.h"
@@ -28,28 +29,11 @@ FormInfo::FormInfo() : ZembriniWindow(QStringLiteral("FormInfo"), 8535, 6420)
 {
     setScaleFonts(true);
     setWindowTitle(QStringLiteral("Informazioni su Zembrini"));
-    const QColor bg(255, 255, 192);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, bg);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(14.25);
-    auto label = [&](const char* name, int l, int t, int w, int h) {
-        auto* lab = new QLabel(client());
-        lab->setObjectName(QLatin1String(name));
-        lab->setTextFormat(Qt::PlainText);
-        lab->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        lab->setWordWrap(true);
-        lab->setFont(f);
-        placeTwips(lab, l, t, w, h);
-        return lab;
-    };
-    Label1 = label("Label1", 240, 720, 4455, 1215);
-    Label2 = label("Label2", 240, 2280, 4335, 1575);
-    Label3 = label("Label3", 240, 4800, 4335, 1335);
-    Label4 = label("Label4", 5040, 480, 3375, 2535);
+    AboutBox::setBackground(this);
+    Label1 = AboutBox::addLabel(this, "Label1", 240, 720, 4455, 1215);
+    Label2 = AboutBox::addLabel(this, "Label2", 240, 2280, 4335, 1575);
+    Label3 = AboutBox::addLabel(this, "Label3", 240, 4800, 4335, 1335);
+    Label4 = AboutBox::addLabel(this, "Label4", 5040, 480, 3375, 2535);
 
     Image1 = new QLabel(client());
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -57,11 +41,7 @@ FormInfo::FormInfo() : ZembriniWindow(QStringLiteral("FormInfo"), 8535, 6420)
     Image1->setPixmap(QPixmap(ProgramFolder::file(QStringLiteral("zembrini.png"))));
     placeTwips(Image1, 5040, 3120, 3375, 1935);
 
-    Command1 = new QPushButton(QStringLiteral("Chiudi"), client());
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(f);
-    Command1->setCursor(Qt::PointingHandCursor);
-    placeTwips(Command1, 5640, 5280, 2655, 975);
+    Command1 = AboutBox::addCloseButton(this, 5640, 5280, 2655, 975);
     connect(Command1, &QPushButton::clicked, this, &FormInfo::Command1_Click);
 }
 

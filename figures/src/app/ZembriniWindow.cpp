@@ -1,187 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ZembriniWindow.h"
 
-#include "Ridimensionatore.h"
-#include "Rounding.h"
 #include "modLanguageSupport.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
-#include <QMenuBar>
-#include <QPointer>
-#include <QScreen>
-#include <QTimer>
-
-#include <algorithm>
-#include <cmath>
-
-namespace {
-QList<QPointer<ZembriniWindow>>& loadedList()
-{
-    static QList<QPointer<ZembriniWindow>> list;
-    return list;
-}
-} // namespace
-
 ZembriniWindow::ZembriniWindow(const QString& name, int designWidthTwips, int designHeightTwips)
-    : m_designClient(px(designWidthTwips), px(designHeightTwips))
+    : ProgramWindow(name, QStringLiteral("Zembrini"), designWidthTwips, designHeightTwips)
 {
-    setObjectName(name);
-    setWindowTitle(QStringLiteral("Zembrini"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    m_client = new QWidget(this);
-    m_client->installEventFilter(this);
-    setCentralWidget(m_client);
-    m_client->resize(m_designClient);
-    resize(m_designClient);
-}
-
-ZembriniWindow::~ZembriniWindow()
-{
-    loadedList().removeAll(this);
-}
-
-int ZembriniWindow::px(double twips)
-{
-    return static_cast<int>(roundHalfEven(twips / 15.0));
-}
-
-QMenuBar* ZembriniWindow::barraMenu()
-{
-    QMenuBar* bar = menuBar();
-    bar->setNativeMenuBar(false);
-    return bar;
-}
-
-void ZembriniWindow::placeTwips(QWidget* control, int left, int top, int width, int height)
-{
-    if (control->parentWidget() == this)
-        control->setParent(m_client);
-    control->setProperty("designControl", true);
-    control->setGeometry(px(left), px(top), px(width), px(height));
 }
 
 QList<ZembriniWindow*> ZembriniWindow::loadedWindows()
 {
     QList<ZembriniWindow*> out;
-    for (const auto& w : loadedList())
-        if (w && w->m_loaded)
-            out << w;
+    for (ProgramWindow* w : ProgramWindow::loadedWindows())
+        if (auto* z = qobject_cast<ZembriniWindow*>(w))
+            out << z;
     return out;
-}
-
-void ZembriniWindow::mostra()
-{
-    if (!m_loaded) {
-        m_loaded = true;
-        loadedList().removeAll(this);
-        loadedList().append(this);
-        Form_Load();
-    }
-    show();
-    raise();
-    activateWindow();
-}
-
-void ZembriniWindow::scarica()
-{
-    if (!m_loaded)
-        return;
-    hide();
-    unloadBookkeeping();
-}
-
-void ZembriniWindow::unloadBookkeeping()
-{
-    m_loaded = false;
-    loadedList().removeAll(this);
-    if (Ridimensionatore && Ridimensionatore->SourceForm() == this)
-        Ridimensionatore.reset();
-    Form_Unload();
 }
 
 void ZembriniWindow::Form_Load()
 {
     MLSApplyLanguage(this);
     LegaRidimensionatore();
-}
-
-void ZembriniWindow::LegaRidimensionatore()
-{
-    // Everything that is no design control (menu bar, status bar, Qt's own
-    // parts) keeps its place: the window lays it out itself.
-    for (QWidget* w : m_client->findChildren<QWidget*>())
-        if (!w->property("designControl").toBool() && !w->property("Tag").isValid())
-            w->setProperty("Tag", QStringLiteral("@"));
-    Ridimensionatore = std::make_unique<clsResize>();
-    Ridimensionatore->setSourceForm(this);
-    Ridimensionatore->SizeFormToScreen(75);
-}
-
-void ZembriniWindow::RiempiSchermo()
-{
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return;
-    const QRect avail = s->availableGeometry();
-    // The window frame (when a window manager draws one) stays on the screen.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    setGeometry(QRect(avail.topLeft() + frameOffset, avail.size() - frameExtra));
-}
-
-bool ZembriniWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // The client area changed size: rescale the design controls.
-    if (watched == m_client && event->type() == QEvent::Resize) {
-        if (Ridimensionatore && Ridimensionatore->SourceForm() == this)
-            Ridimensionatore->ResizeControls();
-        if (m_scaleFonts)
-            scaleFonts();
-        layoutFrame();
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void ZembriniWindow::scaleFonts()
-{
-    if (m_designClient.isEmpty())
-        return;
-    const double ratio = std::min(double(m_client->width()) / m_designClient.width(),
-                                  double(m_client->height()) / m_designClient.height());
-    const double factor = std::sqrt(std::max(ratio, 0.25));
-    for (QWidget* w : m_client->findChildren<QWidget*>()) {
-        if (!w->property("designControl").toBool())
-            continue;
-        QVariant base = w->property("designPointSize");
-        if (!base.isValid()) {
-            base = w->font().pointSizeF();
-            w->setProperty("designPointSize", base);
-        }
-        if (base.toDouble() <= 0)
-            continue;
-        QFont f = w->font();
-        f.setPointSizeF(base.toDouble() * factor);
-        w->setFont(f);
-    }
-}
-
-void ZembriniWindow::showEvent(QShowEvent* e)
-{
-    QMainWindow::showEvent(e);
-    if (e->spontaneous())
-        return;
-    const quint64 show = ++m_showCount;
-    QPointer<ZembriniWindow> self(this);
-    QTimer::singleShot(0, this, [self, show] {
-        if (self && self->m_showCount == show && self->m_loaded && self->isVisible())
-            self->Form_Activate();
-    });
-}
-
-void ZembriniWindow::closeEvent(QCloseEvent* e)
-{
-    e->accept();
-    if (m_loaded)
-        unloadBookkeeping();
 }

@@ -23,29 +23,10 @@ void EsercizioPrati::mostra(const QString& clip, bool si)
 
 void EsercizioPrati::SistemaZembrino()
 {
-    ++NumeroZembrino;
-    PercorsoClip = clipFiguraCorrente();
-    MovieOps::setProperty(scene(), PercorsoClip, Scene::XScale, 70);
-    MovieOps::setProperty(scene(), PercorsoClip, Scene::YScale, 70);
-    MovieOps::setProperty(scene(), PercorsoClip, Scene::X, 260);
-    MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, 300);
-    PercorsoClip.clear();
-    PresentaFigura();
-    ScegliFormaColore();
-    ScegliBuchi();
+    PresentaNuovaFigura(70, 260, 300);
     for (int k = 1; k <= m_prati; ++k)
         MovieOps::enable(scene(), prato(k));
     dopoPresentazione();
-}
-
-void EsercizioPrati::TogliZembrini()
-{
-    for (int i = 1; i <= 10; ++i) {
-        PercorsoClip = QStringLiteral("_root.f") + QString::number(i);
-        MovieOps::setProperty(scene(), PercorsoClip, Scene::X, -300);
-        MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, -300);
-    }
-    PercorsoClip.clear();
 }
 
 void EsercizioPrati::Giudica(const QString& command, const QString&)

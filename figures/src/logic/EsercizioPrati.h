@@ -18,7 +18,6 @@ public:
     virtual void GeneraEsercizio() = 0;
     virtual void SistemaCartellini() = 0;
     void SistemaZembrino();
-    void TogliZembrini();
 
     int prati() const { return m_prati; }
     int coordinata(int prato, int posto, int quale) const { return CoordinatePrato[prato][posto][quale]; }

@@ -137,6 +137,28 @@ void ExerciseLogic::FissaFigura()
     MovieOps::disable(m_scene, clipFiguraCorrente());
 }
 
+void ExerciseLogic::PresentaNuovaFigura(int scala, int x, int y)
+{
+    ++NumeroZembrino;
+    PercorsoClip = clipFiguraCorrente();
+    MovieOps::setProperty(m_scene, PercorsoClip, Scene::XScale, scala);
+    MovieOps::setProperty(m_scene, PercorsoClip, Scene::YScale, scala);
+    MovieOps::setProperty(m_scene, PercorsoClip, Scene::X, x);
+    MovieOps::setProperty(m_scene, PercorsoClip, Scene::Y, y);
+    PercorsoClip.clear();
+    PresentaFigura();
+    ScegliFormaColore();
+    ScegliBuchi();
+}
+
+void ExerciseLogic::TogliZembrini()
+{
+    for (int n = 1; n <= 10; ++n) {
+        MovieOps::setProperty(m_scene, Zembrino::clipFigura(n), Scene::X, -300);
+        MovieOps::setProperty(m_scene, Zembrino::clipFigura(n), Scene::Y, -300);
+    }
+}
+
 void ExerciseLogic::FSCommand(const QString& command, const QString& args)
 {
     if (!m_open || !m_started || inPausaRisposta())

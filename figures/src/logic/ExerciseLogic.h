@@ -29,7 +29,9 @@ class Scene;
 //     override ContaFigura() to count a drawn figure (called before the body
 //     is sent);
 //   - where placed figures stay on the stage: PresentaFigura() when a figure
-//     comes on show, FissaFigura() when it has been placed.
+//     comes on show, FissaFigura() when it has been placed; PresentaNuovaFigura()
+//     brings the next figure to the presentation point and draws it, and
+//     TogliZembrini() clears the stage for a new exercise.
 // The window (ExerciseWindow in the program) calls Apri() when it loads,
 // Chiudi() when it unloads and Attiva() when it is shown; it connects the
 // player's command event to FSCommand() and pannelliCambiati() to its status bar.
@@ -89,6 +91,13 @@ public:
     // FissaFigura() makes the figure just placed answer nothing more.
     void PresentaFigura();
     void FissaFigura();
+
+    // The next figure comes on show: NumeroZembrino + 1, its clip scaled to
+    // scala % and moved to the stage point (x, y), PresentaFigura(), then
+    // ScegliFormaColore() and ScegliBuchi().
+    void PresentaNuovaFigura(int scala, int x, int y);
+    // Every figure clip (_root.f1 ... _root.f10) off the stage.
+    void TogliZembrini();
 
 public slots:
     // The movie's command event: judged unless the window is closed or an

@@ -67,26 +67,9 @@ void Form1Logic::GeneraEsercizio()
 
 void Form1Logic::SistemaZembrino()
 {
-    NumeroZembrino = NumeroZembrino + 1;
-    PercorsoClip = clipFiguraCorrente();
-    MovieOps::setProperty(scene(), PercorsoClip, Scene::XScale, 100);
-    MovieOps::setProperty(scene(), PercorsoClip, Scene::YScale, 100);
-    MovieOps::setProperty(scene(), PercorsoClip, Scene::X, 100);
-    MovieOps::setProperty(scene(), PercorsoClip, Scene::Y, 250);
-    PercorsoClip.clear();
-    PresentaFigura();
-    ScegliFormaColore();
-    ScegliBuchi();
+    PresentaNuovaFigura(100, 100, 250);
     for (int h = 1; h <= 3; ++h)
         MovieOps::enable(scene(), casa(h));
-}
-
-void Form1Logic::TogliZembrini()
-{
-    for (int n = 1; n <= 10; ++n) {
-        MovieOps::setProperty(scene(), Zembrino::clipFigura(n), Scene::X, -300);
-        MovieOps::setProperty(scene(), Zembrino::clipFigura(n), Scene::Y, -300);
-    }
 }
 
 void Form1Logic::ContaFigura()

@@ -21,7 +21,6 @@ public:
     void GeneraEsercizio();
     void SistemaZembrino();
     void LeggiCoordinateCase();
-    void TogliZembrini();
 
     // Stage position (_x, _y) of a place of a house.
     static int placeX(int casa, int posto);

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window base of the programs: loading and unloading through the single
+// default instance, activation once per show from the event loop, the close
+// box, and design positions in twips.
+#include "ProgramWindow.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+class Finestra : public ProgramWindow
+{
+public:
+    Finestra() : ProgramWindow(QStringLiteral("Finestra"), QStringLiteral("Prova"), 3000, 2000) {}
+
+    int caricamenti = 0;
+    int scaricamenti = 0;
+    // Whether the window was loaded and shown when its activation ran.
+    bool caricataAdAttivazione = false;
+
+    using ProgramWindow::programmaAttivazione;
+
+protected:
+    void Form_Load() override
+    {
+        ++caricamenti;
+        ProgramWindow::Form_Load();
+    }
+    void Form_Activate() override { caricataAdAttivazione = isLoaded() && isVisible(); }
+    void Form_Unload() override { ++scaricamenti; }
+};
+} // namespace
+
+class TestProgramWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadShowUnload()
+    {
+        Finestra f;
+        f.mostra();
+        QCOMPARE(f.caricamenti, 1);
+        QVERIFY(f.isLoaded() && f.isVisible());
+        QCOMPARE(ProgramWindow::loadedWindows(), QList<ProgramWindow*>{&f});
+        // Activation runs from the event loop, not inside mostra().
+        QCOMPARE(f.attivazioni(), quint64(0));
+        QTRY_COMPARE(f.attivazioni(), quint64(1));
+        QVERIFY(f.caricataAdAttivazione);
+
+        // Shown again while shown: neither loaded nor activated again.
+        f.mostra();
+        QTest::qWait(20);
+        QCOMPARE(f.caricamenti, 1);
+        QCOMPARE(f.attivazioni(), quint64(1));
+
+        f.scarica();
+        QVERIFY(!f.isLoaded() && !f.isVisible());
+        QCOMPARE(f.scaricamenti, 1);
+        QVERIFY(ProgramWindow::loadedWindows().isEmpty());
+        f.scarica(); // not loaded: nothing more
+        QCOMPARE(f.scaricamenti, 1);
+
+        f.mostra();
+        QCOMPARE(f.caricamenti, 2);
+        QTRY_COMPARE(f.attivazioni(), quint64(2));
+        f.scarica();
+    }
+
+    // However often a show or an activation is asked for before the event
+    // loop runs, the activation runs once; none when the window is unloaded
+    // before it would run.
+    void activationOnceAndOnlyWhileLoaded()
+    {
+        Finestra f;
+        f.mostra();
+        f.hide();
+        f.show();
+        f.programmaAttivazione();
+        QTest::qWait(50);
+        QCOMPARE(f.attivazioni(), quint64(1));
+
+        f.programmaAttivazione();
+        f.scarica();
+        QTest::qWait(50);
+        QCOMPARE(f.attivazioni(), quint64(1));
+
+        // Unloaded and loaded again before the loop runs: one activation.
+        f.mostra();
+        f.scarica();
+        f.mostra();
+        QTest::qWait(50);
+        QCOMPARE(f.attivazioni(), quint64(2));
+        QCOMPARE(f.caricamenti, 3);
+        f.scarica();
+    }
+
+    void closeBoxUnloads()
+    {
+        Finestra f;
+        f.mostra();
+        QVERIFY(f.close());
+        QVERIFY(!f.isLoaded());
+        QCOMPARE(f.scaricamenti, 1);
+        QVERIFY(ProgramWindow::loadedWindows().isEmpty());
+    }
+
+    void px_data()
+    {
+        QTest::addColumn<double>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("0") << 0.0 << 0;
+        QTest::newRow("one pixel") << 15.0 << 1;
+        QTest::newRow("half down to even") << 7.5 << 0;
+        QTest::newRow("half up to even") << 22.5 << 2;
+        QTest::newRow("2.5 to 2") << 37.5 << 2;
+        QTest::newRow("design width") << 3000.0 << 200;
+    }
+    void px()
+    {
+        QFETCH(double, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(ProgramWindow::px(twips), pixels);
+    }
+
+    // A control created on the window itself moves into the client area and
+    // takes its design place.
+    void placeTwipsMovesIntoClient()
+    {
+        Finestra f;
+        auto* label = new QLabel(&f);
+        f.placeTwips(label, 150, 300, 1500, 375);
+        QCOMPARE(label->parentWidget(), f.client());
+        QCOMPARE(label->geometry(), QRect(10, 20, 100, 25));
+        QVERIFY(label->property("designControl").toBool());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Prova"));
+        QCOMPARE(f.objectName(), QStringLiteral("Finestra"));
+    }
+};
+
+QTEST_MAIN(TestProgramWindow)
+#include "tst_ProgramWindow.moc"
