@@ -253,6 +253,7 @@ void BM_FirstDraw(benchmark::State& state)
     for (auto _ : state) {
         y.time([&] {
             w.scene.releaseImages();
+            Scene::forgetKeptImages();
             w.cache.invalidate();
             w.dirty = w.target;
             w.paint();
@@ -263,8 +264,11 @@ void BM_FirstDraw(benchmark::State& state)
 BENCHMARK(BM_FirstDraw)->Unit(benchmark::kMillisecond);
 
 // An exercise opened again: its movie (read before) loaded into the window's
-// scene and the whole stage drawn.
-void BM_OpenExercise(benchmark::State& state)
+// scene and the whole stage drawn.  Warm: the clip images of the movie given
+// up at the last opening are still kept, as when a child goes back to the
+// same exercise.  Cold: every clip is rasterised again (the kept images
+// forgotten).
+void openExercise(benchmark::State& state, bool warm)
 {
     const QString file = QStringLiteral(LURENA_MOVIE_FOLDER "/f%1.svg").arg(state.range(0));
     if (!QFileInfo::exists(file)) {
@@ -277,13 +281,18 @@ void BM_OpenExercise(benchmark::State& state)
     Yardstick y(state);
     for (auto _ : state) {
         y.time([&] {
-            w.scene.setMovie(file);
+            w.scene.setMovie(file);  // gives the images of the last opening up
+            if (!warm)
+                Scene::forgetKeptImages();
             w.paint();
         });
         benchmark::DoNotOptimize(w.image.constBits());
     }
 }
+void BM_OpenExercise(benchmark::State& state) { openExercise(state, true); }
+void BM_OpenExerciseCold(benchmark::State& state) { openExercise(state, false); }
 BENCHMARK(BM_OpenExercise)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenExerciseCold)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
 
 // Drawing the whole stage from nothing (a new movie, a new window size).
 void BM_FullRender(benchmark::State& state)

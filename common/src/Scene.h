@@ -200,8 +200,13 @@ public:
     // Moves on every time the drawing changes, the background apart: a picture
     // of the shapes made at the same number is still good.
     quint64 drawingSerial() const;
-    // Forgets the clip images (a hidden player); compose() makes them again.
+    // Gives the clip images up (a hidden player); compose() makes them again.
+    // The images of the last movies given up are kept a while (32 MB in
+    // all, for every scene of the program): composing the same movie again
+    // at the same size takes them back instead of rasterising its clips.
     void releaseImages();
+    // Forgets the images kept for every scene.
+    static void forgetKeptImages();
     // The transform from the clip's coordinates to the stage.
     QTransform clipTransform(const QString& clipPath) const;
     // The transform from stage to target coordinates used by paint().
