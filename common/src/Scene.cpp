@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QRegion>
 #include <QSemaphore>
@@ -208,7 +209,7 @@ struct ReadMovie
     int nodes = 0;              // SceneNode::id runs from 0 to nodes - 1
 };
 
-constexpr int kMoviesKept = 4;
+constexpr int kMoviesKept = 12;
 
 std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>>& moviesRead()
 {
@@ -356,6 +357,13 @@ struct GroupImages
     std::vector<ClipImage> runs;   // in drawing order
     ClipImage whole;               // the subtree, for a clip
     int parts = -1;                // runs and child groups (-1: not counted)
+    // The drawing the subtree had when it was last composed without a
+    // picture of the whole: the picture is made when it is composed again
+    // with the same drawing, so a clip drawn once (or changing all the time)
+    // costs no picture of its own.
+    quint64 seenSerial = 0;
+    QTransform seenWorld;
+    double seenOpacity = -1;
 };
 
 // Counts a change to a clip's drawing in the clip (self) and every clip
@@ -437,6 +445,7 @@ std::vector<GroupImages> takeImages(const std::shared_ptr<ReadMovie>& movie)
 struct Scene::Private
 {
     QString movie;
+    quint64 movieSerial = 0;
     QStringList log;
     QColor explicitBackground;  // BGColor, kept over later movies
     QColor movieBackground = Qt::white;
@@ -451,6 +460,25 @@ struct Scene::Private
     // (by SceneNode::id; empty until the first compose, and when released)
     mutable std::vector<GroupImages> images;
     std::shared_ptr<ReadMovie> read;  // the movie the tree was copied from
+
+    // Back to no movie (the BGColor set stays).
+    void forgetMovie()
+    {
+        ++movieSerial;
+        timer->stop();
+        playing.clear();
+        dragged = nullptr;
+        pressed = nullptr;
+        pathCache.clear();
+        variables.clear();
+        qualeOggetto.clear();
+        textLaidOut = false;
+        releaseImages();
+        read.reset();
+        root.reset();
+        viewBox = QRectF();
+        movieBackground = Qt::white;
+    }
 
     // Gives the clip images up (kept a while for the same movie).
     void releaseImages()
@@ -675,19 +703,7 @@ void Scene::closeMovie()
     if (!d->root && d->movie.isEmpty())
         return;
     d->movie.clear();
-    d->timer->stop();
-    d->playing.clear();
-    d->dragged = nullptr;
-    d->pressed = nullptr;
-    d->pathCache.clear();
-    d->variables.clear();
-    d->qualeOggetto.clear();
-    d->textLaidOut = false;
-    d->releaseImages();
-    d->read.reset();
-    d->root.reset();
-    d->viewBox = QRectF();
-    d->movieBackground = Qt::white;
+    d->forgetMovie();
     notifyChanged(QRectF());
     giveBackFreedMemory();
 }
@@ -696,19 +712,7 @@ void Scene::setMovie(const QString& path)
 {
     log(QStringLiteral("Movie\t") + path);
     d->movie = path;
-    d->timer->stop();
-    d->playing.clear();
-    d->dragged = nullptr;
-    d->pressed = nullptr;
-    d->pathCache.clear();
-    d->variables.clear();
-    d->qualeOggetto.clear();
-    d->textLaidOut = false;
-    d->releaseImages();
-    d->read.reset();
-    d->root.reset();
-    d->viewBox = QRectF();
-    d->movieBackground = Qt::white;
+    d->forgetMovie();
 
     QString file = path.trimmed();
     file.replace(u'\\', u'/');
@@ -753,6 +757,12 @@ void Scene::setMovie(const QString& path)
 }
 
 QString Scene::movie() const { return d->movie; }
+quint64 Scene::movieSerial() const { return d->movieSerial; }
+
+void Scene::logDrawn()
+{
+    appendToLogFile(QStringLiteral("Drawn\t%1\t%2").arg(d->movie).arg(QDateTime::currentMSecsSinceEpoch()));
+}
 
 void Scene::SetVariable(const QString& name, const QString& value)
 {
@@ -1421,18 +1431,29 @@ void planNode(ComposeContext& ctx, const QRect& exposed, const SceneNode* n,
             ctx.steps.push_back({ComposeStep::Draw, &w, at.topLeft()});
             return;
         }
-        w.valid = true;
-        w.serial = n->drawSerial;
-        w.opacity = op;
-        w.world = world;
-        w.rect = at & ctx.limit;
-        w.partial = w.rect != at;
-        w.image = QImage();
-        if (w.rect.isEmpty())
-            return;
-        whole = &w;
-        inner = w.rect;
-        ctx.steps.push_back({ComposeStep::Begin, &w, w.rect.topLeft()});
+        // Composed before with this drawing: the picture of the whole is made
+        // now; else its parts are composed one by one this time.
+        const bool seen = kept.seenOpacity == op && kept.seenSerial == n->drawSerial &&
+                          sameLinear(world, kept.seenWorld);
+        if (!seen) {
+            kept.seenSerial = n->drawSerial;
+            kept.seenWorld = world;
+            kept.seenOpacity = op;
+            w = ClipImage();
+        } else {
+            w.valid = true;
+            w.serial = n->drawSerial;
+            w.opacity = op;
+            w.world = world;
+            w.rect = at & ctx.limit;
+            w.partial = w.rect != at;
+            w.image = QImage();
+            if (w.rect.isEmpty())
+                return;
+            whole = &w;
+            inner = w.rect;
+            ctx.steps.push_back({ComposeStep::Begin, &w, w.rect.topLeft()});
+        }
     }
     size_t index = 0;
     for (size_t i = 0; i < count;) {
@@ -1486,6 +1507,78 @@ std::vector<ComposeStep> buildSubtrees(const std::vector<ComposeStep>& steps)
     return out;
 }
 
+// The image a painter draws into, when its device pixels are the image's own
+// pixels and nothing changes what is drawn on the way (opacity, composition,
+// scaling): the picture can then be put together on several threads, each on
+// rows of its own.
+QImage* directTarget(QPainter* painter)
+{
+    QPaintEngine* engine = painter->paintEngine();
+    const QTransform t = painter->deviceTransform();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter->opacity() < 1 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+// Fills fill with the background and draws the steps over the area (device
+// pixels) in horizontal bands on several threads, straight into the
+// painter's image.  False (nothing drawn) when the painter does not allow it
+// or the area is too small to gain from it.
+bool drawInBands(QPainter* painter, const QRect& area, const QRegion& fill, const QColor& background,
+                 const std::vector<ComposeStep>& steps)
+{
+    constexpr int kBandRows = 64;
+    constexpr int kMostBands = 4;  // waking more threads costs more than it gains
+    constexpr qint64 kLeastPixels = 200000;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (threads < 2 || qint64(area.width()) * area.height() < kLeastPixels || area.height() < 2 * kBandRows)
+        return false;
+    QImage* image = directTarget(painter);
+    if (!image)
+        return false;
+    // What the painter may touch, in device pixels.
+    QRegion clip = QRegion(area) & QRegion(image->rect());
+    if (painter->hasClipping())
+        clip &= painter->deviceTransform().map(painter->clipRegion());
+    const QRegion system = painter->paintEngine()->systemClip();
+    if (!system.isEmpty())
+        clip &= system;
+    if (clip.isEmpty())
+        return true;
+    const QRect bounds = clip.boundingRect();
+    const int bands = std::min({threads, kMostBands, bounds.height() / kBandRows});
+    if (bands < 2)
+        return false;
+    // Rows of the image, written around the painter: its engine keeps no
+    // pixels of its own.
+    uchar* bits = const_cast<uchar*>(image->constBits());
+    const qsizetype stride = image->bytesPerLine();
+    inParallel(bands, [&](int b) {
+        const int top = bounds.top() + int(qint64(bounds.height()) * b / bands);
+        const int bottom = bounds.top() + int(qint64(bounds.height()) * (b + 1) / bands);
+        const QRect band(bounds.left(), top, bounds.width(), bottom - top);
+        QImage rows(bits + top * stride, image->width(), band.height(), stride, image->format());
+        QPainter p(&rows);
+        p.translate(0, -top);
+        for (const QRect& r : fill & clip & band)
+            p.fillRect(r, background);
+        for (const QRect& r : clip & band) {
+            p.setClipRect(r);
+            for (const ComposeStep& st : steps)
+                if (QRect(st.at, st.image->rect.size()).intersects(r))
+                    drawStep(&p, st);
+        }
+    });
+    return true;
+}
+
 const SceneNode* enclosingClipOrSelf(const SceneNode* n)
 {
     for (; n; n = n->parent)
@@ -1537,18 +1630,21 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
     const std::vector<ComposeStep> draws = buildSubtrees(ctx.steps);
     const QColor background =
         layer == Layer::DraggedOnly || layer == Layer::Shapes ? QColor() : d->background();
-    painter->setTransform(base.inverted() * original);
+    // The background, but where an opaque picture covers it.
+    QRegion fill;
     if (background.isValid()) {
-        // The background, but where an opaque picture covers it.
-        QRegion fill(exposedDevice);
+        fill = QRegion(exposedDevice);
         for (const ComposeStep& st : draws)
             if (!st.image->core.isEmpty())
                 fill -= st.image->core.translated(st.at);
+    }
+    if (!drawInBands(painter, exposedDevice, fill, background, draws)) {
+        painter->setTransform(base.inverted() * original);
         for (const QRect& r : fill)
             painter->fillRect(r, background);
+        for (const ComposeStep& st : draws)
+            drawStep(painter, st);
     }
-    for (const ComposeStep& st : draws)
-        drawStep(painter, st);
     painter->restore();
 }
 

@@ -128,7 +128,10 @@ class QTimer;
 //   TSetProperty<TAB>clip<TAB>n<TAB>value | TGotoFrame<TAB>clip<TAB>n |
 //   GotoFrame<TAB>n | BGColor<TAB>RRGGBB | FSCommand<TAB>command<TAB>args
 // With LURENA_SCENE_LOG=<file> the same lines are appended to that file
-// (UTF-8, one line each, written at once).
+// (UTF-8, one line each, written at once).  The file also gets, not in
+// operationLog(), Drawn<TAB>path<TAB>time when a player has painted the whole
+// stage of a movie for the first time since it was set (time: milliseconds
+// since 1970 UTC), so that a script can time the opening of a window.
 class Scene : public QObject
 {
     Q_OBJECT
@@ -145,6 +148,10 @@ public:
     // unreadable file leaves the scene empty; nothing fails.
     void setMovie(const QString& path);
     QString movie() const;
+    // Moves on at every setMovie() and closeMovie().
+    quint64 movieSerial() const;
+    // Writes the Drawn line of the movie to the LURENA_SCENE_LOG file.
+    void logDrawn();
     // Forgets the movie as if none had been loaded (no operation: a window
     // that is unloaded gives its drawing back).
     void closeMovie();
