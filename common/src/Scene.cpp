@@ -209,7 +209,7 @@ struct ReadMovie
     int nodes = 0;              // SceneNode::id runs from 0 to nodes - 1
 };
 
-constexpr int kMoviesKept = 12;
+constexpr int kMoviesKept = 4;
 
 std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>>& moviesRead()
 {
@@ -388,7 +388,7 @@ struct ParkedImages
     qint64 bytes = 0;
 };
 
-constexpr qint64 kParkedBytes = 32 * 1024 * 1024;
+constexpr qint64 kParkedBytes = 16 * 1024 * 1024;
 
 std::vector<ParkedImages>& parkedImages()
 {
@@ -409,6 +409,12 @@ qint64 bytesOf(const std::vector<GroupImages>& images)
 
 void parkImages(const std::shared_ptr<ReadMovie>& movie, std::vector<GroupImages>&& images)
 {
+    // The pictures of whole subtrees are only put together from the runs:
+    // they are made again at little cost.
+    for (GroupImages& g : images) {
+        g.whole = ClipImage();
+        g.seenOpacity = -1;
+    }
     auto& parked = parkedImages();
     std::erase_if(parked, [&](const ParkedImages& p) {
         const auto m = p.movie.lock();
@@ -1293,10 +1299,11 @@ void startImage(ClipImage& img, const QRect& area)
     img.image = scenePicture(QSize(area.width(), area.height() + img.top), QImage::Format_ARGB32_Premultiplied);
 }
 
+// (The image was started by the planning thread: pictures are allocated
+// by one thread, so that their memory goes back to one pool.)
 void rasterise(const RasterJob& job)
 {
     ClipImage& img = *job.image;
-    startImage(img, img.rect);
     QPainter p(&img.image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const PaintContext pc{&p, QRectF(0, img.top, img.rect.width(), img.rect.height()), nullptr};
@@ -1350,8 +1357,10 @@ void planRun(ComposeContext& ctx, const QRect& exposed, ClipImage& run, const Sc
         at = run.rect;
         if (at.isEmpty())
             return;
-        if (!run.solid.isValid())
+        if (!run.solid.isValid()) {
+            startImage(run, run.rect);
             ctx.jobs.push_back({&run, group, first, last, world, opacity});
+        }
     }
     ctx.steps.push_back({ComposeStep::Draw, &run, at.topLeft()});
 }

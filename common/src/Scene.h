@@ -208,7 +208,7 @@ public:
     // of the shapes made at the same number is still good.
     quint64 drawingSerial() const;
     // Gives the clip images up (a hidden player); compose() makes them again.
-    // The images of the last movies given up are kept a while (32 MB in
+    // The images of the last movies given up are kept a while (16 MB in
     // all, for every scene of the program): composing the same movie again
     // at the same size takes them back instead of rasterising its clips.
     void releaseImages();
