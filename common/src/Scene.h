@@ -203,6 +203,11 @@ public:
     // its drawing changed (colour, frame, the visibility of its own parts, the
     // scale, a move by a fraction of a pixel); a clip moved by whole pixels
     // and the background are only composed again.  For raster painters.
+    // Clips are rasterised on several threads; a large area painted straight
+    // into an image (a window's backing store) is composed by several
+    // threads too, each on rows of its own.  A plain rectangle whose edges
+    // fall on whole pixels is filled, not rasterised, and the background is
+    // not filled under the opaque middle of a clip image.
     void compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
     // Moves on every time the drawing changes, the background apart: a picture
     // of the shapes made at the same number is still good.
