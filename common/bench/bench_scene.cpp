@@ -4,6 +4,7 @@
 // multiple of filling the same 1920 x 1080 frame in the same run (x_fill).
 #include "Scene.h"
 #include "SceneCache.h"
+#include "Yardstick.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,49 +109,6 @@ SixtyFigures& fixture()
     return f;
 }
 
-// The yardstick: one fillRect of the whole 1920 x 1080 frame (median of 101).
-double fillSeconds()
-{
-    QImage img(1920, 1080, QImage::Format_RGB32);
-    std::vector<double> times;
-    for (int i = 0; i < 101; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        QPainter p(&img);
-        p.fillRect(QRect(0, 0, 1920, 1080), QColor(i & 1 ? 0xFFFFCC : 0xCCFFFF));
-        p.end();
-        benchmark::DoNotOptimize(img.constBits());
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + 50, times.end());
-    return times[50];
-}
-
-// Times the body of each iteration and reports it against the fill.
-class Yardstick
-{
-public:
-    explicit Yardstick(benchmark::State& state) : m_state(state), m_fill(fillSeconds()) {}
-    ~Yardstick()
-    {
-        const double each = m_iterations ? m_total / m_iterations : 0;
-        m_state.counters["fill_ms"] = m_fill * 1e3;
-        m_state.counters["x_fill"] = m_fill > 0 ? each / m_fill : 0;
-    }
-    template <typename F> void time(F&& body)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        m_total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++m_iterations;
-    }
-
-private:
-    benchmark::State& m_state;
-    double m_fill;
-    double m_total = 0;
-    long m_iterations = 0;
-};
-
 void BM_Fill(benchmark::State& state)
 {
     QImage img(1920, 1080, QImage::Format_RGB32);
@@ -194,46 +152,45 @@ struct Window
     }
 };
 
+// Times the whole window painted again after before(w) each time.
+template <typename F> void paintWhole(benchmark::State& state, F&& before)
+{
+    Window w(fixture().scene);
+    Yardstick y(state);
+    for (auto _ : state) {
+        y.time([&] {
+            before(w);
+            w.dirty = w.target;
+            w.paint();
+        });
+        benchmark::DoNotOptimize(w.image.constBits());
+    }
+}
+
 // The whole stage drawn again from the images of its clips (an exposed
 // window, a root frame, anything that covers the stage).
 void BM_FullRedraw(benchmark::State& state)
 {
-    Window w(fixture().scene);
-    Yardstick y(state);
-    for (auto _ : state) {
-        y.time([&] {
-            w.cache.invalidate();
-            w.dirty = w.target;
-            w.paint();
-        });
-        benchmark::DoNotOptimize(w.image.constBits());
-    }
+    paintWhole(state, [](Window& w) { w.cache.invalidate(); });
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
 // The whole stage composed again from the images of its clips (every clip
-// moved or changed at once).
+// moved or changed at once).  The player keeps no picture of the stage: the
+// same work as BM_FullRedraw.
 void BM_FullCompose(benchmark::State& state)
 {
-    Window w(fixture().scene);
-    Yardstick y(state);
-    for (auto _ : state) {
-        y.time([&] {
-            w.cache.invalidateShapes();
-            w.dirty = w.target;
-            w.paint();
-        });
-        benchmark::DoNotOptimize(w.image.constBits());
-    }
+    paintWhole(state, [](Window& w) { w.cache.invalidateShapes(); });
 }
 BENCHMARK(BM_FullCompose)->Unit(benchmark::kMillisecond);
 
-// The background changes colour.
+// The background changes colour: the player repaints what the change asks
+// for (the whole stage).
 void BM_BGColorChange(benchmark::State& state)
 {
+    int i = 0;
     Window w(fixture().scene);
     Yardstick y(state);
-    int i = 0;
     for (auto _ : state) {
         y.time([&] {
             w.scene.setBGColor(++i & 1 ? QStringLiteral("CCFFFF") : QStringLiteral("FFFFCC"));
@@ -245,26 +202,23 @@ void BM_BGColorChange(benchmark::State& state)
 BENCHMARK(BM_BGColorChange)->Unit(benchmark::kMillisecond);
 
 // Every clip rasterised again (a new window size, or the first picture of a
-// window).
+// window): no image of a clip kept anywhere.
 void BM_FirstDraw(benchmark::State& state)
 {
-    Window w(fixture().scene);
-    Yardstick y(state);
-    for (auto _ : state) {
-        y.time([&] {
-            w.scene.releaseImages();
-            w.cache.invalidate();
-            w.dirty = w.target;
-            w.paint();
-        });
-        benchmark::DoNotOptimize(w.image.constBits());
-    }
+    paintWhole(state, [](Window& w) {
+        w.scene.releaseImages();
+        Scene::forgetKeptImages();
+        w.cache.invalidate();
+    });
 }
 BENCHMARK(BM_FirstDraw)->Unit(benchmark::kMillisecond);
 
 // An exercise opened again: its movie (read before) loaded into the window's
-// scene and the whole stage drawn.
-void BM_OpenExercise(benchmark::State& state)
+// scene and the whole stage drawn.  Warm: the clip images of the movie given
+// up at the last opening are still kept, as when a child goes back to the
+// same exercise.  Cold: every clip is rasterised again (the kept images
+// forgotten).
+void openExercise(benchmark::State& state, bool warm)
 {
     const QString file = QStringLiteral(LURENA_MOVIE_FOLDER "/f%1.svg").arg(state.range(0));
     if (!QFileInfo::exists(file)) {
@@ -277,13 +231,18 @@ void BM_OpenExercise(benchmark::State& state)
     Yardstick y(state);
     for (auto _ : state) {
         y.time([&] {
-            w.scene.setMovie(file);
+            w.scene.setMovie(file);  // gives the images of the last opening up
+            if (!warm)
+                Scene::forgetKeptImages();
             w.paint();
         });
         benchmark::DoNotOptimize(w.image.constBits());
     }
 }
+void BM_OpenExercise(benchmark::State& state) { openExercise(state, true); }
+void BM_OpenExerciseCold(benchmark::State& state) { openExercise(state, false); }
 BENCHMARK(BM_OpenExercise)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenExerciseCold)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
 
 // Drawing the whole stage from nothing (a new movie, a new window size).
 void BM_FullRender(benchmark::State& state)

@@ -14,8 +14,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPathStroker>
+#include <QRegion>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -200,6 +206,7 @@ struct ReadMovie
     QRectF viewBox;
     QColor background;
     bool textLaidOut = false;
+    int nodes = 0;              // SceneNode::id runs from 0 to nodes - 1
 };
 
 constexpr int kMoviesKept = 4;
@@ -210,6 +217,14 @@ std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>>& moviesRead()
     return kept;
 }
 
+// Numbers the nodes in file order; copies keep the numbers.
+void numberNodes(SceneNode* n, int& next)
+{
+    n->id = next++;
+    for (auto& c : n->children)
+        numberNodes(c.get(), next);
+}
+
 void markHoldsClip(SceneNode* n)
 {
     n->holdsClip = n->isClip();
@@ -217,6 +232,24 @@ void markHoldsClip(SceneNode* n)
         markHoldsClip(c.get());
         n->holdsClip = n->holdsClip || c->holdsClip;
     }
+}
+
+// Gives every shape of the tree paths of its own (copies made by <use>
+// share theirs): shapes are drawn on several threads at once, and a path
+// keeps caches it fills while it is drawn.
+void ownPaths(SceneNode* n)
+{
+    auto own = [](QPainterPath& path) {
+        if (path.isEmpty())
+            return;
+        const QPainterPath::Element e = path.elementAt(0);
+        path.setElementPositionAt(0, e.x, e.y);  // copies shared data
+    };
+    own(n->path);
+    if (n->strokeOutlineMade)
+        own(n->strokeOutline);
+    for (auto& c : n->children)
+        ownPaths(c.get());
 }
 
 // What every copy can share: laid out text, the outlines of strokes.
@@ -261,7 +294,9 @@ std::shared_ptr<ReadMovie> readMovie(const QString& file)
     m->background = doc.background;
     m->textLaidOut = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     markHoldsClip(m->root.get());
+    numberNodes(m->root.get(), m->nodes);
     prepare(m->root.get(), m->textLaidOut);
+    ownPaths(m->root.get());
     kept.emplace_back(key, m);
     if (int(kept.size()) > kMoviesKept)
         kept.erase(kept.begin());
@@ -313,6 +348,8 @@ struct ClipImage
     bool partial = false;       // cut to the device area: it cannot move
     bool valid = false;
     int framed = -1;            // a run shows frames of its clip (-1: not known)
+    QColor solid;               // valid: the run is this colour over all of rect (no image)
+    QRect core;                 // an opaque part, from rect's corner (empty: none known)
 };
 
 struct GroupImages
@@ -320,14 +357,93 @@ struct GroupImages
     std::vector<ClipImage> runs;   // in drawing order
     ClipImage whole;               // the subtree, for a clip
     int parts = -1;                // runs and child groups (-1: not counted)
+    // The drawing the subtree had when it was last composed without a
+    // picture of the whole: the picture is made when it is composed again
+    // with the same drawing, so a clip drawn once (or changing all the time)
+    // costs no picture of its own.
+    quint64 seenSerial = 0;
+    QTransform seenWorld;
+    double seenOpacity = -1;
 };
 
 // Counts a change to a clip's drawing in the clip (self) and every clip
 // around it.
 void touch(SceneNode* n, bool self)
 {
+    // Numbers never given before: a picture kept from another copy of the
+    // movie is good only for a clip that still has the file's drawing (0).
+    static quint64 last = 0;
+    const quint64 serial = ++last;
     for (SceneNode* a = self ? n : n->parent; a; a = a->parent)
-        ++a->drawSerial;
+        a->drawSerial = serial;
+}
+
+// Clip images of movies no longer shown (a hidden player, a movie replaced),
+// kept up to a size so that showing the same movie again composes them
+// instead of rasterising every clip.  The most recent at the back.
+struct ParkedImages
+{
+    std::weak_ptr<ReadMovie> movie;
+    std::vector<GroupImages> images;  // by SceneNode::id
+    qint64 bytes = 0;
+};
+
+constexpr qint64 kParkedBytes = 16 * 1024 * 1024;
+
+std::vector<ParkedImages>& parkedImages()
+{
+    static std::vector<ParkedImages> parked;
+    return parked;
+}
+
+qint64 bytesOf(const std::vector<GroupImages>& images)
+{
+    qint64 bytes = 0;
+    for (const GroupImages& g : images) {
+        bytes += g.whole.image.sizeInBytes();
+        for (const ClipImage& r : g.runs)
+            bytes += r.image.sizeInBytes();
+    }
+    return bytes;
+}
+
+void parkImages(const std::shared_ptr<ReadMovie>& movie, std::vector<GroupImages>&& images)
+{
+    // The pictures of whole subtrees are only put together from the runs:
+    // they are made again at little cost.
+    for (GroupImages& g : images) {
+        g.whole = ClipImage();
+        g.seenOpacity = -1;
+    }
+    auto& parked = parkedImages();
+    std::erase_if(parked, [&](const ParkedImages& p) {
+        const auto m = p.movie.lock();
+        return !m || m == movie;
+    });
+    const qint64 bytes = bytesOf(images);
+    if (movie && bytes > 0 && bytes <= kParkedBytes)
+        parked.push_back({movie, std::move(images), bytes});
+    qint64 total = 0;
+    for (const ParkedImages& p : parked)
+        total += p.bytes;
+    while (total > kParkedBytes) {
+        total -= parked.front().bytes;
+        parked.erase(parked.begin());
+    }
+}
+
+std::vector<GroupImages> takeImages(const std::shared_ptr<ReadMovie>& movie)
+{
+    auto& parked = parkedImages();
+    for (auto it = parked.begin(); it != parked.end(); ++it) {
+        if (it->movie.lock() == movie) {
+            std::vector<GroupImages> images = std::move(it->images);
+            parked.erase(it);
+            return images;
+        }
+    }
+    std::vector<GroupImages> images(size_t(movie->nodes));
+    return images;
 }
 
 } // namespace
@@ -335,6 +451,7 @@ void touch(SceneNode* n, bool self)
 struct Scene::Private
 {
     QString movie;
+    quint64 movieSerial = 0;
     QStringList log;
     QColor explicitBackground;  // BGColor, kept over later movies
     QColor movieBackground = Qt::white;
@@ -346,7 +463,36 @@ struct Scene::Private
     QString qualeOggetto;
     bool textLaidOut = false;
     // Images of the runs of each group, in drawing order.
-    mutable std::unordered_map<const SceneNode*, GroupImages> images;
+    // (by SceneNode::id; empty until the first compose, and when released)
+    mutable std::vector<GroupImages> images;
+    std::shared_ptr<ReadMovie> read;  // the movie the tree was copied from
+
+    // Back to no movie (the BGColor set stays).
+    void forgetMovie()
+    {
+        ++movieSerial;
+        timer->stop();
+        playing.clear();
+        dragged = nullptr;
+        pressed = nullptr;
+        pathCache.clear();
+        variables.clear();
+        qualeOggetto.clear();
+        textLaidOut = false;
+        releaseImages();
+        read.reset();
+        root.reset();
+        viewBox = QRectF();
+        movieBackground = Qt::white;
+    }
+
+    // Gives the clip images up (kept a while for the same movie).
+    void releaseImages()
+    {
+        if (!images.empty())
+            parkImages(read, std::move(images));
+        images.clear();
+    }
 
     // Mouse
     SceneNode* dragged = nullptr;
@@ -545,7 +691,10 @@ Scene::Scene(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
     });
 }
 
-Scene::~Scene() = default;
+Scene::~Scene()
+{
+    d->releaseImages();
+}
 
 void Scene::log(const QString& line)
 {
@@ -560,18 +709,7 @@ void Scene::closeMovie()
     if (!d->root && d->movie.isEmpty())
         return;
     d->movie.clear();
-    d->timer->stop();
-    d->playing.clear();
-    d->dragged = nullptr;
-    d->pressed = nullptr;
-    d->pathCache.clear();
-    d->variables.clear();
-    d->qualeOggetto.clear();
-    d->textLaidOut = false;
-    d->images.clear();
-    d->root.reset();
-    d->viewBox = QRectF();
-    d->movieBackground = Qt::white;
+    d->forgetMovie();
     notifyChanged(QRectF());
     giveBackFreedMemory();
 }
@@ -580,18 +718,7 @@ void Scene::setMovie(const QString& path)
 {
     log(QStringLiteral("Movie\t") + path);
     d->movie = path;
-    d->timer->stop();
-    d->playing.clear();
-    d->dragged = nullptr;
-    d->pressed = nullptr;
-    d->pathCache.clear();
-    d->variables.clear();
-    d->qualeOggetto.clear();
-    d->textLaidOut = false;
-    d->images.clear();
-    d->root.reset();
-    d->viewBox = QRectF();
-    d->movieBackground = Qt::white;
+    d->forgetMovie();
 
     QString file = path.trimmed();
     file.replace(u'\\', u'/');
@@ -608,6 +735,7 @@ void Scene::setMovie(const QString& path)
         }
         if (std::shared_ptr<ReadMovie> m = readMovie(file)) {
             d->root = copyTree(m->root.get());
+            d->read = m;
             d->textLaidOut = m->textLaidOut;
             d->viewBox = m->viewBox;
             if (m->background.isValid())
@@ -635,6 +763,12 @@ void Scene::setMovie(const QString& path)
 }
 
 QString Scene::movie() const { return d->movie; }
+quint64 Scene::movieSerial() const { return d->movieSerial; }
+
+void Scene::logDrawn()
+{
+    appendToLogFile(QStringLiteral("Drawn\t%1\t%2").arg(d->movie).arg(QDateTime::currentMSecsSinceEpoch()));
+}
 
 void Scene::SetVariable(const QString& name, const QString& value)
 {
@@ -958,6 +1092,28 @@ struct ComposeStep
     QPoint at;                  // Draw, End: where the image goes
 };
 
+// Runs work(0) ... work(count - 1) on this thread and the idle threads of
+// the pool; returns when all are done.  Each runs once, in no set order.
+template <typename F> void inParallel(int count, F&& work)
+{
+    std::atomic<int> next{0};
+    auto drain = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            work(i);
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore finished;
+    int helpers = 0;
+    while (helpers < count - 1 && helpers < pool->maxThreadCount() - 1 &&
+           pool->tryStart([&] {
+               drain();
+               finished.release();
+           }))
+        ++helpers;
+    drain();
+    finished.acquire(helpers);
+}
+
 // A run to rasterise.
 struct RasterJob
 {
@@ -972,7 +1128,7 @@ struct ComposeContext
 {
     QRect limit;                // images are cut to the target
     const SceneNode* dragged;
-    std::unordered_map<const SceneNode*, GroupImages>* images;
+    std::vector<GroupImages>* images;
     std::vector<ComposeStep> steps;
     std::vector<RasterJob> jobs;
 };
@@ -1029,6 +1185,110 @@ QRect deviceArea(const QRectF& r)
     return cut.isEmpty() ? QRect() : cut.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
+QRect pictureOf(const ClipImage& img)
+{
+    return QRect(0, img.top, img.rect.width(), img.rect.height());
+}
+
+// A large rectangle of the picture where every pixel is opaque (from the
+// picture's corner): the background under it need not be filled.  It is the
+// longest opaque run of the middle row, grown up and down while it stays
+// opaque.
+QRect opaqueCore(const ClipImage& img)
+{
+    const int w = img.rect.width(), h = img.rect.height();
+    if (img.image.isNull() || w < 16 || h < 16)
+        return {};
+    auto line = [&](int y) { return reinterpret_cast<const quint32*>(img.image.constScanLine(y + img.top)); };
+    const int mid = h / 2;
+    const quint32* row = line(mid);
+    int l = 0, r = 0;
+    for (int x = 0, start = -1; x <= w; ++x) {
+        if (x < w && (row[x] >> 24) == 0xff) {
+            if (start < 0)
+                start = x;
+        } else if (start >= 0) {
+            if (x - start > r - l) {
+                l = start;
+                r = x;
+            }
+            start = -1;
+        }
+    }
+    if (r - l < 16)
+        return {};
+    auto opaque = [&](int y) {
+        const quint32* p = line(y);
+        quint32 all = 0xffffffff;
+        for (int x = l; x < r; ++x)
+            all &= p[x];
+        return (all >> 24) == 0xff;
+    };
+    int top = mid, bottom = mid;
+    while (top > 0 && opaque(top - 1))
+        --top;
+    while (bottom < h - 1 && opaque(bottom + 1))
+        ++bottom;
+    return QRect(l, top, r - l, bottom - top + 1);
+}
+
+// A run that is one opaque rectangle, upright, whose edges fall on whole
+// device pixels (or outside the target): filled, not rasterised.  Gives its
+// colour (invalid: not such a run) and its device area, cut to limit.
+QColor solidRun(const SceneNode* group, size_t first, size_t last, const QTransform& world, double opacity,
+                const QRect& limit, QRect& area)
+{
+    if (last != first + 1)
+        return {};
+    const SceneNode* n = group->children[first].get();
+    if (n->kind != SceneNode::Kind::Shape || !isShown(n) || !n->hasFill ||
+        (n->stroke.isValid() && n->strokeWidth > 0) || opacity * n->opacity * n->fillOpacity < 1)
+        return {};
+    QColor fill = n->fill;
+    if (n->colourOwner && n->colourOwner->state.colour.isValid() && (n->colourMode & SceneNode::ColourFill))
+        fill = n->colourOwner->state.colour;
+    if (!fill.isValid() || fill.alpha() != 255)
+        return {};
+    const QTransform w = n->transform * world;
+    const QPainterPath& path = n->path;
+    if (w.type() > QTransform::TxScale || path.elementCount() != 5)
+        return {};
+    const QRectF b = path.boundingRect();
+    for (int i = 0; i < 5; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if ((i == 0) != e.isMoveTo() || (i > 0 && !e.isLineTo()) || (e.x != b.left() && e.x != b.right()) ||
+            (e.y != b.top() && e.y != b.bottom()))
+            return {};
+    }
+    const QRectF d = w.mapRect(b);
+    // An edge inside the target on a fraction of a pixel is antialiased.
+    auto edge = [](double v, int outside, bool before, int& out) {
+        if (before ? v <= outside : v >= outside) {
+            out = outside;
+            return true;
+        }
+        out = int(std::lround(v));
+        return std::abs(v - out) < 1e-6;
+    };
+    int l, t, r, bt;
+    const QRect lim = limit;
+    if (!edge(d.left(), lim.left(), true, l) || !edge(d.top(), lim.top(), true, t) ||
+        !edge(d.right(), lim.right() + 1, false, r) || !edge(d.bottom(), lim.bottom() + 1, false, bt) || r <= l ||
+        bt <= t)
+        return {};
+    area = QRect(l, t, r - l, bt - t);
+    return fill;
+}
+
+void drawStep(QPainter* painter, const ComposeStep& st)
+{
+    const ClipImage& img = *st.image;
+    if (img.solid.isValid())
+        painter->fillRect(QRect(st.at, img.rect.size()), img.solid);
+    else
+        painter->drawImage(st.at, img.image, pictureOf(img));
+}
+
 // Starts a fresh image for the area.  The rasteriser places edges by
 // scanlines counted in chunks of 64 rows: an image starting at a row of the
 // same phase as the device's gets the shapes exactly as painted on the device.
@@ -1039,10 +1299,11 @@ void startImage(ClipImage& img, const QRect& area)
     img.image = scenePicture(QSize(area.width(), area.height() + img.top), QImage::Format_ARGB32_Premultiplied);
 }
 
+// (The image was started by the planning thread: pictures are allocated
+// by one thread, so that their memory goes back to one pool.)
 void rasterise(const RasterJob& job)
 {
     ClipImage& img = *job.image;
-    startImage(img, img.rect);
     QPainter p(&img.image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const PaintContext pc{&p, QRectF(0, img.top, img.rect.width(), img.rect.height()), nullptr};
@@ -1050,6 +1311,8 @@ void rasterise(const RasterJob& job)
         job.world * QTransform::fromTranslate(-img.rect.x(), -(img.rect.y() - img.top));
     for (size_t i = job.first; i < job.last; ++i)
         paintNode(pc, job.group->children[i].get(), toImage, job.opacity);
+    p.end();
+    img.core = opaqueCore(img);
 }
 
 // The children [first, last) of group, none of which holds a clip.
@@ -1082,12 +1345,50 @@ void planRun(ComposeContext& ctx, const QRect& exposed, ClipImage& run, const Sc
         run.rect = at & ctx.limit;
         run.partial = run.rect != at;
         run.image = QImage();
+        run.core = QRect();
+        QRect area;
+        run.solid = solidRun(group, first, last, world, opacity, ctx.limit, area);
+        if (run.solid.isValid()) {
+            // Cut to the target: it cannot move.
+            run.rect = area;
+            run.partial = true;
+            run.core = QRect(QPoint(0, 0), area.size());
+        }
         at = run.rect;
         if (at.isEmpty())
             return;
-        ctx.jobs.push_back({&run, group, first, last, world, opacity});
+        if (!run.solid.isValid()) {
+            startImage(run, run.rect);
+            ctx.jobs.push_back({&run, group, first, last, world, opacity});
+        }
     }
     ctx.steps.push_back({ComposeStep::Draw, &run, at.topLeft()});
+}
+
+// A plain filled rectangle, without stroke: it makes a run of its own, which
+// may be filled instead of rasterised (see solidRun()).
+bool isPlainRect(const SceneNode* n)
+{
+    if (n->kind != SceneNode::Kind::Shape || !n->hasFill || (n->stroke.isValid() && n->strokeWidth > 0) ||
+        n->path.elementCount() != 5)
+        return false;
+    for (int i = 1; i < 5; ++i)
+        if (!n->path.elementAt(i).isLineTo())
+            return false;
+    return true;
+}
+
+// The end of the run of group's children that starts at first: the children
+// up to the next one that holds a clip, a plain rectangle alone.
+size_t runEnd(const SceneNode* group, size_t first)
+{
+    const size_t count = group->children.size();
+    if (isPlainRect(group->children[first].get()))
+        return first + 1;
+    size_t j = first + 1;
+    while (j < count && !group->children[j]->holdsClip && !isPlainRect(group->children[j].get()))
+        ++j;
+    return j;
 }
 
 void planNode(ComposeContext& ctx, const QRect& exposed, const SceneNode* n,
@@ -1101,16 +1402,19 @@ void planNode(ComposeContext& ctx, const QRect& exposed, const SceneNode* n,
     const QTransform world = n->transform * parentWorld;
     if (n->isClip())
         clip = n;
-    GroupImages& kept = (*ctx.images)[n];
+    GroupImages& kept = (*ctx.images)[size_t(n->id)];
     const size_t count = n->children.size();
     if (kept.parts < 0) {
         // Made once: the plan keeps pointers to the images.
         int runs = 0, groups = 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (n->children[i]->holdsClip)
+        for (size_t i = 0; i < count;) {
+            if (n->children[i]->holdsClip) {
                 ++groups;
-            else if (i == 0 || n->children[i - 1]->holdsClip)
+                ++i;
+            } else {
                 ++runs;
+                i = runEnd(n, i);
+            }
         }
         kept.parts = runs + groups;
         kept.runs.resize(size_t(runs));
@@ -1136,18 +1440,29 @@ void planNode(ComposeContext& ctx, const QRect& exposed, const SceneNode* n,
             ctx.steps.push_back({ComposeStep::Draw, &w, at.topLeft()});
             return;
         }
-        w.valid = true;
-        w.serial = n->drawSerial;
-        w.opacity = op;
-        w.world = world;
-        w.rect = at & ctx.limit;
-        w.partial = w.rect != at;
-        w.image = QImage();
-        if (w.rect.isEmpty())
-            return;
-        whole = &w;
-        inner = w.rect;
-        ctx.steps.push_back({ComposeStep::Begin, &w, w.rect.topLeft()});
+        // Composed before with this drawing: the picture of the whole is made
+        // now; else its parts are composed one by one this time.
+        const bool seen = kept.seenOpacity == op && kept.seenSerial == n->drawSerial &&
+                          sameLinear(world, kept.seenWorld);
+        if (!seen) {
+            kept.seenSerial = n->drawSerial;
+            kept.seenWorld = world;
+            kept.seenOpacity = op;
+            w = ClipImage();
+        } else {
+            w.valid = true;
+            w.serial = n->drawSerial;
+            w.opacity = op;
+            w.world = world;
+            w.rect = at & ctx.limit;
+            w.partial = w.rect != at;
+            w.image = QImage();
+            if (w.rect.isEmpty())
+                return;
+            whole = &w;
+            inner = w.rect;
+            ctx.steps.push_back({ComposeStep::Begin, &w, w.rect.topLeft()});
+        }
     }
     size_t index = 0;
     for (size_t i = 0; i < count;) {
@@ -1157,20 +1472,13 @@ void planNode(ComposeContext& ctx, const QRect& exposed, const SceneNode* n,
             ++i;
             continue;
         }
-        size_t j = i + 1;
-        while (j < count && !n->children[j]->holdsClip)
-            ++j;
+        const size_t j = runEnd(n, i);
         planRun(ctx, inner, kept.runs[index], n, i, j, world, op, clip);
         ++index;
         i = j;
     }
     if (whole)
         ctx.steps.push_back({ComposeStep::End, whole, whole->rect.topLeft()});
-}
-
-QRect pictureOf(const ClipImage& img)
-{
-    return QRect(0, img.top, img.rect.width(), img.rect.height());
 }
 
 // Makes the subtree images the plan asks for; gives the draws left for the
@@ -1189,28 +1497,95 @@ std::vector<ComposeStep> buildSubtrees(const std::vector<ComposeStep>& steps)
             break;
         case ComposeStep::End:
             painters.pop_back();
+            img.core = opaqueCore(img);
             if (painters.empty())
                 out.push_back({ComposeStep::Draw, &img, st.at});
             else
-                painters.back()->drawImage(st.at, img.image, pictureOf(img));
+                drawStep(painters.back().get(), {ComposeStep::Draw, &img, st.at});
             break;
         case ComposeStep::Draw:
-            if (img.image.isNull())
+            if (img.image.isNull() && !img.solid.isValid())
                 break;
             if (painters.empty())
                 out.push_back(st);
             else
-                painters.back()->drawImage(st.at, img.image, pictureOf(img));
+                drawStep(painters.back().get(), st);
             break;
         }
     }
     return out;
 }
 
-void drawSteps(QPainter* painter, const std::vector<ComposeStep>& steps)
+// The image a painter draws into, when its device pixels are the image's own
+// pixels and nothing changes what is drawn on the way (opacity, composition,
+// scaling): the picture can then be put together on several threads, each on
+// rows of its own.
+QImage* directTarget(QPainter* painter)
 {
-    for (const ComposeStep& st : steps)
-        painter->drawImage(st.at, st.image->image, pictureOf(*st.image));
+    QPaintEngine* engine = painter->paintEngine();
+    const QTransform t = painter->deviceTransform();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter->opacity() < 1 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+// Fills fill with the background and draws the steps over the area (device
+// pixels) in horizontal bands on several threads, straight into the
+// painter's image.  False (nothing drawn) when the painter does not allow it
+// or the area is too small to gain from it.
+bool drawInBands(QPainter* painter, const QRect& area, const QRegion& fill, const QColor& background,
+                 const std::vector<ComposeStep>& steps)
+{
+    constexpr int kBandRows = 64;
+    constexpr int kMostBands = 4;  // waking more threads costs more than it gains
+    constexpr qint64 kLeastPixels = 200000;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (threads < 2 || qint64(area.width()) * area.height() < kLeastPixels || area.height() < 2 * kBandRows)
+        return false;
+    QImage* image = directTarget(painter);
+    if (!image)
+        return false;
+    // What the painter may touch, in device pixels.
+    QRegion clip = QRegion(area) & QRegion(image->rect());
+    if (painter->hasClipping())
+        clip &= painter->deviceTransform().map(painter->clipRegion());
+    const QRegion system = painter->paintEngine()->systemClip();
+    if (!system.isEmpty())
+        clip &= system;
+    if (clip.isEmpty())
+        return true;
+    const QRect bounds = clip.boundingRect();
+    const int bands = std::min({threads, kMostBands, bounds.height() / kBandRows});
+    if (bands < 2)
+        return false;
+    // Rows of the image, written around the painter: its engine keeps no
+    // pixels of its own.
+    uchar* bits = const_cast<uchar*>(image->constBits());
+    const qsizetype stride = image->bytesPerLine();
+    inParallel(bands, [&](int b) {
+        const int top = bounds.top() + int(qint64(bounds.height()) * b / bands);
+        const int bottom = bounds.top() + int(qint64(bounds.height()) * (b + 1) / bands);
+        const QRect band(bounds.left(), top, bounds.width(), bottom - top);
+        QImage rows(bits + top * stride, image->width(), band.height(), stride, image->format());
+        QPainter p(&rows);
+        p.translate(0, -top);
+        for (const QRect& r : fill & clip & band)
+            p.fillRect(r, background);
+        for (const QRect& r : clip & band) {
+            p.setClipRect(r);
+            for (const ComposeStep& st : steps)
+                if (QRect(st.at, st.image->rect.size()).intersects(r))
+                    drawStep(&p, st);
+        }
+    });
+    return true;
 }
 
 const SceneNode* enclosingClipOrSelf(const SceneNode* n)
@@ -1242,6 +1617,8 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
     const QTransform original = painter->transform();
     const QRect device = base.mapRect(target).toAlignedRect();
     const QRect exposedDevice = base.mapRect(area).toAlignedRect();
+    if (d->images.empty())
+        d->images = takeImages(d->read);
     ComposeContext ctx{device, d->dragged, &d->images, {}, {}};
     if (layer != Layer::DraggedOnly)
         planNode(ctx, exposedDevice, d->root.get(), stage, 1.0, d->root.get(), true);
@@ -1253,15 +1630,30 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
         planNode(ctx, exposedDevice, dragged, worldTransform(dragged->parent) * stage, opacity,
                  enclosingClipOrSelf(dragged), true);
     }
-    for (const RasterJob& job : ctx.jobs)
-        rasterise(job);
+    // The biggest first, so that the threads end together.
+    std::sort(ctx.jobs.begin(), ctx.jobs.end(), [](const RasterJob& a, const RasterJob& b) {
+        return qint64(a.image->rect.width()) * a.image->rect.height() >
+               qint64(b.image->rect.width()) * b.image->rect.height();
+    });
+    inParallel(int(ctx.jobs.size()), [&](int i) { rasterise(ctx.jobs[size_t(i)]); });
     const std::vector<ComposeStep> draws = buildSubtrees(ctx.steps);
     const QColor background =
         layer == Layer::DraggedOnly || layer == Layer::Shapes ? QColor() : d->background();
-    if (background.isValid())
-        painter->fillRect(area, background);
-    painter->setTransform(base.inverted() * original);
-    drawSteps(painter, draws);
+    // The background, but where an opaque picture covers it.
+    QRegion fill;
+    if (background.isValid()) {
+        fill = QRegion(exposedDevice);
+        for (const ComposeStep& st : draws)
+            if (!st.image->core.isEmpty())
+                fill -= st.image->core.translated(st.at);
+    }
+    if (!drawInBands(painter, exposedDevice, fill, background, draws)) {
+        painter->setTransform(base.inverted() * original);
+        for (const QRect& r : fill)
+            painter->fillRect(r, background);
+        for (const ComposeStep& st : draws)
+            drawStep(painter, st);
+    }
     painter->restore();
 }
 
@@ -1275,7 +1667,12 @@ quint64 Scene::drawingSerial() const { return d->drawingSerial; }
 
 void Scene::releaseImages()
 {
-    d->images.clear();
+    d->releaseImages();
+}
+
+void Scene::forgetKeptImages()
+{
+    parkedImages().clear();
 }
 
 void Scene::paint(QPainter* painter, const QRectF& target) const

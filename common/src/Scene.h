@@ -128,7 +128,10 @@ class QTimer;
 //   TSetProperty<TAB>clip<TAB>n<TAB>value | TGotoFrame<TAB>clip<TAB>n |
 //   GotoFrame<TAB>n | BGColor<TAB>RRGGBB | FSCommand<TAB>command<TAB>args
 // With LURENA_SCENE_LOG=<file> the same lines are appended to that file
-// (UTF-8, one line each, written at once).
+// (UTF-8, one line each, written at once).  The file also gets, not in
+// operationLog(), Drawn<TAB>path<TAB>time when a player has painted the whole
+// stage of a movie for the first time since it was set (time: milliseconds
+// since 1970 UTC), so that a script can time the opening of a window.
 class Scene : public QObject
 {
     Q_OBJECT
@@ -145,6 +148,10 @@ public:
     // unreadable file leaves the scene empty; nothing fails.
     void setMovie(const QString& path);
     QString movie() const;
+    // Moves on at every setMovie() and closeMovie().
+    quint64 movieSerial() const;
+    // Writes the Drawn line of the movie to the LURENA_SCENE_LOG file.
+    void logDrawn();
     // Forgets the movie as if none had been loaded (no operation: a window
     // that is unloaded gives its drawing back).
     void closeMovie();
@@ -196,12 +203,22 @@ public:
     // its drawing changed (colour, frame, the visibility of its own parts, the
     // scale, a move by a fraction of a pixel); a clip moved by whole pixels
     // and the background are only composed again.  For raster painters.
+    // Clips are rasterised on several threads; a large area painted straight
+    // into an image (a window's backing store) is composed by several
+    // threads too, each on rows of its own.  A plain rectangle whose edges
+    // fall on whole pixels is filled, not rasterised, and the background is
+    // not filled under the opaque middle of a clip image.
     void compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
     // Moves on every time the drawing changes, the background apart: a picture
     // of the shapes made at the same number is still good.
     quint64 drawingSerial() const;
-    // Forgets the clip images (a hidden player); compose() makes them again.
+    // Gives the clip images up (a hidden player); compose() makes them again.
+    // The images of the last movies given up are kept a while (16 MB in
+    // all, for every scene of the program): composing the same movie again
+    // at the same size takes them back instead of rasterising its clips.
     void releaseImages();
+    // Forgets the images kept for every scene.
+    static void forgetKeptImages();
     // The transform from the clip's coordinates to the stage.
     QTransform clipTransform(const QString& clipPath) const;
     // The transform from stage to target coordinates used by paint().

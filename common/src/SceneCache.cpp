@@ -26,6 +26,11 @@ void giveBackFreedMemory()
 
 SceneCache::SceneCache(Scene* scene) : m_scene(scene) {}
 
+QSize SceneCache::deviceSize() const
+{
+    return QSizeF(m_target.size() * m_dpr).toSize();
+}
+
 QRect SceneCache::toDevice(const QRectF& stageRect) const
 {
     const QRectF logical = m_scene->stageToTarget(QRectF(m_target)).mapRect(stageRect);
@@ -47,13 +52,6 @@ QRect SceneCache::toLogical(const QRect& deviceRect) const
     return r.toAlignedRect();
 }
 
-void SceneCache::addDirty(const QRect& deviceRect)
-{
-    m_dirty += deviceRect;
-    if (m_dirty.rectCount() > 24)
-        m_dirty = m_dirty.boundingRect();
-}
-
 QRect SceneCache::stageChanged(const QRectF& stageRect)
 {
     if (m_target.isEmpty() || m_all || stageRect.isEmpty()) {
@@ -68,7 +66,6 @@ QRect SceneCache::stageChanged(const QRectF& stageRect)
         // A drag begins or ends: the stage under the clip is drawn again
         // without it (or with it, back home).
         const QRect oldSprite = m_spriteValid ? spriteArea() : QRect();
-        addDirty(area);
         m_dragPath = dragged;
         m_spriteValid = false;
         if (!dragged.isEmpty())
@@ -93,14 +90,12 @@ QRect SceneCache::stageChanged(const QRectF& stageRect)
             return toLogical(before | spriteArea());
         }
         // Something else changed: the stage there, and the clip when it may be touched.
-        addDirty(area);
         if (!sameShape || !isWhole || area.intersects(before)) {
             renderSprite();
             return toLogical(area | before | spriteArea());
         }
         return toLogical(area);
     }
-    addDirty(area);
     return toLogical(area);
 }
 
@@ -112,7 +107,7 @@ void SceneCache::renderSprite()
         return;
     m_spriteWorld = m_scene->clipTransform(m_dragPath);
     m_spriteOffset = QPoint();
-    const QRect limit = QRect(QPoint(0, 0), m_image.size()).adjusted(-4000, -4000, 4000, 4000);
+    const QRect limit = QRect(QPoint(0, 0), deviceSize()).adjusted(-4000, -4000, 4000, 4000);
     m_spriteRect = toDevice(m_scene->clipBounds(m_dragPath)).intersected(limit);
     m_spriteValid = true;
     if (m_spriteRect.isEmpty())
@@ -125,99 +120,25 @@ void SceneCache::renderSprite()
     m_scene->compose(&p, QRectF(m_target), QRectF(toLogical(m_spriteRect)), Scene::Layer::DraggedOnly);
 }
 
-void SceneCache::renderShapes(const QRegion& deviceRegion)
-{
-    QPainter p(&m_shapes);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : deviceRegion)
-        p.fillRect(r, Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setClipRegion(deviceRegion);
-    p.scale(m_dpr, m_dpr);
-    p.translate(-m_target.topLeft());
-    m_scene->compose(&p, QRectF(m_target), QRectF(toLogical(deviceRegion.boundingRect())), Scene::Layer::Shapes);
-    m_shapesDragPath = m_scene->draggedClip();
-}
-
-void SceneCache::drawBackgroundAndShapes(const QRegion& deviceRegion)
-{
-    // Same-size images one to one: Qt's plain blend, no transform.
-    QPainter p(&m_image);
-    const QColor background = m_scene->backgroundColour();
-    for (const QRect& r : deviceRegion) {
-        p.fillRect(r, background);
-        p.drawImage(r.topLeft(), m_shapes, r);
-    }
-}
-
-// Draws the region again.  The picture of the shapes is made the first time
-// only the background changes, and kept up to date from then on; until then a
-// region is composed straight into the image.
-void SceneCache::render(const QRegion& deviceRegion, bool backgroundOnly)
-{
-    const bool shapesGood = m_shapesValid && m_shapes.size() == m_image.size() &&
-                            m_shapesDragPath == m_scene->draggedClip();
-    m_background = m_scene->backgroundColour();
-    m_drawnSerial = m_scene->drawingSerial();
-    if (backgroundOnly) {
-        if (!shapesGood) {
-            m_shapes = scenePicture(m_image.size(), QImage::Format_ARGB32_Premultiplied);
-            m_shapesValid = !m_shapes.isNull();
-            renderShapes(QRegion(QRect(QPoint(0, 0), m_image.size())));
-        }
-        drawBackgroundAndShapes(deviceRegion);
-        return;
-    }
-    if (shapesGood) {
-        renderShapes(deviceRegion);
-        drawBackgroundAndShapes(deviceRegion);
-        return;
-    }
-    m_shapes = QImage();
-    m_shapesValid = false;
-    QPainter p(&m_image);
-    p.setClipRegion(deviceRegion);
-    p.scale(m_dpr, m_dpr);
-    p.translate(-m_target.topLeft());
-    m_scene->compose(&p, QRectF(m_target), QRectF(toLogical(deviceRegion.boundingRect())),
-                     Scene::Layer::WithoutDragged);
-}
-
 void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& exposed, qreal dpr)
 {
-    if (target != m_target || dpr != m_dpr || m_image.isNull()) {
+    if (target != m_target || dpr != m_dpr) {
         m_target = target;
         m_dpr = dpr;
-        m_image = scenePicture(QSizeF(target.size() * dpr).toSize(), QImage::Format_RGB32);
-        m_all = true;
-        m_shapesValid = false;
-        m_background = QColor();
+        m_spriteValid = false;
+        m_dragPath.clear();
     }
-    if (m_image.isNull())
+    m_all = false;
+    if (target.isEmpty())
         return;
-    const QRect whole(QPoint(0, 0), m_image.size());
-    if (m_all) {
-        m_all = false;
-        m_dirty = QRegion();
-        const bool sameShapes = m_background.isValid() && m_drawnSerial == m_scene->drawingSerial();
-        if (!sameShapes)
-            m_shapesValid = false;
-        const bool backgroundOnly = sameShapes && (m_shapesValid || m_background != m_scene->backgroundColour());
-        render(QRegion(whole), backgroundOnly);
-        m_dragPath = m_scene->draggedClip();
-        renderSprite();
-    } else if (!m_dirty.isEmpty()) {
-        const QRegion dirty = m_dirty & QRegion(whole);
-        m_dirty = QRegion();
-        if (!dirty.isEmpty())
-            render(dirty, false);
-    }
-    if (m_scene->draggedClip() != m_dragPath) {
-        // A drag that began without a change reported.
+    const QRect whole(QPoint(0, 0), deviceSize());
+    if (m_scene->draggedClip() != m_dragPath || (!m_dragPath.isEmpty() && !m_spriteValid)) {
+        // A drag that began without a change reported, or a new size.
         m_dragPath = m_scene->draggedClip();
         renderSprite();
     }
-    // Copy device pixels one to one.
+    // Device pixels of the exposed area, and the same back in target
+    // coordinates, so that composing covers whole device pixels.
     const QRectF exposedDevice((exposed.x() - target.x()) * dpr, (exposed.y() - target.y()) * dpr,
                                exposed.width() * dpr, exposed.height() * dpr);
     const QRect area = exposedDevice.toAlignedRect() & whole;
@@ -227,24 +148,23 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
         return QRectF(device.x() / dpr + target.x(), device.y() / dpr + target.y(), device.width() / dpr,
                       device.height() / dpr);
     };
-    painter->drawImage(toPainter(area), m_image, QRectF(area));
+    painter->save();
+    painter->setClipRect(toPainter(area), Qt::IntersectClip);
+    m_scene->compose(painter, QRectF(target), toPainter(area), Scene::Layer::WithoutDragged);
     if (m_spriteValid && !m_sprite.isNull()) {
         const QRect at = spriteArea();
         const QRect part = at & area;
         if (!part.isEmpty())
             painter->drawImage(toPainter(part), m_sprite, QRectF(part.translated(-at.topLeft())));
     }
+    painter->restore();
 }
 
 void SceneCache::release()
 {
-    m_image = QImage();
-    m_shapes = QImage();
-    m_shapesValid = false;
-    m_background = QColor();
     m_sprite = QImage();
     m_spriteValid = false;
-    m_dirty = QRegion();
+    m_dragPath.clear();
     m_all = true;
     m_scene->releaseImages();
     giveBackFreedMemory();

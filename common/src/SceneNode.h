@@ -89,6 +89,7 @@ struct SceneNode
     double fps = 0;
     bool loop = true;
     int frameCount = 1;
+    int id = -1;                 // the node's number in its movie, in file order
 
     bool holdsClip = false;      // a clip itself, or a group with a clip inside
     quint64 drawSerial = 0;      // counts the changes to the drawing of a clip's subtree

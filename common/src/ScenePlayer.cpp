@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 
 ScenePlayer::ScenePlayer(QWidget* parent)
     : QWidget(parent), m_scene(new Scene(this)), m_cache(m_scene)
@@ -44,6 +45,10 @@ void ScenePlayer::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     m_cache.paint(&p, rect(), e->rect(), devicePixelRatioF());
+    if (m_drawnMovie != m_scene->movieSerial() && !m_scene->isEmpty() && (QRegion(rect()) - e->region()).isEmpty()) {
+        m_drawnMovie = m_scene->movieSerial();
+        m_scene->logDrawn();
+    }
 }
 
 void ScenePlayer::updateCursor(const QPointF& stagePoint)

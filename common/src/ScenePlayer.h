@@ -47,4 +47,5 @@ private:
     Scene* m_scene;
     SceneCache m_cache;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
+    quint64 m_drawnMovie = 0;    // the movie whose whole stage was painted (Scene::movieSerial())
 };

@@ -691,6 +691,75 @@ private slots:
             QVERIFY(pixel(window, 200, 60) != QColor(0, 0xFF, 0));
     }
 
+    // A movie shown again takes back the clip images kept when it was given
+    // up; an image is used again only while it shows the drawing asked for.
+    void keptImagesFollowTheDrawing_data()
+    {
+        QTest::addColumn<int>("before");  // what the first showing changed
+        QTest::addColumn<int>("after");   // what the second one changes
+        QTest::addColumn<int>("width");   // of the second showing
+        QTest::newRow("same drawing") << 0 << 0 << 800;
+        QTest::newRow("coloured, then as in the file") << 1 << 0 << 800;
+        QTest::newRow("as in the file, then coloured") << 0 << 1 << 800;
+        QTest::newRow("coloured twice alike") << 1 << 1 << 800;
+        QTest::newRow("coloured twice otherwise") << 1 << 3 << 800;
+        QTest::newRow("other frame and part hidden") << 2 << 0 << 800;
+        QTest::newRow("part hidden in the second") << 0 << 2 << 800;
+        QTest::newRow("other size") << 1 << 1 << 640;
+        QTest::newRow("released while shown") << 1 << -1 << 800;
+    }
+    void keptImagesFollowTheDrawing()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, width);
+        auto change = [](Scene& s, int what) {
+            if (what == 1) {
+                colour(s, QStringLiteral("f1.tondo"), QStringLiteral("FF0000"));
+                colour(s, QStringLiteral("casa1.tetto"), QStringLiteral("00FF00"));
+            } else if (what == 3) {
+                colour(s, QStringLiteral("f1.tondo"), QStringLiteral("0000FF"));
+            } else if (what == 2) {
+                s.TGotoFrame(QStringLiteral("segnale"), 2);
+                s.TSetProperty(QStringLiteral("f1.occhi"), Scene::Visible, QStringLiteral("0"));
+                s.TSetProperty(QStringLiteral("f1.quadrato"), Scene::Visible, QStringLiteral("1"));
+            }
+        };
+        auto draw = [](Scene& s, const QSize& size) {
+            SceneCache cache(&s);
+            QImage window(size, QImage::Format_RGB32);
+            QPainter p(&window);
+            cache.paint(&p, window.rect(), window.rect(), 1.0);
+            return window;
+        };
+        Scene::forgetKeptImages();
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        change(s, before);
+        draw(s, QSize(800, 600));
+        if (after < 0) {
+            s.releaseImages();  // a hidden player, shown again unchanged
+        } else {
+            s.setMovie(fixture("scene.svg"));
+            change(s, after);
+        }
+        const QSize size(width, width * 3 / 4);
+        const QImage window = draw(s, size);
+        QImage direct(size, QImage::Format_RGB32);
+        {
+            QPainter p(&direct);
+            s.paint(&p, QRectF(direct.rect()));
+        }
+        int worst = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = window.pixel(x, y), b = direct.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
+    }
+
     void reopenedMovieIsACopy()
     {
         Scene a;
