@@ -161,6 +161,7 @@ void FormEs8::Command1_Click(int Index)
     m->stopAll();
     m->setVisible(true);
     m->speak(Brolle::PrefissoVoce + Label1->text());
+    m->hideWhenDone();
 }
 
 void FormEs8::aggiorna()
