@@ -53,7 +53,7 @@ void FinestraFrasi::creaControlli(EsercizioPulsanti* logica, int filmati, const 
     }
     Command1[2]->setEnabled(false);
     PicMerlino->setGeometry(0, 0, 1, 1);
-    placeTwips(PicMerlino, 8700, 6900, 3000, 1200);
+    placeTwips(PicMerlino, 8700, 6800, 3000, 600);
 
     setLogic(logica);
     scanning().setHoldChoice(EsercizioPulsanti::Avanti);

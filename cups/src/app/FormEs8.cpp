@@ -31,23 +31,24 @@ FormEs8::FormEs8()
     setWindowTitle(QStringLiteral("Trova le differenze"));
     ShockwaveFlash1 = new ScenePlayer(client());
     ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
-    placeTwips(ShockwaveFlash1, 300, 200, 5000, 6000);
+    placeTwips(ShockwaveFlash1, 300, 200, 5000, 6600);
     ShockwaveFlash2 = new ScenePlayer(client());
     ShockwaveFlash2->setObjectName(QStringLiteral("ShockwaveFlash2"));
-    placeTwips(ShockwaveFlash2, 5500, 200, 5000, 6000);
+    placeTwips(ShockwaveFlash2, 5500, 200, 5000, 6600);
 
     Picture1 = new QWidget(client());
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setMouseTracking(true);
     Picture1->setAutoFillBackground(true);
     Picture1->installEventFilter(this);
-    placeTwips(Picture1, 0, 6500, 12000, 1400);
+    // The bar stands 20 twips above the status bar.
+    placeTwips(Picture1, 0, 6980, 12000, 1400);
     for (int i = 0; i < 7; ++i) {
         auto* cornice = new QFrame(client());
         cornice->setObjectName(QStringLiteral("Shape1"));
         cornice->setProperty("Index", i);
         cornice->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(cornice, 300 + i * 1250, 6560, 1220, 1220);
+        placeTwips(cornice, 300 + i * 1250, 7040, 1220, 1220);
         cornice->hide();
         Shape1.append(cornice);
         auto* d = new QToolButton(client());
@@ -58,7 +59,7 @@ FormEs8::FormEs8()
         d->setFocusPolicy(Qt::NoFocus);
         d->setMouseTracking(true);
         d->installEventFilter(this);
-        placeTwips(d, 350 + i * 1250, 6610, 1120, 1120);
+        placeTwips(d, 350 + i * 1250, 7090, 1120, 1120);
         connect(d, &QToolButton::clicked, this, [this, i] { m_es->Image1_Click(i); });
         Image1.append(d);
     }
@@ -69,7 +70,7 @@ FormEs8::FormEs8()
         b->setProperty("Index", i);
         b->setIcon(QIcon(immagini[i]));
         b->setToolTip(i == 0 ? QStringLiteral("Nuovo esercizio") : QStringLiteral("Ripeti"));
-        placeTwips(b, i == 0 ? 10500 : 9200, 6610, 1120, 1120);
+        placeTwips(b, i == 0 ? 10500 : 9200, 7090, 1120, 1120);
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         Command1.append(b);
     }
