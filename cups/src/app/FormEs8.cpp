@@ -113,6 +113,14 @@ QList<QWidget*> FormEs8::pulsantiColorati() const
     return {Command1[0]};
 }
 
+void FormEs8::Form_Load()
+{
+    CupExerciseWindow::Form_Load();
+    // Each opening starts as designed: the instruction box hidden, even if
+    // the child left it open last time.
+    Picture2->hide();
+}
+
 void FormEs8::PassiPropri()
 {
     const QString colore = coloreQt(Brolle::Imp.ColoreSelezione).name();
