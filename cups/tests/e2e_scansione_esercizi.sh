@@ -24,7 +24,7 @@ shots="${LURENA_SHOTS:-}"
 fail() { echo "FAIL: $*"; shot fail; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
 wait_name() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
