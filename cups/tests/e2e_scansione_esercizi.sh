@@ -33,12 +33,12 @@ wait_name() {
 }
 read -r SW SH < <(xdotool getdisplaygeometry)
 
-# The default player: automatic scanning (line 10), a step every 4 quarter
+# The default player: automatic scanning (line 10), a step every 3 quarter
 # seconds (line 11), the highlight pure red (line 45), automatic change of
 # level (line 47), the results kept (line 48).
 cartella="$XDG_DATA_HOME/ImpostazioniProgrammiLurena/Brolle"
 mkdir -p "$cartella/dati"
-righe=(" 130 " " 100 " True False True Arial " 14 " True False " 2 " " 4 "
+righe=(" 130 " " 100 " True False True Arial " 14 " True False " 2 " " 3 "
   FFFFCC sfondo sfondo sfondo sfondo 00FF00 verde verdi verde verdi FF0000 rosso rossi rossa rosse
   0000FF blu blu blu blu FFFF00 giallo gialli gialla gialle
   " 16777088 " minuscolo arial arial " 24 " "-2147483630 " "-2147483633 " True " 255 " " 16777215 "

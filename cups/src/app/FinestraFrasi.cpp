@@ -47,6 +47,14 @@ void FinestraFrasi::creaControlli(EsercizioPulsanti* logica, int filmati, const 
         b->setProperty("Index", i);
         m_icone.append(QIcon(immagini[i]));
         b->setIcon(m_icone[i]);
+        if (i < 2) {
+            // Without speech the answer buttons show their captions only:
+            // large, to be read from a distance.
+            QFont f = b->font();
+            f.setPointSize(22);
+            f.setBold(true);
+            b->setFont(f);
+        }
         placeTwips(b, 8700, 1800 + i * 1700, 3000, 1500);
         connect(b, &QPushButton::clicked, this, [this, i] { m_logica->Command1_Click(i); });
         Command1.append(b);

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 static FormRegistry::Registrar registrar(2, [] { FormEs8::instance().mostra(); });
 
@@ -78,7 +79,9 @@ FormEs8::FormEs8()
     for (QFrame* c : Shape1)
         c->raise();
 
-    Picture2 = new QWidget(client());
+    auto* riquadro = new QFrame(client());
+    riquadro->setFrameShape(QFrame::Box);
+    Picture2 = riquadro;
     Picture2->setObjectName(QStringLiteral("Picture2"));
     placeTwips(Picture2, 1000, 2400, 9000, 1600);
     Picture2->hide();
@@ -87,6 +90,11 @@ FormEs8::FormEs8()
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAutoFillBackground(true);
+    // The instruction fills its box.
+    auto* dentro = new QVBoxLayout(Picture2);
+    dentro->setContentsMargins(1, 1, 1, 1);
+    dentro->addWidget(Label1);
     Label1->installEventFilter(this);
     placeTwips(PicMerlino, 10300, 4000, 900, 1500);
 
