@@ -89,14 +89,14 @@ chiudi
 # second cup, the others count as wrong; then the new exercise.
 apri 2 "Trova le differenze"
 [ "$(cups)" -eq 2 ] || fail "Trova le differenze: $(cups) cups at the start"
-click_twips 11060 7170     # new exercise: not usable yet
+click_twips 11060 7650     # new exercise: not usable yet
 [ "$(cups)" -eq 2 ] || fail "Trova le differenze: the new exercise started too early"
 for i in 0 1 2 3 4 5 6; do
-  click_twips $((910 + 1250 * i)) 7170
+  click_twips $((910 + 1250 * i)) 7650
 done
 [ "$(cups)" -eq 3 ] || fail "Trova le differenze: $(cups) cups after mending"
 shot trova_le_differenze
-click_twips 11060 7170
+click_twips 11060 7650
 [ "$(cups)" -eq 5 ] || fail "Trova le differenze: $(cups) cups after the new exercise"
 chiudi
 echo "ok"

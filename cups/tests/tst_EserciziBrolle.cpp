@@ -20,6 +20,19 @@ int conta(const QStringList& log, const QString& inizio)
         n += l.startsWith(inizio);
     return n;
 }
+
+// A two-cup exercise wired to its two recording scenes.
+template <class Logica>
+struct Banco
+{
+    Scene a, b;
+    Logica l;
+    Banco()
+    {
+        l.setScene(&a);
+        l.setScena2(&b);
+    }
+};
 } // namespace
 
 // The flow of "Vero - falso", "Uguale - Diverso" and "Trova le differenze"
@@ -194,10 +207,8 @@ private slots:
     void ugualeDiversoCompleta()
     {
         pulisci();
-        Scene a, b;
-        FormEs2Logic l;
-        l.setScene(&a);
-        l.setScena2(&b);
+        Banco<FormEs2Logic> banco;
+        auto& [a, b, l] = banco;
         QSignalSpy parla(&l, &EsercizioPulsanti::parla);
         l.Attiva();
         QCOMPARE(conta(a.operationLog(), "GotoFrame"), 1);
@@ -233,10 +244,8 @@ private slots:
         QFETCH(int, contaFrasi);
         pulisci();
         Imp.PassaggioLivelli = true;
-        Scene a, b;
-        FormEs2Logic l;
-        l.setScene(&a);
-        l.setScena2(&b);
+        Banco<FormEs2Logic> banco;
+        auto& [a, b, l] = banco;
         QSignalSpy parla(&l, &EsercizioPulsanti::parla);
         l.Attiva();
         l.ContaFrasi = contaFrasi;
@@ -262,10 +271,8 @@ private slots:
     void differenzeMouse()
     {
         pulisci();
-        Scene a, b;
-        FormEs8Logic l;
-        l.setScene(&a);
-        l.setScena2(&b);
+        Banco<FormEs8Logic> banco;
+        auto& [a, b, l] = banco;
         l.Attiva();
         QCOMPARE(conta(a.operationLog(), "GotoFrame"), 0);
         l.mnuLiv_Click(3);
@@ -305,10 +312,8 @@ private slots:
     void differenzeScansione()
     {
         pulisci(3);
-        Scene a, b;
-        FormEs8Logic l;
-        l.setScene(&a);
-        l.setScena2(&b);
+        Banco<FormEs8Logic> banco;
+        auto& [a, b, l] = banco;
         l.Attiva();
         QCOMPARE(l.IndiceScansione, 0);
         QVERIFY(l.Cornice[0]);

@@ -9,6 +9,8 @@
 #include "FormRegistry.h"
 #include "Scene.h"
 #include "ScenePlayer.h"
+#include "Speaker.h"
+#include "SpeakingCharacter.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -159,6 +161,31 @@ private slots:
         f.Command1[1]->click();
         QVERIFY(!f.Picture2->isHidden());
         QCOMPARE(f.Label1->text(), QStringLiteral("Clicca sui disegni in basso per rendere le brolle uguali."));
+        f.scarica();
+        // Opened again: the box is hidden as at the first opening.
+        apri(f);
+        QVERIFY(f.Picture2->isHidden());
+        f.scarica();
+    }
+
+    // With speech on the repeat button has the character say the
+    // instruction and then go; the box stays hidden.
+    void differenzeRipetiParlato()
+    {
+        prepara(0, true);
+        FormEs8& f = FormEs8::instance();
+        apri(f);
+        SpeakingCharacter* m = f.Merlino.get();
+        QVERIFY(m && m->isLoaded());
+        m->setOutput(nullptr);
+        m->hide();
+        f.Command1[1]->click();
+        QVERIFY(f.Picture2->isHidden());
+        QVERIFY(!m->isHidden());
+        QVERIFY(m->isSpeaking());
+        QCOMPARE(m->speaker()->currentText(), QStringLiteral("Clicca sui disegni in basso per rendere le brolle uguali."));
+        QTRY_VERIFY_WITH_TIMEOUT(m->isHidden(), 20000);
+        QVERIFY(!m->isSpeaking());
         f.scarica();
     }
 

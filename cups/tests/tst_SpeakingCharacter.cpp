@@ -54,6 +54,10 @@ private slots:
     void balloonStyleKeepsOtherBits();
     void speakingMovesMouthAndShowsBalloon();
     void stopAllClosesMouthAndBalloon();
+    void queuedHideWaitsForQueuedTexts_data();
+    void queuedHideWaitsForQueuedTexts();
+    void queuedHideDroppedByStopAllOrShow_data();
+    void queuedHideDroppedByStopAllOrShow();
     void balloonHiddenWhenStyleSaysSo();
     void reducedBalloonShowsTwoLines();
     void drawsItself();
@@ -274,6 +278,79 @@ void TestSpeakingCharacter::stopAllClosesMouthAndBalloon()
     QVERIFY(!c.isSpeaking());
     QCOMPARE(c.mouthShape(), 0);
     QVERIFY(c.balloon()->isHidden());
+}
+
+void TestSpeakingCharacter::queuedHideWaitsForQueuedTexts_data()
+{
+    QTest::addColumn<int>("textsBefore"); // said before the hide is queued
+    QTest::addColumn<int>("textsAfter");  // given after it, said hidden
+    QTest::newRow("nothing to say: hides at once") << 0 << 0;
+    QTest::newRow("after the one text") << 1 << 0;
+    QTest::newRow("after the last of two") << 2 << 0;
+    QTest::newRow("a later text does not delay it") << 1 << 1;
+}
+
+void TestSpeakingCharacter::queuedHideWaitsForQueuedTexts()
+{
+    QFETCH(int, textsBefore);
+    QFETCH(int, textsAfter);
+    m_window->show();
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(QStringLiteral("Merlin")));
+    c.setOutput(nullptr);
+    c.show();
+    QSignalSpy finished(c.speaker(), &Speaker::finished);
+    for (int i = 0; i < textsBefore; ++i)
+        c.speak(QStringLiteral("\\Spd=200\\Clicca sui disegni."));
+    c.hideWhenDone();
+    for (int i = 0; i < textsAfter; ++i)
+        c.speak(QStringLiteral("\\Spd=200\\Ancora."));
+    if (textsBefore == 0) {
+        QVERIFY(c.isHidden());
+        return;
+    }
+    QVERIFY(!c.isHidden());
+    QVERIFY(c.isHidePending());
+    // Still shown while any text given before the hide is being said.
+    QElapsedTimer clock;
+    clock.start();
+    while (finished.size() < textsBefore && clock.elapsed() < 15000) {
+        QVERIFY2(!c.isHidden(), "hidden before its texts were said");
+        QTest::qWait(10);
+    }
+    QCOMPARE(finished.size(), textsBefore);
+    QVERIFY(c.isHidden());
+    QVERIFY(!c.isHidePending());
+    QCOMPARE(c.isSpeaking(), textsAfter > 0);
+}
+
+void TestSpeakingCharacter::queuedHideDroppedByStopAllOrShow_data()
+{
+    QTest::addColumn<bool>("byStopAll");
+    QTest::newRow("stopAll") << true;
+    QTest::newRow("shown again") << false;
+}
+
+void TestSpeakingCharacter::queuedHideDroppedByStopAllOrShow()
+{
+    QFETCH(bool, byStopAll);
+    m_window->show();
+    SpeakingCharacter c(m_window);
+    QVERIFY(c.load(QStringLiteral("Merlin")));
+    c.setOutput(nullptr);
+    c.show();
+    QSignalSpy idle(c.speaker(), &Speaker::idle);
+    c.speak(QStringLiteral("Clicca sui disegni in basso."));
+    c.hideWhenDone();
+    if (byStopAll) {
+        c.stopAll();
+        c.speak(QStringLiteral("Una frase nuova."));
+    } else {
+        c.show();
+    }
+    QVERIFY(!c.isHidePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!idle.isEmpty() && !c.isSpeaking(), 15000);
+    QVERIFY(!c.isHidden());
 }
 
 void TestSpeakingCharacter::balloonHiddenWhenStyleSaysSo()

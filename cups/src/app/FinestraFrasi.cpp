@@ -47,13 +47,21 @@ void FinestraFrasi::creaControlli(EsercizioPulsanti* logica, int filmati, const 
         b->setProperty("Index", i);
         m_icone.append(QIcon(immagini[i]));
         b->setIcon(m_icone[i]);
+        if (i < 2) {
+            // Without speech the answer buttons show their captions only:
+            // large, to be read from a distance.
+            QFont f = b->font();
+            f.setPointSize(22);
+            f.setBold(true);
+            b->setFont(f);
+        }
         placeTwips(b, 8700, 1800 + i * 1700, 3000, 1500);
         connect(b, &QPushButton::clicked, this, [this, i] { m_logica->Command1_Click(i); });
         Command1.append(b);
     }
     Command1[2]->setEnabled(false);
     PicMerlino->setGeometry(0, 0, 1, 1);
-    placeTwips(PicMerlino, 8700, 6900, 3000, 1200);
+    placeTwips(PicMerlino, 8700, 6800, 3000, 600);
 
     setLogic(logica);
     scanning().setHoldChoice(EsercizioPulsanti::Avanti);

@@ -29,14 +29,11 @@ FormEs2::FormEs2()
 
 void FormEs2::PassoParlato(bool parlatoAttivo)
 {
-    // With speech the captions stay (the answer completes the sentence with
-    // them) but only the pictures show; without speech only the captions.
+    // With speech only the pictures show, without it only the captions.  The
+    // captions that complete the sentence are the logic's (Didascalie), so a
+    // button with a picture shows no text at all: a caption shrunk to a
+    // tiny size would still be drawn as a smudge beside the picture.
     mostraImmagini(parlatoAttivo);
-    for (int i = 0; i < 2; ++i) {
-        QFont f = Command1[i]->font();
-        f.setPointSize(parlatoAttivo ? 1 : qMax(8, font().pointSize()));
-        Command1[i]->setFont(f);
-    }
 }
 
 void FormEs2::PassiPropri()
@@ -44,7 +41,9 @@ void FormEs2::PassiPropri()
     const bool maiuscolo = Brolle::Imp.StileTesto == StiliTesto::Maiuscolo;
     m_es->Didascalie = {maiuscolo ? QStringLiteral("UGUALE") : QStringLiteral("uguale"),
                         maiuscolo ? QStringLiteral("DIVERSO") : QStringLiteral("diverso")};
-    Command1[0]->setText(m_es->Didascalie[0]);
-    Command1[1]->setText(m_es->Didascalie[1]);
+    for (int i = 0; i < 2; ++i) {
+        Command1[i]->setText(Brolle::Imp.ParlatoAttivo ? QString() : m_es->Didascalie[static_cast<std::size_t>(i)]);
+        Command1[i]->setAccessibleName(m_es->Didascalie[static_cast<std::size_t>(i)]);
+    }
     m_es->PreparaPulsanti();
 }

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 static FormRegistry::Registrar registrar(2, [] { FormEs8::instance().mostra(); });
 
@@ -31,23 +32,24 @@ FormEs8::FormEs8()
     setWindowTitle(QStringLiteral("Trova le differenze"));
     ShockwaveFlash1 = new ScenePlayer(client());
     ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
-    placeTwips(ShockwaveFlash1, 300, 200, 5000, 6000);
+    placeTwips(ShockwaveFlash1, 300, 200, 5000, 6600);
     ShockwaveFlash2 = new ScenePlayer(client());
     ShockwaveFlash2->setObjectName(QStringLiteral("ShockwaveFlash2"));
-    placeTwips(ShockwaveFlash2, 5500, 200, 5000, 6000);
+    placeTwips(ShockwaveFlash2, 5500, 200, 5000, 6600);
 
     Picture1 = new QWidget(client());
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setMouseTracking(true);
     Picture1->setAutoFillBackground(true);
     Picture1->installEventFilter(this);
-    placeTwips(Picture1, 0, 6500, 12000, 1400);
+    // The bar stands 20 twips above the status bar.
+    placeTwips(Picture1, 0, 6980, 12000, 1400);
     for (int i = 0; i < 7; ++i) {
         auto* cornice = new QFrame(client());
         cornice->setObjectName(QStringLiteral("Shape1"));
         cornice->setProperty("Index", i);
         cornice->setAttribute(Qt::WA_TransparentForMouseEvents);
-        placeTwips(cornice, 300 + i * 1250, 6560, 1220, 1220);
+        placeTwips(cornice, 300 + i * 1250, 7040, 1220, 1220);
         cornice->hide();
         Shape1.append(cornice);
         auto* d = new QToolButton(client());
@@ -58,7 +60,7 @@ FormEs8::FormEs8()
         d->setFocusPolicy(Qt::NoFocus);
         d->setMouseTracking(true);
         d->installEventFilter(this);
-        placeTwips(d, 350 + i * 1250, 6610, 1120, 1120);
+        placeTwips(d, 350 + i * 1250, 7090, 1120, 1120);
         connect(d, &QToolButton::clicked, this, [this, i] { m_es->Image1_Click(i); });
         Image1.append(d);
     }
@@ -69,7 +71,7 @@ FormEs8::FormEs8()
         b->setProperty("Index", i);
         b->setIcon(QIcon(immagini[i]));
         b->setToolTip(i == 0 ? QStringLiteral("Nuovo esercizio") : QStringLiteral("Ripeti"));
-        placeTwips(b, i == 0 ? 10500 : 9200, 6610, 1120, 1120);
+        placeTwips(b, i == 0 ? 10500 : 9200, 7090, 1120, 1120);
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         Command1.append(b);
     }
@@ -77,7 +79,9 @@ FormEs8::FormEs8()
     for (QFrame* c : Shape1)
         c->raise();
 
-    Picture2 = new QWidget(client());
+    auto* riquadro = new QFrame(client());
+    riquadro->setFrameShape(QFrame::Box);
+    Picture2 = riquadro;
     Picture2->setObjectName(QStringLiteral("Picture2"));
     placeTwips(Picture2, 1000, 2400, 9000, 1600);
     Picture2->hide();
@@ -86,6 +90,11 @@ FormEs8::FormEs8()
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAutoFillBackground(true);
+    // The instruction fills its box.
+    auto* dentro = new QVBoxLayout(Picture2);
+    dentro->setContentsMargins(1, 1, 1, 1);
+    dentro->addWidget(Label1);
     Label1->installEventFilter(this);
     placeTwips(PicMerlino, 10300, 4000, 900, 1500);
 
@@ -110,6 +119,14 @@ QList<QWidget*> FormEs8::controlliPuntatore() const
 QList<QWidget*> FormEs8::pulsantiColorati() const
 {
     return {Command1[0]};
+}
+
+void FormEs8::Form_Load()
+{
+    CupExerciseWindow::Form_Load();
+    // Each opening starts as designed: the instruction box hidden, even if
+    // the child left it open last time.
+    Picture2->hide();
 }
 
 void FormEs8::PassiPropri()
@@ -161,6 +178,7 @@ void FormEs8::Command1_Click(int Index)
     m->stopAll();
     m->setVisible(true);
     m->speak(Brolle::PrefissoVoce + Label1->text());
+    m->hideWhenDone();
 }
 
 void FormEs8::aggiorna()

@@ -30,6 +30,7 @@ public:
     void Command1_Click(int Index);
 
 protected:
+    void Form_Load() override;
     void PassiPropri() override;
     void layoutFrame() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -83,42 +83,35 @@ QString FrasiVeroFalso::componiParte(int tipo)
     return u(affermativa ? t->p : t->n);
 }
 
-QString FrasiVeroFalso::ComponiFrase1()
+QString FrasiVeroFalso::componiSemplice(int tipo, const char* inizioColore, const char* const (&decorazioni)[3])
 {
-    if (Oggetto == Colore)
-        Frase = u("Brolla ") + (FraseFalsa == 0 ? parolaPropria() : parolaAltra());
-    else if (Oggetto == Decorazione) {
-        static const char* testi[] = {"Non disegni", "Pallini", "Stelline"};
+    if (Oggetto == Colore) {
+        Frase = u(inizioColore) + (FraseFalsa == 0 ? parolaPropria() : parolaAltra());
+    } else if (Oggetto == Decorazione) {
         int d = m_brolla[Decorazione];
         if (FraseFalsa == 1) {
-            const int r = m_rnd.draw(2);
-            // The other two decorations, picked by r.
+            // One of the other two decorations, picked by r.
             static const int altre[3][2] = {{Pallini, Stelline}, {SenzaDisegni, Stelline}, {Pallini, SenzaDisegni}};
-            d = altre[d][r];
+            d = altre[d][m_rnd.draw(2)];
         }
-        Frase = u(testi[d]);
-    } else
-        Frase = componiParte(1);
+        Frase = u(decorazioni[d]);
+    } else {
+        Frase = componiParte(tipo);
+    }
     return Frase;
+}
+
+QString FrasiVeroFalso::ComponiFrase1()
+{
+    static const char* const decorazioni[] = {"Non disegni", "Pallini", "Stelline"};
+    return componiSemplice(1, "Brolla ", decorazioni);
 }
 
 QString FrasiVeroFalso::ComponiFrase2()
 {
-    if (Oggetto == Colore)
-        Frase = u("La brolla è ") + (FraseFalsa == 0 ? parolaPropria() : parolaAltra());
-    else if (Oggetto == Decorazione) {
-        static const char* testi[] = {"Sulla brolla non ci sono disegni", "Sulla brolla sono disegnati pallini",
-                                      "Sulla brolla sono disegnate stelline"};
-        int d = m_brolla[Decorazione];
-        if (FraseFalsa == 1) {
-            const int r = m_rnd.draw(2);
-            static const int altre[3][2] = {{Pallini, Stelline}, {SenzaDisegni, Stelline}, {Pallini, SenzaDisegni}};
-            d = altre[d][r];
-        }
-        Frase = u(testi[d]);
-    } else
-        Frase = componiParte(2);
-    return Frase;
+    static const char* const decorazioni[] = {"Sulla brolla non ci sono disegni", "Sulla brolla sono disegnati pallini",
+                                              "Sulla brolla sono disegnate stelline"};
+    return componiSemplice(2, "La brolla è ", decorazioni);
 }
 
 QString FrasiVeroFalso::ComponiFrase3()

@@ -64,6 +64,9 @@ private:
     QString parolaPropria() const;
     QString parolaAltra();
     QString componiParte(int tabella);
+    // The one-attribute phrases of the first two kinds, which differ only in
+    // their words for the colour and the decoration.
+    QString componiSemplice(int tipo, const char* inizioColore, const char* const (&decorazioni)[3]);
     void dueOggetti(int* x, int* y);
 };
 

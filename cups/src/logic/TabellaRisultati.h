@@ -19,6 +19,9 @@
 // The table has no room beyond row 500: once a write would need row 501 the
 // table stops recording (registrazioneFermata()) until it is emptied, and
 // NumeroEsercizi stays at 500; nothing else changes for the program.
+//
+// With the environment variable LURENA_RESULTS_LOG naming a file, every row
+// is appended to it as it is completed (its four cells separated by tabs).
 class TabellaRisultati
 {
 public:

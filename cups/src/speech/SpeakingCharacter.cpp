@@ -31,6 +31,7 @@ SpeakingCharacter::SpeakingCharacter(QWidget* window) : QWidget(window)
     connect(m_speaker, &Speaker::started, this, &SpeakingCharacter::onStarted);
     connect(m_speaker, &Speaker::wordStarted, this, &SpeakingCharacter::onWord);
     connect(m_speaker, &Speaker::idle, this, &SpeakingCharacter::onIdle);
+    connect(m_speaker, &Speaker::finished, this, &SpeakingCharacter::onFinished);
     m_animation.setInterval(kFrameMs);
     connect(&m_animation, &QTimer::timeout, this, &SpeakingCharacter::animate);
     m_balloonHide.setSingleShot(true);
@@ -126,6 +127,7 @@ void SpeakingCharacter::setVisible(bool visible)
 {
     if (visible && !isLoaded())
         return;
+    m_textsBeforeHide = 0;
     QWidget::setVisible(visible);
     if (visible) {
         raise();
@@ -148,8 +150,24 @@ void SpeakingCharacter::speak(const QString& text)
     m_speaker->speak(text);
 }
 
+void SpeakingCharacter::hideWhenDone()
+{
+    const int ahead = m_speaker->queuedCount() + (m_speaker->isSpeaking() ? 1 : 0);
+    if (ahead == 0)
+        setVisible(false);
+    else
+        m_textsBeforeHide = ahead;
+}
+
+void SpeakingCharacter::onFinished()
+{
+    if (m_textsBeforeHide > 0 && --m_textsBeforeHide == 0)
+        setVisible(false);
+}
+
 void SpeakingCharacter::stopAll()
 {
+    m_textsBeforeHide = 0;
     m_speaker->stopAll();
     m_wordUntil = 0;
     m_mouth = 0;
@@ -199,6 +217,9 @@ void SpeakingCharacter::onWord(int position, int length, int durationMs)
 
 void SpeakingCharacter::onIdle()
 {
+    // Nothing is left to say (also when a text could not be said at all).
+    if (m_textsBeforeHide > 0)
+        setVisible(false);
     m_wordUntil = 0;
     m_balloonHide.start();
     animate();

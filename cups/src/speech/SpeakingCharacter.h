@@ -70,6 +70,12 @@ public:
     void setCharacterTop(int y);
 
     void speak(const QString& text);
+    // A hide request queued behind the texts already given to speak(): the
+    // character hides once the last of them has been said (at once when it
+    // has nothing to say).  stopAll() drops it with the rest of the queue, and
+    // showing the character again cancels it.
+    void hideWhenDone();
+    bool isHidePending() const { return m_textsBeforeHide > 0; }
     void stopAll();
     bool isSpeaking() const;
 
@@ -93,6 +99,7 @@ private:
     void onStarted(const QString& text);
     void onWord(int position, int length, int durationMs);
     void onIdle();
+    void onFinished();
     void placeBalloon();
     bool balloonWanted() const;
 
@@ -114,4 +121,6 @@ private:
     int m_mouth = 0;
     bool m_eyesClosed = false;
     int m_step = 0;
+    // Texts still to be said before a queued hide; 0: no hide queued.
+    int m_textsBeforeHide = 0;
 };

@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Brolle end to end with one switch in the exercises: the player's input mode
+# is automatic scanning with automatic change of level.  The Space bar alone
+# (pressed and released) opens "Vero - falso", "Uguale - Diverso" and "Trova
+# le differenze" from the menu and answers in them, right and wrong, until
+# each window has moved up a level.  Only the way back to the menu is not the
+# switch's: the windows offer none but their "Esci" menu, which a helper
+# opens (Alt+E).  The results rows, the sentences the character read and the
+# cups shown are read from the logs the program writes.  Runs on a
+# 1280x1024 screen (the exercise windows fill it).
+set -euo pipefail
+build="$1"
+exe="$build/Brolle/Brolle"
+work="$(mktemp -d)"
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data"
+export LC_ALL=C.UTF-8 LURENA_SEED=5
+unset LURENA_PROGRAM_DIR
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+shots="${LURENA_SHOTS:-}"
+
+fail() { echo "FAIL: $*"; shot fail; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
+shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
+wait_name() {
+  for _ in $(seq 1 300); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+read -r SW SH < <(xdotool getdisplaygeometry)
+
+# The default player: automatic scanning (line 10), a step every 3 quarter
+# seconds (line 11), the highlight pure red (line 45), automatic change of
+# level (line 47), the results kept (line 48).
+cartella="$XDG_DATA_HOME/ImpostazioniProgrammiLurena/Brolle"
+mkdir -p "$cartella/dati"
+righe=(" 130 " " 100 " True False True Arial " 14 " True False " 2 " " 3 "
+  FFFFCC sfondo sfondo sfondo sfondo 00FF00 verde verdi verde verdi FF0000 rosso rossi rossa rosse
+  0000FF blu blu blu blu FFFF00 giallo gialli gialla gialle
+  " 16777088 " minuscolo arial arial " 24 " "-2147483630 " "-2147483633 " True " 255 " " 16777215 "
+  True True "{7EF71701-A92D-11d1-B17B-0020AFED142E}" Merlin)
+[ "${#righe[@]}" -eq 50 ] || fail "fixture has ${#righe[@]} lines"
+printf '%s\r\n' "${righe[@]}" > "$cartella/_predefinito.ini"
+
+export LURENA_SCENE_LOG="$work/scene.log" LURENA_SPEECH_LOG="$work/speech.log" LURENA_RESULTS_LOG="$work/results.log"
+: >"$LURENA_SCENE_LOG"; : >"$LURENA_SPEECH_LOG"; : >"$LURENA_RESULTS_LOG"
+
+# --- reading the screen ----------------------------------------------------
+# first_red GEOMETRY AXIS P...: one line or column of the screen (GEOMETRY as
+# import's -crop), and the index of the first position P (pixels along AXIS,
+# x or y) where at least three of four pixels are the highlight red (a
+# highlighted button is drawn with a shade of it); -1 when none is.
+first_red() {
+  local geo=$1 axis=$2; shift 2
+  import -window root -crop "$geo" -depth 8 txt:- 2>/dev/null | awk -F'[(),: ]+' -v ps="$*" -v ax="$axis" '
+    NR > 1 { p = ax == "x" ? $1 : $2; red[p] = $3 >= 200 && $4 <= 140 && $5 <= 140 }
+    END {
+      n = split(ps, P, " ")
+      for (i = 1; i <= n; i++) {
+        c = 0
+        for (k = 0; k < 4; k++) c += red[P[i] + k]
+        if (c >= 3) { print i - 1; exit }
+      }
+      print -1
+    }'
+}
+# An exercise window fills the screen below the menu bar and above the status
+# bar; its design is 12000 x 8400 twips.
+mb=19; sb=33
+px() { echo $(($1 * SW / 12000)); }
+py() { echo $((mb + $1 * (SH - mb - sb) / 8400)); }
+# Waits for the next scanning step of highlight reader "$@" and prints where
+# the highlight went (the press that follows comes well before the next step).
+wait_change() {
+  local prev h
+  prev=$("$@")
+  for _ in $(seq 1 100); do
+    h=$("$@")
+    [ "$h" != "$prev" ] && [ "$h" != -1 ] && { echo "$h"; return 0; }
+    prev=$h
+    sleep 0.05
+  done
+  return 1
+}
+# Waits until the highlight of reader $1 steps onto $2.
+wait_on() {
+  for _ in $(seq 1 20); do
+    [ "$(wait_change "$1")" = "$2" ] && return 0
+  done
+  fail "the highlight never stepped onto $2"
+}
+cups() { grep -c $'^BGColor\t' "$LURENA_SCENE_LOG" || true; }
+# The switch, pressed and released.
+switch() { xdotool keydown space; sleep 0.08; xdotool keyup space; sleep 0.4; }
+
+# --- start: the splash's button has the focus ---------------------------------
+"$exe" >"$work/log" 2>&1 &
+pid=$!
+wait_name '^Brolle$' >/dev/null || fail "no splash"
+sleep 1
+xdotool mousemove 0 0
+switch
+sleep 1
+menu=$(xdotool search --onlyvisible --class Brolle | tail -1)
+[ -n "$menu" ] || fail "no menu"
+
+# Opens menu entry $1 (its label at twips $2 $3) by the switch.
+apri() {
+  local m
+  m=$(xdotool search --onlyvisible --class Brolle | tail -1)
+  xdotool windowfocus --sync "$m" 2>/dev/null || true
+  eval "$(xdotool getwindowgeometry --shell "$m")"
+  MX=$X MY=$Y MW=$WIDTH MH=$HEIGHT
+  # The entry labels' corners, near the bottom left (design twips 7200 x 4080).
+  menu_hl() {
+    first_red "${MW}x1+$MX+$((MY + 25 + (MH - 25) * ($3 + 600) / 4080))" x $((MX + MW * ($2 + 90) / 7200 - MX))
+  }
+  local h
+  for _ in $(seq 1 20); do
+    h=$(wait_change menu_hl "$1" "$2" "$3") || fail "the menu's highlight does not move"
+    [ "$h" = 0 ] && break
+  done
+  [ "$h" = 0 ] || fail "menu entry $1 never highlighted"
+  switch
+  wait_name "^$4\$" >/dev/null || fail "no window \"$4\""
+  sleep 1.5
+}
+esci() { xdotool key alt+e; sleep 1.5; xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && fail "$1 still open"; true; }
+
+# Results rows of window "$1" written so far.
+rows() { awk -F'\t' -v t="$1" '$1 == t { on = 1 } $1 != t && $1 != "" { on = 0 } on' "$LURENA_RESULTS_LOG"; }
+
+# --- the two windows with sentences and buttons -------------------------------
+# Buttons "Vero"/"uguale", "Falso"/"diverso" and "next": which one is
+# highlighted, read near their left edge.
+btn_geo="1x$SH+$(px 8800)+0" btn_pos="$(py 2550) $(py 4250) $(py 5950)"
+btn_hl() { first_red "$btn_geo" y $btn_pos; }
+
+# Answers sentences until the automatic level change has written a row:
+# Space when the highlight steps onto an answer; right sends the highlight to
+# "next" (selected by Space), wrong leaves the sentence open.
+frasi() {
+  local title="$1" right=0 wrong=0 n spoken h
+  for n in $(seq 1 40); do
+    [ -n "$(rows "$title")" ] && break
+    spoken=$(grep -cv '^Clicca' "$LURENA_SPEECH_LOG" || true)
+    # Space on the answer the highlight steps onto; when that was wrong, on
+    # the other one.
+    h=$(wait_change btn_hl) || fail "$title: the highlight does not move"
+    switch
+    if [ "$(btn_hl)" = 2 ]; then
+      right=$((right + 1))
+    else
+      wrong=$((wrong + 1))
+      wait_on btn_hl $((1 - h))
+      switch
+      right=$((right + 1))
+    fi
+    [ "$(btn_hl)" = 2 ] || fail "$title: both answers wrong"
+    [ "$n" -eq 2 ] && shot "${title// /_}_scansione"
+    switch   # next
+    [ "$(btn_hl)" = 0 ] || fail "$title: the highlight is not back on the first answer"
+    [ "$(grep -cv '^Clicca' "$LURENA_SPEECH_LOG")" -gt "$spoken" ] || fail "$title: the next sentence was not read"
+  done
+  echo "$title: $right right, $wrong wrong"
+  [ "$wrong" -gt 0 ] || fail "$title: no wrong answer given"
+  rows "$title" | grep -q $'\t1\t' || fail "$title: no row for level 1: $(cat "$LURENA_RESULTS_LOG")"
+}
+
+apri 0 1320 240 "Vero - falso"
+[ "$(grep -c $'\\.\t' "$LURENA_SPEECH_LOG")" -ge 1 ] || fail "Vero - falso: the first sentence was not read"
+frasi "Vero - falso"
+esci "Vero - falso"
+r=$(rows "Vero - falso")
+[ "$(echo "$r" | wc -l)" -eq 2 ] || fail "Vero - falso rows: $r"
+echo "$r" | head -1 | awk -F'\t' '$3 - $4 == 7 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
+echo "$r" | tail -1 | awk -F'\t' '$1 == "" && $2 == 2 { ok = 1 } END { exit !ok }' || fail "level 2 row: $r"
+# Every sentence of this window ends with its full stop.
+grep -v '^Clicca' "$LURENA_SPEECH_LOG" | grep -v $'\\.\t[01]$' && fail "a sentence without its full stop"
+
+: >"$LURENA_SPEECH_LOG"
+apri 1 1320 1560 "Uguale - Diverso"
+frasi "Uguale - Diverso"
+esci "Uguale - Diverso"
+r=$(rows "Uguale - Diverso")
+[ "$(echo "$r" | wc -l)" -eq 2 ] || fail "Uguale - Diverso rows: $r"
+grep -q '^L.esserci\|^Il colore\|^Il disegno' "$LURENA_SPEECH_LOG" || fail "no same/different sentence read"
+
+# --- Trova le differenze --------------------------------------------------------
+# The attributes (drawings 0..6) in which cup push number $1 (the model)
+# and the last cup push differ: each push is BGColor, saucer, three parts with
+# their colours, milk, handle, biscuit, spoon, dots, stars.
+differenze() {
+  awk -F'\t' -v m="$1" '
+    $1 == "BGColor" { n++; k = 0; next }
+    n > 0 && ($1 == "TSetProperty" || $1 == "SetVariable") { v[n, k++] = $0 }
+    END {
+      split("0 1 1 1 1 1 1 2 3 4 5 6 6", attr, " ")
+      for (k = 0; k < 13; k++) if (v[m, k] != v[n, k]) d[attr[k + 1]] = 1
+      for (a = 0; a < 7; a++) if (a in d) printf "%d ", a
+    }' "$LURENA_SCENE_LOG"
+}
+# 8 when the new-exercise button is highlighted (the frame of the last
+# drawing found stays then), else the drawing whose frame shows (its left
+# border, 4 pixels), -1 for none.
+draw_geo="${SW}x1+0+$(py 7650)" draw_pos="$(px 10515) $(for i in 0 1 2 3 4 5 6; do px $((300 + i * 1250)); done)"
+draw_hl() {
+  local h
+  h=$(first_red "$draw_geo" x $draw_pos)
+  case "$h" in -1) echo -1 ;; 0) echo 8 ;; *) echo $((h - 1)) ;; esac
+}
+
+: >"$LURENA_SPEECH_LOG"
+apri 2 1320 2880 "Trova le differenze"
+grep -q '^Clicca sui disegni in basso per rendere le brolle uguali\.	' "$LURENA_SPEECH_LOG" || fail "instruction not read"
+right=0; wrong=0
+for n in $(seq 1 20); do
+  livello=$(rows "Trova le differenze" | wc -l)
+  [ "$livello" -ge 1 ] && break
+  modello=$(( $(cups) - 1 ))
+  d=$(differenze "$modello")
+  [ "$(echo $d | wc -w)" -eq 1 ] || fail "level 1 exercise with differences: $d"
+  if [ "$n" -eq 1 ]; then
+    # A drawing in which the cups agree: wrong, nothing changes.
+    a=$(( (d + 1) % 7 ))
+    c=$(cups)
+    wait_on draw_hl "$a"
+    switch
+    [ "$(cups)" -eq "$c" ] || fail "a wrong drawing changed a cup"
+    wrong=$((wrong + 1))
+  fi
+  for a in $d; do
+    c=$(cups)
+    wait_on draw_hl "$a"
+    switch
+    if [ "$(cups)" -eq $((c + 1)) ]; then right=$((right + 1)); else wrong=$((wrong + 1)); fi
+  done
+  [ -z "$(differenze "$modello")" ] || fail "the second cup was not mended"
+  [ "$(draw_hl)" = 8 ] || fail "the new-exercise button is not highlighted"
+  [ "$n" -eq 1 ] && shot trova_le_differenze_scansione
+  c=$(cups)
+  switch
+  [ "$(cups)" -eq $((c + 2)) ] || fail "no new exercise"
+done
+echo "Trova le differenze: $right right, $wrong wrong"
+# Level 2: two differences.
+modello=$(( $(cups) - 1 ))
+[ "$(echo $(differenze "$modello") | wc -w)" -eq 2 ] || fail "level 2 exercise with differences: $(differenze "$modello")"
+esci "Trova le differenze"
+r=$(rows "Trova le differenze")
+echo "$r" | head -1 | awk -F'\t' '$2 == 1 && $3 - $4 == 12 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
+echo "$r" | tail -1 | awk -F'\t' '$2 == 2 && $3 == 0 && $4 == 0 { ok = 1 } END { exit !ok }' || fail "level 2 row: $r"
+
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; pid=
+echo "ok"
