@@ -4,21 +4,14 @@
 # configuration; on "Suoni e voce" the speed goes up a page, another voice is
 # chosen, the balloon is switched on and "Prova voce" says the sample text
 # with its balloon; "Esci" writes the new speed and voice into the player's file.
+# Only -u, not -e: every step that can go wrong is checked and ends in fail,
+# which shows the logs; an unchecked xdotool call that fails goes on.
 set -u
-BUILD="$1"
-PROG="$BUILD/Brolle/Brolle"
-WORK=$(mktemp -d)
-PID=
-trap '[ -n "$PID" ] && kill $PID 2>/dev/null; rm -rf "$WORK"' EXIT
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-export LURENA_SPEECH_LOG="$WORK/speech.log"
+source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+export LURENA_SPEECH_LOG="$work/speech.log"
 touch "$LURENA_SPEECH_LOG"
 MB=25 # menu bar height
-
-fail() { echo "FAIL: $*"; echo "--- speech log"; cat "$LURENA_SPEECH_LOG"; echo "--- program log"; cat "$WORK/program.log"; exit 1; }
 
 # Screen point of a design position ($1, $2 twips) of the window's 13200 x 9240 client.
 punto() {
@@ -27,21 +20,13 @@ punto() {
 }
 clicca() { punto "$1" "$2"; xdotool mousemove "$PX" "$PY" click 1; sleep 0.4; }
 
-"$PROG" > "$WORK/program.log" 2>&1 &
-PID=$!
-w=$(timeout 20 xdotool search --sync --onlyvisible --name '^Brolle$' | head -1)
-[ -n "$w" ] || fail "no splash window"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$w")"
-# The splash's start button: design (3840, 5520, 1920 x 1200) of 9600 x 7200.
-xdotool mousemove $(( X + WIDTH * 4800 / 9600 )) $(( Y + HEIGHT * 6120 / 7200 )) click 1
-sleep 2
+avvia
+inizia 2
 # The menu bar's first entry, "Configurazione".
 m=$(xdotool getwindowfocus)
 eval "$(xdotool getwindowgeometry --shell "$m")"
 xdotool mousemove $(( X + 40 )) $(( Y + 10 )) click 1
-w=$(timeout 20 xdotool search --sync --onlyvisible --name '^Brolle - Configurazione$' | head -1)
-[ -n "$w" ] || fail "no configuration window"
+w=$(wait_name '^Brolle - Configurazione$') || fail "no configuration window"
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$w")"
 
@@ -53,11 +38,7 @@ sleep 0.4
 clicca 5310 5250    # "Fumetto visibile"
 grep -q $'^Il fumetto è visibile.\t1$' "$LURENA_SPEECH_LOG" || sleep 2
 clicca 1680 5370    # "Prova voce"
-for _ in $(seq 1 100); do
-    grep -q $'^Questa è la mia voce.\t1$' "$LURENA_SPEECH_LOG" && break
-    sleep 0.1
-done
-grep -q $'^Questa è la mia voce.\t1$' "$LURENA_SPEECH_LOG" || fail "the voice test was not said with its balloon"
+eventually -t 10 grep -q $'^Questa è la mia voce.\t1$' "$LURENA_SPEECH_LOG" || fail "the voice test was not said with its balloon"
 echo "voice test said with its balloon: ok"
 if [ -n "${LURENA_E2E_SHOT:-}" ]; then
     sleep 0.3
@@ -67,9 +48,8 @@ fi
 # "Esci": the settings are written (speed on line 1, balloon on line 4, voice
 # on line 49 of the player's file).
 xdotool mousemove $(( X + 20 )) $(( Y + 10 )) click 1
-FILE="$XDG_DATA_HOME/ImpostazioniProgrammiLurena/Brolle/_predefinito.INI"
-for _ in $(seq 1 50); do [ -s "$FILE" ] && break; sleep 0.1; done
-[ -s "$FILE" ] || fail "no settings file written"
+FILE="$cartella/_predefinito.INI"
+eventually -t 5 test -s "$FILE" || fail "no settings file written"
 speed=$(sed -n 1p "$FILE" | tr -d '\r ')
 balloon=$(sed -n 4p "$FILE" | tr -d '\r ')
 voice=$(sed -n 49p "$FILE" | tr -d '\r')

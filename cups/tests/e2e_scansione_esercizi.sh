@@ -10,41 +10,13 @@
 # cups shown are read from the logs the program writes.  Runs on a
 # 1280x1024 screen (the exercise windows fill it).
 set -euo pipefail
-build="$1"
-exe="$build/Brolle/Brolle"
-work="$(mktemp -d)"
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data"
-export LC_ALL=C.UTF-8 LURENA_SEED=5
-unset LURENA_PROGRAM_DIR
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-shots="${LURENA_SHOTS:-}"
-
-fail() { echo "FAIL: $*"; shot fail; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
-shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
-wait_name() {
-  for _ in $(seq 1 300); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-read -r SW SH < <(xdotool getdisplaygeometry)
+source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
+export LURENA_SEED=5
 
 # The default player: automatic scanning (line 10), a step every 3 quarter
 # seconds (line 11), the highlight pure red (line 45), automatic change of
 # level (line 47), the results kept (line 48).
-cartella="$XDG_DATA_HOME/ImpostazioniProgrammiLurena/Brolle"
-mkdir -p "$cartella/dati"
-righe=(" 130 " " 100 " True False True Arial " 14 " True False " 2 " " 3 "
-  FFFFCC sfondo sfondo sfondo sfondo 00FF00 verde verdi verde verdi FF0000 rosso rossi rossa rosse
-  0000FF blu blu blu blu FFFF00 giallo gialli gialla gialle
-  " 16777088 " minuscolo arial arial " 24 " "-2147483630 " "-2147483633 " True " 255 " " 16777215 "
-  True True "{7EF71701-A92D-11d1-B17B-0020AFED142E}" Merlin)
-[ "${#righe[@]}" -eq 50 ] || fail "fixture has ${#righe[@]} lines"
-printf '%s\r\n' "${righe[@]}" > "$cartella/_predefinito.ini"
+giocatore "$cartella/_predefinito.ini" 10=' 2 ' 11=' 3 ' 47=True
 
 export LURENA_SCENE_LOG="$work/scene.log" LURENA_SPEECH_LOG="$work/speech.log" LURENA_RESULTS_LOG="$work/results.log"
 : >"$LURENA_SCENE_LOG"; : >"$LURENA_SPEECH_LOG"; : >"$LURENA_RESULTS_LOG"
@@ -70,9 +42,7 @@ first_red() {
 }
 # An exercise window fills the screen below the menu bar and above the status
 # bar; its design is 12000 x 8400 twips.
-mb=19; sb=33
-px() { echo $(($1 * SW / 12000)); }
-py() { echo $((mb + $1 * (SH - mb - sb) / 8400)); }
+design 12000 8400
 # Waits for the next scanning step of highlight reader "$@" and prints where
 # the highlight went (the press that follows comes well before the next step).
 wait_change() {
@@ -98,20 +68,17 @@ cups() { grep -c $'^BGColor\t' "$LURENA_SCENE_LOG" || true; }
 switch() { xdotool keydown space; sleep 0.08; xdotool keyup space; sleep 0.4; }
 
 # --- start: the splash's button has the focus ---------------------------------
-"$exe" >"$work/log" 2>&1 &
-pid=$!
-wait_name '^Brolle$' >/dev/null || fail "no splash"
-sleep 1
+avvia
+sleep 0.2
 xdotool mousemove 0 0
 switch
 sleep 1
-menu=$(xdotool search --onlyvisible --class Brolle | tail -1)
-[ -n "$menu" ] || fail "no menu"
+menu_window >/dev/null
 
 # Opens menu entry $1 (its label at twips $2 $3) by the switch.
 apri() {
   local m
-  m=$(xdotool search --onlyvisible --class Brolle | tail -1)
+  m=$(menu_window)
   xdotool windowfocus --sync "$m" 2>/dev/null || true
   eval "$(xdotool getwindowgeometry --shell "$m")"
   MX=$X MY=$Y MW=$WIDTH MH=$HEIGHT
@@ -137,7 +104,7 @@ rows() { awk -F'\t' -v t="$1" '$1 == t { on = 1 } $1 != t && $1 != "" { on = 0 }
 # --- the two windows with sentences and buttons -------------------------------
 # Buttons "Vero"/"uguale", "Falso"/"diverso" and "next": which one is
 # highlighted, read near their left edge.
-btn_geo="1x$SH+$(px 8800)+0" btn_pos="$(py 2550) $(py 4250) $(py 5950)"
+btn_geo="1x$SH+$(sx 8800)+0" btn_pos="$(sy 2550) $(sy 4250) $(sy 5950)"
 btn_hl() { first_red "$btn_geo" y $btn_pos; }
 
 # Answers sentences until the automatic level change has written a row:
@@ -207,7 +174,7 @@ differenze() {
 # 8 when the new-exercise button is highlighted (the frame of the last
 # drawing found stays then), else the drawing whose frame shows (its left
 # border, 4 pixels), -1 for none.
-draw_geo="${SW}x1+0+$(py 7650)" draw_pos="$(px 10515) $(for i in 0 1 2 3 4 5 6; do px $((300 + i * 1250)); done)"
+draw_geo="${SW}x1+0+$(sy 7650)" draw_pos="$(sx 10515) $(for i in 0 1 2 3 4 5 6; do sx $((300 + i * 1250)); done)"
 draw_hl() {
   local h
   h=$(first_red "$draw_geo" x $draw_pos)
