@@ -107,7 +107,7 @@ menu_window() {
 # column's) and waits for its window, named $2 (a pattern).
 open_entry() {
   local m cy=(607 1927 3247) cx=(1830 4230)
-  m=$(menu_window)
+  m=$(menu_window) || exit 1
   eval "$(xdotool getwindowgeometry --shell "$m")"
   xdotool mousemove $((X + WIDTH * ${cx[$1 / 3]} / 7200)) $((Y + 30 + (HEIGHT - 30) * ${cy[$1 % 3]} / 4080)) click 1
   wait_name "^$2\$" >/dev/null || fail "no window \"$2\""
@@ -116,7 +116,9 @@ open_entry() {
 # From the menu: "Esercizi eseguiti" (its window in risultati; a picture $1
 # when given), "Salva" as "prova"; the file written is rpt.
 salva_risultati() {
-  focus "$(menu_window)"
+  local m
+  m=$(menu_window) || exit 1
+  focus "$m"
   # The menu bar: Alt, then right to "Esercizi eseguiti", Enter.
   xdotool key alt
   sleep 0.3

@@ -41,7 +41,9 @@ avvia
 inizia 1.5
 xdotool mousemove "$SW" "$SH"
 menu() { # the menu's entry $1 by the arrows
-  focus "$(menu_window)"
+  local m
+  m=$(menu_window) || exit 1
+  focus "$m"
   for _ in $(seq 1 "$1"); do key Right; done
   key Return
   wait_name "^$2\$" >/dev/null || fail "no window \"$2\""

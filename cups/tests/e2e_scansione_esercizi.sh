@@ -78,7 +78,7 @@ menu_window >/dev/null
 # Opens menu entry $1 (its label at twips $2 $3) by the switch.
 apri() {
   local m
-  m=$(menu_window)
+  m=$(menu_window) || exit 1
   xdotool windowfocus --sync "$m" 2>/dev/null || true
   eval "$(xdotool getwindowgeometry --shell "$m")"
   MX=$X MY=$Y MW=$WIDTH MH=$HEIGHT
