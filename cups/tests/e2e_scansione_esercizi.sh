@@ -64,6 +64,8 @@ wait_on() {
   fail "the highlight never stepped onto $2"
 }
 cups() { grep -c $'^BGColor\t' "$LURENA_SCENE_LOG" || true; }
+# The cups shown number $1 (the log may come a moment after the press).
+cups_are() { [ "$(cups)" -eq "$1" ]; }
 # The switch, pressed and released.
 switch() { xdotool keydown space; sleep 0.08; xdotool keyup space; sleep 0.4; }
 
@@ -204,14 +206,14 @@ for n in $(seq 1 20); do
     c=$(cups)
     wait_on draw_hl "$a"
     switch
-    if [ "$(cups)" -eq $((c + 1)) ]; then right=$((right + 1)); else wrong=$((wrong + 1)); fi
+    if eventually cups_are $((c + 1)); then right=$((right + 1)); else wrong=$((wrong + 1)); fi
   done
   [ -z "$(differenze "$modello")" ] || fail "the second cup was not mended"
   [ "$(draw_hl)" = 8 ] || fail "the new-exercise button is not highlighted"
   [ "$n" -eq 1 ] && shot trova_le_differenze_scansione
   c=$(cups)
   switch
-  [ "$(cups)" -eq $((c + 2)) ] || fail "no new exercise"
+  eventually cups_are $((c + 2)) || fail "no new exercise"
 done
 echo "Trova le differenze: $right right, $wrong wrong"
 # Level 2: two differences.
