@@ -117,9 +117,11 @@ frasi() {
   for n in $(seq 1 40); do
     [ -n "$(rows "$title")" ] && break
     spoken=$(grep -cv '^Clicca' "$LURENA_SPEECH_LOG" || true)
-    # Space on the answer the highlight steps onto; when that was wrong, on
-    # the other one.
-    h=$(wait_change btn_hl) || fail "$title: the highlight does not move"
+    # Space on the first answer (the same choices at every run, so the wrong
+    # answers the fixed seed brings are given every time); when that was
+    # wrong, on the other one.
+    h=0
+    wait_on btn_hl 0 || fail "$title: the highlight does not reach the first answer"
     switch
     if [ "$(btn_hl)" = 2 ]; then
       right=$((right + 1))
