@@ -8,10 +8,83 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_LINUX
+// Pictures of a clip are large and made afresh whenever a movie is opened.
+// Each page the allocator hands out new costs a fault when first written
+// (a slow one in a virtual machine), and the image was then cleared by hand.
+// Big pictures are mapped on their own instead: the system gives their
+// memory cleared (transparent), in pages of 2 MB where it can, and takes it
+// back at once when the picture is freed.
+constexpr qsizetype kMappedFrom = 256 * 1024;
+constexpr size_t kLargePage = 2 * 1024 * 1024;
+
+struct Mapping
+{
+    void* start;
+    size_t length;
+};
+
+void unmapPicture(void* info)
+{
+    auto* m = static_cast<Mapping*>(info);
+    munmap(m->start, m->length);
+    delete m;
+}
+
+QImage mappedPicture(const QSize& size, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) >> 5) << 2;
+    const qsizetype bytes = bytesPerLine * size.height();
+    const bool clearIsTransparent =
+        format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32;
+    if (!clearIsTransparent || size.isEmpty() || bytes < kMappedFrom || bytes > qsizetype(1) << 40)
+        return {};
+    const size_t page = 4096;
+    const size_t length = (size_t(bytes) + page - 1) / page * page;
+    // Room to start on a large page: the start and end left over go back.
+    const size_t reserve = length >= kLargePage ? length + kLargePage : length;
+    void* p = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return {};
+    auto* start = static_cast<char*>(p);
+    if (reserve != length) {
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(start) + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+        char* aligned = reinterpret_cast<char*>(at);
+        if (aligned > start)
+            munmap(start, size_t(aligned - start));
+        const size_t after = size_t(start + reserve - (aligned + length));
+        if (after > 0)
+            munmap(aligned + length, after);
+        start = aligned;
+        // Only whole large pages: a part one would take more memory than it needs.
+        madvise(start, length / kLargePage * kLargePage, MADV_HUGEPAGE);
+    }
+    auto* m = new Mapping{start, length};
+    QImage image(reinterpret_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format,
+                 unmapPicture, m);
+    if (image.isNull())
+        unmapPicture(m);
+    return image;
+}
+#else
+QImage mappedPicture(const QSize&, QImage::Format) { return {}; }
+#endif
+
+} // namespace
 
 QImage scenePicture(const QSize& size, QImage::Format format)
 {
-    QImage image(size, format);
+    QImage image = mappedPicture(size, format);
+    if (!image.isNull())
+        return image;  // cleared by the system
+    image = QImage(size, format);
     image.fill(Qt::transparent);
     return image;
 }
