@@ -11,6 +11,9 @@
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -19,8 +22,7 @@ namespace {
 // Each page the allocator hands out new costs a fault when first written
 // (a slow one in a virtual machine), and the image was then cleared by hand.
 // Big pictures are mapped on their own instead: the system gives their
-// memory cleared (transparent), in pages of 2 MB where it can, and takes it
-// back at once when the picture is freed.
+// memory cleared (transparent), in pages of 2 MB where it can.
 constexpr qsizetype kMappedFrom = 256 * 1024;
 constexpr size_t kLargePage = 2 * 1024 * 1024;
 
@@ -30,11 +32,68 @@ struct Mapping
     size_t length;
 };
 
+// Mappings of pictures freed while a movie is shown, cleared and used again
+// for new pictures (a window drawn at a new size, a clip drawn again), so
+// that a live window does not pay the faults again.  They go back to the
+// system with giveBackFreedMemory().
+constexpr size_t kSpareBytes = 32 * 1024 * 1024;
+
+struct Spares
+{
+    std::mutex lock;
+    std::vector<Mapping> mappings;
+    size_t bytes = 0;
+};
+
+Spares& spares()
+{
+    static auto* s = new Spares;  // pictures may outlive static objects
+    return *s;
+}
+
 void unmapPicture(void* info)
 {
     auto* m = static_cast<Mapping*>(info);
+    Spares& s = spares();
+    {
+        const std::lock_guard<std::mutex> hold(s.lock);
+        if (s.bytes + m->length <= kSpareBytes) {
+            s.mappings.push_back(*m);
+            s.bytes += m->length;
+            delete m;
+            return;
+        }
+    }
     munmap(m->start, m->length);
     delete m;
+}
+
+// A spare mapping of at least length bytes and not much more, taken from the spares.
+bool takeSpare(size_t length, Mapping& out)
+{
+    Spares& s = spares();
+    const std::lock_guard<std::mutex> hold(s.lock);
+    auto best = s.mappings.end();
+    for (auto it = s.mappings.begin(); it != s.mappings.end(); ++it)
+        if (it->length >= length && it->length <= length + length / 4 &&
+            (best == s.mappings.end() || it->length < best->length))
+            best = it;
+    if (best == s.mappings.end())
+        return false;
+    out = *best;
+    s.bytes -= best->length;
+    s.mappings.erase(best);
+    return true;
+}
+
+void releaseSpares()
+{
+    Spares& s = spares();
+    const std::lock_guard<std::mutex> hold(s.lock);
+    for (const Mapping& m : s.mappings)
+        munmap(m.start, m.length);
+    s.mappings.clear();
+    s.bytes = 0;
 }
 
 QImage mappedPicture(const QSize& size, QImage::Format format)
@@ -48,6 +107,16 @@ QImage mappedPicture(const QSize& size, QImage::Format format)
         return {};
     const size_t page = 4096;
     const size_t length = (size_t(bytes) + page - 1) / page * page;
+    Mapping spare;
+    if (takeSpare(length, spare)) {
+        std::memset(spare.start, 0, size_t(bytes));
+        auto* m = new Mapping(spare);
+        QImage image(static_cast<uchar*>(m->start), size.width(), size.height(), bytesPerLine, format,
+                     unmapPicture, m);
+        if (image.isNull())
+            unmapPicture(m);
+        return image;
+    }
     // Room to start on a large page: the start and end left over go back.
     const size_t reserve = length >= kLargePage ? length + kLargePage : length;
     void* p = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -75,6 +144,7 @@ QImage mappedPicture(const QSize& size, QImage::Format format)
 }
 #else
 QImage mappedPicture(const QSize&, QImage::Format) { return {}; }
+void releaseSpares() {}
 #endif
 
 } // namespace
@@ -91,6 +161,7 @@ QImage scenePicture(const QSize& size, QImage::Format format)
 
 void giveBackFreedMemory()
 {
+    releaseSpares();
 #ifdef __GLIBC__
     // Freed pictures are large: the allocator would keep their pages.
     malloc_trim(0);
