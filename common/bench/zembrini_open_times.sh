@@ -1,10 +1,13 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # How long each exercise of Zembrini takes to open, as a child sees it: from
-# the click on its picture in the menu to the first paint of the whole stage
-# (the Drawn line of the scene log).  Every exercise is opened and closed
-# again ("Esci") several times; prints the median and the longest time of each.
-# Runs under its own X server of 1920 x 1080.
+# the click on its picture in the menu (the button coming up, which is when the
+# menu acts; the program notes when the event reaches it) to the whole stage
+# on the screen (the onScreen step after the Drawn line of the scene log: the
+# first paint of the whole stage has been handed to the X server).  Every
+# exercise is opened and closed again ("Esci") several times; prints the
+# median and the longest time of each, and the median time of each step of
+# the opening from the click.  Runs under its own X server of 1920 x 1080.
 #   common/bench/zembrini_open_times.sh <build folder> [rounds, default 5] [limit ms, default 50]
 set -u
 BUILD=$(cd "$1" && pwd)
@@ -25,11 +28,24 @@ touch "$LURENA_SCENE_LOG"
 MB=25 # menu bar height
 
 fail() { echo "FAIL: $*"; exit 1; }
-# The time of the first Drawn line of exercise k after line n of the log.
-drawn_after() {
+# Waits for the onScreen step after the Drawn line of exercise k after line n
+# of the log; prints the steps from the menu click on as name=ms from it.
+STEPS="menuPress menuRelease Form_Load Form_Activate setMovie movieSet paintEmpty paint Drawn onScreen faults"
+steps_after() {
     for _ in $(seq 1 200); do
-        t=$(tail -n +"$(($2 + 1))" "$LURENA_SCENE_LOG" | grep -aE $'^Drawn\t.*[fF]'"$1"$'\\.swf\t' | head -1 | cut -f3)
-        [ -n "$t" ] && { echo "$t"; return 0; }
+        out=$(tail -n +"$(($2 + 1))" "$LURENA_SCENE_LOG" | awk -F'\t' -v k="$1" -v script="$3" '
+            $1 == "Step" && !($2 in t) { t[$2] = $3 }
+            $1 == "Drawn" && $2 ~ ("[fF]" k "\\.swf$") && !("Drawn" in t) { t["Drawn"] = $3 }
+            $1 == "Step" && $2 == "onScreen" && ("Drawn" in t) { t["onScreen"] = $3; done = 1; exit }
+            END {
+                if (!done || !("menuRelease" in t)) exit 1
+                z = t["menuRelease"]
+                printf "total=%d script=%d", t["onScreen"] - z, t["onScreen"] - script
+                n = split("'"$STEPS"'", names, " ")
+                for (i = 1; i <= n; ++i)
+                    if (names[i] in t) printf " %s=%d", names[i], t[names[i]] - z
+                print ""
+            }') && { echo "$out"; return 0; }
         sleep 0.05
     done
     return 1
@@ -46,7 +62,8 @@ xdotool key --window "$w" alt+a
 LEFT=(120 120 120 120 2640 2640 2640 2640 5160)
 ROW=(0 1 2 3 0 1 2 3 0)
 ROWTOP=(240 1200 2160 3120)
-declare -A TIMES
+declare -A TIMES SCRIPT
+STEPLOG="$WORK/steps"
 for round in $(seq 1 "$ROUNDS"); do
     for k in 0 1 2 3 4 5 6 7 8; do
         menu=$(timeout 20 xdotool search --sync --onlyvisible --name 'scegli un gioco' | head -1)
@@ -58,10 +75,17 @@ for round in $(seq 1 "$ROUNDS"); do
         xdotool mousemove "$x" "$y"
         sleep 0.2
         lines=$(wc -l < "$LURENA_SCENE_LOG")
+        faults=$(awk '{ print $10 }' "/proc/$PID/stat")
         start=$(date +%s%3N)
         xdotool click 1
-        drawn=$(drawn_after $((k + 1)) "$lines") || fail "exercise $((k + 1)) never drawn"
-        TIMES[$k]="${TIMES[$k]:-} $((drawn - start))"
+        steps=$(steps_after $((k + 1)) "$lines" "$start") || fail "exercise $((k + 1)) never drawn"
+        steps="$steps faults=$(( $(awk '{ print $10 }' "/proc/$PID/stat") - faults ))"
+        [ -n "${LURENA_OPEN_VERBOSE:-}" ] && echo "exercise $((k + 1)): $steps"
+        echo "$k $steps" >> "$STEPLOG"
+        total=${steps#total=}; total=${total%% *}
+        script=${steps#*script=}; script=${script%% *}
+        TIMES[$k]="${TIMES[$k]:-} $total"
+        SCRIPT[$k]="${SCRIPT[$k]:-} $script"
         sleep 1
         xdotool key alt+e
         sleep 0.5
@@ -75,7 +99,16 @@ for k in 0 1 2 3 4 5 6 7 8; do
     med=${sorted[$((n / 2))]}
     max=${sorted[$((n - 1))]}
     [ "$max" -gt "$worst" ] && worst=$max
-    echo "exercise $((k + 1)): median $med ms, longest $max ms (${t[*]})"
+    echo "exercise $((k + 1)): median $med ms, longest $max ms (${t[*]}; from before xdotool starts:${SCRIPT[$k]})"
+done
+echo "median ms of each step from the click (the button coming up):"
+for k in 0 1 2 3 4 5 6 7 8; do
+    line="exercise $((k + 1)):"
+    for name in $STEPS; do
+        med=$(awk -v k="$k" -v n="$name" '$1 == k { for (i = 2; i <= NF; ++i) { split($i, a, "="); if (a[1] == n) print a[2] } }' "$STEPLOG" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int(NR / 2) + 1] }')
+        [ -n "$med" ] && line="$line $name=$med"
+    done
+    echo "$line"
 done
 echo "longest opening: $worst ms (limit $LIMIT ms)"
 [ "$worst" -le "$LIMIT" ] || fail "an exercise took more than $LIMIT ms to open"

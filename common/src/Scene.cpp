@@ -716,6 +716,7 @@ void Scene::closeMovie()
 
 void Scene::setMovie(const QString& path)
 {
+    logStep("setMovie");
     log(QStringLiteral("Movie\t") + path);
     d->movie = path;
     d->forgetMovie();
@@ -760,6 +761,7 @@ void Scene::setMovie(const QString& path)
         }
     }
     notifyChanged(QRectF());
+    logStep("movieSet");
 }
 
 QString Scene::movie() const { return d->movie; }
@@ -768,6 +770,13 @@ quint64 Scene::movieSerial() const { return d->movieSerial; }
 void Scene::logDrawn()
 {
     appendToLogFile(QStringLiteral("Drawn\t%1\t%2").arg(d->movie).arg(QDateTime::currentMSecsSinceEpoch()));
+}
+
+void Scene::logStep(const char* name)
+{
+    static const bool on = !qEnvironmentVariableIsEmpty("LURENA_SCENE_LOG");
+    if (on)
+        appendToLogFile(QStringLiteral("Step\t%1\t%2").arg(QLatin1String(name)).arg(QDateTime::currentMSecsSinceEpoch()));
 }
 
 void Scene::SetVariable(const QString& name, const QString& value)

@@ -131,7 +131,8 @@ class QTimer;
 // (UTF-8, one line each, written at once).  The file also gets, not in
 // operationLog(), Drawn<TAB>path<TAB>time when a player has painted the whole
 // stage of a movie for the first time since it was set (time: milliseconds
-// since 1970 UTC), so that a script can time the opening of a window.
+// since 1970 UTC), so that a script can time the opening of a window, and
+// Step<TAB>name<TAB>time lines for the steps on the way (logStep()).
 class Scene : public QObject
 {
     Q_OBJECT
@@ -152,6 +153,9 @@ public:
     quint64 movieSerial() const;
     // Writes the Drawn line of the movie to the LURENA_SCENE_LOG file.
     void logDrawn();
+    // Writes Step<TAB>name<TAB>time to the LURENA_SCENE_LOG file (nothing
+    // without it): the steps of opening a window, for the timing script.
+    static void logStep(const char* name);
     // Forgets the movie as if none had been loaded (no operation: a window
     // that is unloaded gives its drawing back).
     void closeMovie();

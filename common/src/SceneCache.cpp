@@ -8,16 +8,160 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+#ifdef Q_OS_LINUX
+// Pictures of a clip are large and made afresh whenever a movie is opened.
+// Each page the allocator hands out new costs a fault when first written
+// (a slow one in a virtual machine), and the image was then cleared by hand.
+// Big pictures are mapped on their own instead: the system gives their
+// memory cleared (transparent), in pages of 2 MB where it can.
+constexpr qsizetype kMappedFrom = 256 * 1024;
+constexpr size_t kLargePage = 2 * 1024 * 1024;
+
+struct Mapping
+{
+    void* start;
+    size_t length;
+};
+
+// Mappings of pictures freed while a movie is shown, cleared and used again
+// for new pictures (a window drawn at a new size, a clip drawn again), so
+// that a live window does not pay the faults again.  They go back to the
+// system with giveBackFreedMemory().
+constexpr size_t kSpareBytes = 32 * 1024 * 1024;
+
+struct Spares
+{
+    std::mutex lock;
+    std::vector<Mapping> mappings;
+    size_t bytes = 0;
+};
+
+Spares& spares()
+{
+    static auto* s = new Spares;  // pictures may outlive static objects
+    return *s;
+}
+
+void unmapPicture(void* info)
+{
+    auto* m = static_cast<Mapping*>(info);
+    Spares& s = spares();
+    {
+        const std::lock_guard<std::mutex> hold(s.lock);
+        if (s.bytes + m->length <= kSpareBytes) {
+            s.mappings.push_back(*m);
+            s.bytes += m->length;
+            delete m;
+            return;
+        }
+    }
+    munmap(m->start, m->length);
+    delete m;
+}
+
+// A spare mapping of at least length bytes and not much more, taken from the spares.
+bool takeSpare(size_t length, Mapping& out)
+{
+    Spares& s = spares();
+    const std::lock_guard<std::mutex> hold(s.lock);
+    auto best = s.mappings.end();
+    for (auto it = s.mappings.begin(); it != s.mappings.end(); ++it)
+        if (it->length >= length && it->length <= length + length / 4 &&
+            (best == s.mappings.end() || it->length < best->length))
+            best = it;
+    if (best == s.mappings.end())
+        return false;
+    out = *best;
+    s.bytes -= best->length;
+    s.mappings.erase(best);
+    return true;
+}
+
+void releaseSpares()
+{
+    Spares& s = spares();
+    const std::lock_guard<std::mutex> hold(s.lock);
+    for (const Mapping& m : s.mappings)
+        munmap(m.start, m.length);
+    s.mappings.clear();
+    s.bytes = 0;
+}
+
+QImage mappedPicture(const QSize& size, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) >> 5) << 2;
+    const qsizetype bytes = bytesPerLine * size.height();
+    const bool clearIsTransparent =
+        format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32;
+    if (!clearIsTransparent || size.isEmpty() || bytes < kMappedFrom || bytes > qsizetype(1) << 40)
+        return {};
+    const size_t page = 4096;
+    const size_t length = (size_t(bytes) + page - 1) / page * page;
+    Mapping spare;
+    if (takeSpare(length, spare)) {
+        std::memset(spare.start, 0, size_t(bytes));
+        auto* m = new Mapping(spare);
+        QImage image(static_cast<uchar*>(m->start), size.width(), size.height(), bytesPerLine, format,
+                     unmapPicture, m);
+        if (image.isNull())
+            unmapPicture(m);
+        return image;
+    }
+    // Room to start on a large page: the start and end left over go back.
+    const size_t reserve = length >= kLargePage ? length + kLargePage : length;
+    void* p = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return {};
+    auto* start = static_cast<char*>(p);
+    if (reserve != length) {
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(start) + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+        char* aligned = reinterpret_cast<char*>(at);
+        if (aligned > start)
+            munmap(start, size_t(aligned - start));
+        const size_t after = size_t(start + reserve - (aligned + length));
+        if (after > 0)
+            munmap(aligned + length, after);
+        start = aligned;
+        // Only whole large pages: a part one would take more memory than it needs.
+        madvise(start, length / kLargePage * kLargePage, MADV_HUGEPAGE);
+    }
+    auto* m = new Mapping{start, length};
+    QImage image(reinterpret_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format,
+                 unmapPicture, m);
+    if (image.isNull())
+        unmapPicture(m);
+    return image;
+}
+#else
+QImage mappedPicture(const QSize&, QImage::Format) { return {}; }
+void releaseSpares() {}
+#endif
+
+} // namespace
 
 QImage scenePicture(const QSize& size, QImage::Format format)
 {
-    QImage image(size, format);
+    QImage image = mappedPicture(size, format);
+    if (!image.isNull())
+        return image;  // cleared by the system
+    image = QImage(size, format);
     image.fill(Qt::transparent);
     return image;
 }
 
 void giveBackFreedMemory()
 {
+    releaseSpares();
 #ifdef __GLIBC__
     // Freed pictures are large: the allocator would keep their pages.
     malloc_trim(0);

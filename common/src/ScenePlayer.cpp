@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
+#include <QTimer>
 
 ScenePlayer::ScenePlayer(QWidget* parent)
     : QWidget(parent), m_scene(new Scene(this)), m_cache(m_scene)
@@ -43,11 +44,16 @@ void ScenePlayer::sceneChanged(const QRectF& stageRect)
 
 void ScenePlayer::paintEvent(QPaintEvent* e)
 {
+    const bool first = m_drawnMovie != m_scene->movieSerial();
+    if (first)
+        Scene::logStep(m_scene->isEmpty() ? "paintEmpty" : "paint");
     QPainter p(this);
     m_cache.paint(&p, rect(), e->rect(), devicePixelRatioF());
-    if (m_drawnMovie != m_scene->movieSerial() && !m_scene->isEmpty() && (QRegion(rect()) - e->region()).isEmpty()) {
+    if (first && !m_scene->isEmpty() && (QRegion(rect()) - e->region()).isEmpty()) {
         m_drawnMovie = m_scene->movieSerial();
         m_scene->logDrawn();
+        // Qt puts the painted pixels on the screen before it looks at timers.
+        QTimer::singleShot(0, this, [] { Scene::logStep("onScreen"); });
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 QString fixture(const char* name)
@@ -906,6 +907,41 @@ private slots:
         s.mouseRelease(QPointF(3, 3));
         s.TSetProperty(QStringLiteral("c.c.c"), Scene::XScale, QStringLiteral("0"));
         render(s, QSize(100, 100));
+    }
+
+    // Pictures start transparent whatever their size (big ones get their
+    // memory from the system), can be drawn on, and copies stay apart.
+    void picturesStartTransparent_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small") << QSize(7, 3);
+        QTest::newRow("just under a mapping") << QSize(255, 256);
+        QTest::newRow("just over a mapping") << QSize(257, 256);
+        QTest::newRow("odd rows over a large page") << QSize(1001, 700);
+        QTest::newRow("a whole screen") << QSize(1920, 1080);
+    }
+    void picturesStartTransparent()
+    {
+        QFETCH(QSize, size);
+        for (int round = 0; round < 2; ++round) {  // the second may reuse freed memory
+            QImage image = scenePicture(size, QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(image.size(), size);
+            QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < size.height(); ++y) {
+                const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+                QVERIFY(std::all_of(row, row + size.width(), [](quint32 p) { return p == 0; }));
+            }
+            QImage copy = image;
+            {
+                QPainter p(&image);
+                p.fillRect(image.rect(), Qt::red);
+            }
+            QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), qRgb(255, 0, 0));
+            QCOMPARE(copy.pixel(size.width() - 1, size.height() - 1), 0u);
+            const QImage kept = image;
+            image = QImage();
+            QCOMPARE(kept.pixel(0, 0), qRgb(255, 0, 0));
+        }
     }
 
     void cursor()

@@ -4,6 +4,7 @@
 #include "ExerciseLogic.h"
 #include "FormMenu.h"
 #include "Modulo1.h"
+#include "Scene.h"
 #include "ScenePlayer.h"
 
 #include <QAction>
@@ -93,6 +94,7 @@ void ExerciseWindow::layoutFrame()
 
 void ExerciseWindow::Form_Load()
 {
+    Scene::logStep("Form_Load");
     m_logic->Apri();
     ZembriniWindow::Form_Load();
     // The window opens at its final size: the movie is drawn once, not first
@@ -103,6 +105,7 @@ void ExerciseWindow::Form_Load()
 
 void ExerciseWindow::Form_Activate()
 {
+    Scene::logStep("Form_Activate");
     RiempiSchermo();
     StatusBar1->setFixedHeight(px(500));
     layoutFrame();

@@ -7,6 +7,7 @@
 #include "Modulo1.h"
 #include "ProgramFolder.h"
 #include "Ridimensionatore.h"
+#include "Scene.h"
 #include "modLanguageSupport.h"
 
 #include <QAction>
@@ -299,10 +300,13 @@ bool FormMenu::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseMove) {
             evidenzia(index);
             return true; // not on to the window's background
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            Scene::logStep("menuPress");
         } else if (event->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(event);
             auto* w = static_cast<QWidget*>(watched);
             if (me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint())) {
+                Scene::logStep("menuRelease");
                 AvviaEsercizi(index);
                 return true;
             }
