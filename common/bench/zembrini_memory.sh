@@ -10,18 +10,7 @@ LIMIT="${2:-100}"
 if [ -z "${LURENA_MEMORY_XVFB:-}" ]; then
     LURENA_MEMORY_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILD" "$LIMIT"
 fi
-PROG="$BUILD/Zembrini/Zembrini"
-WORK=$(mktemp -d)
-PID=
-trap '[ -n "$PID" ] && kill $PID 2>/dev/null; rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-export LURENA_SCENE_LOG="$WORK/scene.log"
-touch "$LURENA_SCENE_LOG"
-MB=25 # menu bar height
-
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/zembrini_bench.inc.sh"
 rss() { awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$PID/status"; }
 attendi() {
     for _ in $(seq 1 200); do

@@ -16,18 +16,7 @@ LIMIT="${3:-50}"
 if [ -z "${LURENA_OPEN_XVFB:-}" ]; then
     LURENA_OPEN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILD" "$ROUNDS" "$LIMIT"
 fi
-PROG="$BUILD/Zembrini/Zembrini"
-WORK=$(mktemp -d)
-PID=
-trap '[ -n "$PID" ] && kill $PID 2>/dev/null; rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-export LURENA_SCENE_LOG="$WORK/scene.log"
-touch "$LURENA_SCENE_LOG"
-MB=25 # menu bar height
-
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/zembrini_bench.inc.sh"
 # Waits for the onScreen step after the Drawn line of exercise k after line n
 # of the log; prints the steps from the menu click on as name=ms from it.
 STEPS="menuPress menuRelease Form_Load Form_Activate setMovie movieSet paintEmpty paint Drawn onScreen faults"
