@@ -44,6 +44,20 @@ void paint(SceneCache& cache, QImage& image)
     cache.paint(&p, image.rect(), image.rect(), 1.0);
 }
 
+// A cup window's stage with the cup drawn once.
+struct CupStage
+{
+    QImage image;
+    Scene scene;
+    SceneCache cache{&scene};
+    explicit CupStage(QSize size) : image(size, QImage::Format_RGB32)
+    {
+        scene.setMovie(cupMovie());
+        showCup(scene);
+        paint(cache, image);
+    }
+};
+
 // The cup opened, coloured and drawn, every clip rasterised (a cup window
 // opened for the first time, or at a new size).
 void BM_CupFirstDraw(benchmark::State& state)
@@ -76,12 +90,8 @@ void BM_CupRedraw(benchmark::State& state)
         state.SkipWithError("no movie");
         return;
     }
-    QImage image(kSizes[state.range(0)], QImage::Format_RGB32);
-    Scene scene;
-    scene.setMovie(cupMovie());
-    showCup(scene);
-    SceneCache cache(&scene);
-    paint(cache, image);
+    CupStage stage(kSizes[state.range(0)]);
+    auto& [image, scene, cache] = stage;
     Yardstick y(state);
     for (auto _ : state) {
         y.time([&] {
@@ -100,12 +110,8 @@ void BM_CupRecolour(benchmark::State& state)
         state.SkipWithError("no movie");
         return;
     }
-    QImage image(kSizes[state.range(0)], QImage::Format_RGB32);
-    Scene scene;
-    scene.setMovie(cupMovie());
-    showCup(scene);
-    SceneCache cache(&scene);
-    paint(cache, image);
+    CupStage stage(kSizes[state.range(0)]);
+    auto& [image, scene, cache] = stage;
     QRect dirty;
     QObject::connect(&scene, &Scene::changed, [&](const QRectF& r) {
         const QRect a = cache.stageChanged(r);
