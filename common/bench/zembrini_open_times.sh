@@ -7,7 +7,8 @@
 # first paint of the whole stage has been handed to the X server).  Every
 # exercise is opened and closed again ("Esci") several times; prints the
 # median and the longest time of each, and the median time of each step of
-# the opening from the click.  Runs under its own X server of 1920 x 1080.
+# the opening from the click, as step=ms:page faults since the click.  Runs
+# under its own X server of 1920 x 1080.
 #   common/bench/zembrini_open_times.sh <build folder> [rounds, default 5] [limit ms, default 50]
 set -u
 BUILD=$(cd "$1" && pwd)
@@ -23,16 +24,16 @@ STEPS="menuPress menuRelease Form_Load Form_Activate setMovie movieSet paintEmpt
 steps_after() {
     for _ in $(seq 1 200); do
         out=$(tail -n +"$(($2 + 1))" "$LURENA_SCENE_LOG" | awk -F'\t' -v k="$1" -v script="$3" '
-            $1 == "Step" && !($2 in t) { t[$2] = $3 }
-            $1 == "Drawn" && $2 ~ ("[fF]" k "\\.swf$") && !("Drawn" in t) { t["Drawn"] = $3 }
-            $1 == "Step" && $2 == "onScreen" && ("Drawn" in t) { t["onScreen"] = $3; done = 1; exit }
+            $1 == "Step" && !($2 in t) { t[$2] = $3; f[$2] = $4 }
+            $1 == "Drawn" && $2 ~ ("[fF]" k "\\.swf$") && !("Drawn" in t) { t["Drawn"] = $3; f["Drawn"] = $4 }
+            $1 == "Step" && $2 == "onScreen" && ("Drawn" in t) { t["onScreen"] = $3; f["onScreen"] = $4; done = 1; exit }
             END {
                 if (!done || !("menuRelease" in t)) exit 1
                 z = t["menuRelease"]
                 printf "total=%d script=%d", t["onScreen"] - z, t["onScreen"] - script
                 n = split("'"$STEPS"'", names, " ")
                 for (i = 1; i <= n; ++i)
-                    if (names[i] in t) printf " %s=%d", names[i], t[names[i]] - z
+                    if (names[i] in t) printf " %s=%d:%d", names[i], t[names[i]] - z, f[names[i]] - f["menuRelease"]
                 print ""
             }') && { echo "$out"; return 0; }
         sleep 0.05

@@ -99,6 +99,13 @@ void ProgramWindow::unloadBookkeeping()
     if (Ridimensionatore && Ridimensionatore->SourceForm() == this)
         Ridimensionatore.reset();
     Form_Unload();
+    // An unloaded window gives its screen buffer back (up to a whole screen
+    // of pixels); showing it again makes a new one.
+    QPointer<ProgramWindow> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->m_loaded && !self->isVisible() && self->testAttribute(Qt::WA_WState_Created))
+            self->destroy();
+    });
 }
 
 void ProgramWindow::Form_Load()

@@ -25,6 +25,9 @@
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <condition_variable>
+#include <mutex>
+#include <sys/resource.h>
 
 namespace {
 
@@ -196,7 +199,11 @@ QRectF frameArea(const SceneNode* clip, int frame)
 
 // --- Movies read before -----------------------------------------------------
 // A movie file is read once while it stays the same (time and size): opening
-// it again copies the tree read, which shares its paths with it.
+// it again copies the tree read, which shares its paths with it.  A program
+// names the movies its windows will open (Scene::preload()): they are read
+// at once on a thread of their own and kept for as long as the program runs,
+// so that opening a window finds its movie read.  Other movies are kept
+// while they are among the last few opened.
 
 struct ReadMovie
 {
@@ -206,15 +213,30 @@ struct ReadMovie
     QRectF viewBox;
     QColor background;
     bool textLaidOut = false;
+    bool hasText = false;
     int nodes = 0;              // SceneNode::id runs from 0 to nodes - 1
 };
 
-constexpr int kMoviesKept = 4;
+constexpr int kMoviesKept = 4;  // besides those read ahead
 
-std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>>& moviesRead()
+struct Shelf
 {
-    static std::vector<std::pair<QString, std::shared_ptr<ReadMovie>>> kept;  // last used at the back
-    return kept;
+    struct Entry
+    {
+        QString file;           // absolute path
+        std::shared_ptr<ReadMovie> movie;
+        bool reading = false;   // a reading thread is at it
+        bool kept = false;      // read ahead: never dropped
+    };
+    std::mutex lock;
+    std::condition_variable done;
+    std::vector<Entry> entries;  // last used at the back
+};
+
+Shelf& shelf()
+{
+    static auto* s = new Shelf;  // a reading thread may outlive static objects
+    return *s;
 }
 
 // Numbers the nodes in file order; copies keep the numbers.
@@ -252,16 +274,88 @@ void ownPaths(SceneNode* n)
         ownPaths(c.get());
 }
 
-// What every copy can share: laid out text, the outlines of strokes.
-void prepare(SceneNode* n, bool layOutText)
+// Notes whether the tree has text.  (The outlines of strokes are made by
+// each copy when it is drawn: they are as large as the paths themselves.)
+void noteText(const SceneNode* n, bool& hasText)
 {
-    if (layOutText && n->textBlock)
+    hasText = hasText || n->textBlock;
+    for (const auto& c : n->children)
+        noteText(c.get(), hasText);
+}
+
+void layOutText(SceneNode* n)
+{
+    if (n->textBlock)
         SvgSceneReader::layoutText(n);
     for (auto& c : n->children)
-        prepare(c.get(), layOutText);
-    if (n->kind == SceneNode::Kind::Shape && n->stroke.isValid() && n->strokeWidth > 0 &&
-        !n->path.isEmpty())
-        strokeOutline(n);
+        layOutText(c.get());
+}
+
+// Reads a movie file and makes it ready to be copied (any thread; text is
+// laid out later, by the thread of the windows).
+std::shared_ptr<ReadMovie> readMovieFile(const QString& file)
+{
+    const QFileInfo fi(file);
+    auto m = std::make_shared<ReadMovie>();
+    m->modified = fi.lastModified();
+    m->size = fi.size();
+    SvgSceneReader::Document doc;
+    if (!fi.isFile() || !SvgSceneReader::readFile(file, doc))
+        return {};
+    m->root = std::move(doc.root);
+    m->viewBox = doc.viewBox;
+    m->background = doc.background;
+    markHoldsClip(m->root.get());
+    numberNodes(m->root.get(), m->nodes);
+    noteText(m->root.get(), m->hasText);
+    ownPaths(m->root.get());
+    return m;
+}
+
+bool stillSame(const ReadMovie& m, const QFileInfo& fi)
+{
+    return m.modified == fi.lastModified() && m.size == fi.size();
+}
+
+QThreadPool& readingThread()
+{
+    static QThreadPool pool;  // waits for the reading under way when the program ends
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(2000);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return pool;
+}
+
+void preloadFile(const QString& file)
+{
+    Shelf& sh = shelf();
+    {
+        const std::lock_guard<std::mutex> hold(sh.lock);
+        for (Shelf::Entry& e : sh.entries) {
+            if (e.file == file) {
+                e.kept = true;
+                return;
+            }
+        }
+        sh.entries.insert(sh.entries.begin(), Shelf::Entry{file, nullptr, true, true});
+    }
+    readingThread().start([file] {
+        std::shared_ptr<ReadMovie> m = readMovieFile(file);
+        Shelf& sh = shelf();
+        {
+            const std::lock_guard<std::mutex> hold(sh.lock);
+            for (Shelf::Entry& e : sh.entries) {
+                if (e.file == file && e.reading) {
+                    e.movie = std::move(m);
+                    e.reading = false;
+                }
+            }
+        }
+        sh.done.notify_all();
+    });
 }
 
 std::shared_ptr<ReadMovie> readMovie(const QString& file)
@@ -270,37 +364,75 @@ std::shared_ptr<ReadMovie> readMovie(const QString& file)
     if (!fi.isFile())
         return {};
     const QString key = fi.absoluteFilePath();
-    const QDateTime modified = fi.lastModified();
-    auto& kept = moviesRead();
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->first != key)
-            continue;
-        auto m = it->second;
-        kept.erase(it);
-        if (m->modified == modified && m->size == fi.size()) {
-            kept.emplace_back(key, m);
-            return m;
+    Shelf& sh = shelf();
+    std::shared_ptr<ReadMovie> m;
+    bool kept = false;
+    {
+        std::unique_lock<std::mutex> hold(sh.lock);
+        auto find = [&] {
+            return std::find_if(sh.entries.begin(), sh.entries.end(),
+                                [&](const Shelf::Entry& e) { return e.file == key; });
+        };
+        auto it = find();
+        // Read ahead and not ready yet: it will be soon.
+        while (it != sh.entries.end() && it->reading) {
+            sh.done.wait(hold);
+            it = find();
         }
-        break;
+        if (it != sh.entries.end()) {
+            kept = it->kept;
+            if (it->movie && stillSame(*it->movie, fi))
+                m = it->movie;
+            sh.entries.erase(it);
+        }
     }
-    SvgSceneReader::Document doc;
-    if (!SvgSceneReader::readFile(file, doc))
+    if (!m)
+        m = readMovieFile(key);
+    if (!m)
         return {};
-    auto m = std::make_shared<ReadMovie>();
-    m->modified = modified;
-    m->size = fi.size();
-    m->root = std::move(doc.root);
-    m->viewBox = doc.viewBox;
-    m->background = doc.background;
-    m->textLaidOut = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    markHoldsClip(m->root.get());
-    numberNodes(m->root.get(), m->nodes);
-    prepare(m->root.get(), m->textLaidOut);
-    ownPaths(m->root.get());
-    kept.emplace_back(key, m);
-    if (int(kept.size()) > kMoviesKept)
-        kept.erase(kept.begin());
+    const bool windows = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (windows && m->hasText && !m->textLaidOut) {
+        layOutText(m->root.get());
+        ownPaths(m->root.get());
+        m->textLaidOut = true;
+    }
+    {
+        const std::lock_guard<std::mutex> hold(sh.lock);
+        std::erase_if(sh.entries, [&](const Shelf::Entry& e) { return e.file == key; });
+        sh.entries.push_back(Shelf::Entry{key, m, false, kept});
+        int others = 0;
+        for (const Shelf::Entry& e : sh.entries)
+            if (!e.kept && !e.reading)
+                ++others;
+        for (auto it = sh.entries.begin(); others > kMoviesKept && it != sh.entries.end();) {
+            if (!it->kept && !it->reading) {
+                it = sh.entries.erase(it);
+                --others;
+            } else {
+                ++it;
+            }
+        }
+    }
     return m;
+}
+
+// The file of a movie: ".swf" is read as the ".svg" beside it, and the
+// name is matched without regard to case.
+QString movieFile(const QString& path)
+{
+    QString file = path.trimmed();
+    file.replace(u'\\', u'/');
+    if (file.endsWith(QLatin1String(".swf"), Qt::CaseInsensitive)) {
+        file.chop(4);
+        file += QLatin1String(".svg");
+    }
+    if (!file.isEmpty() && !QFileInfo::exists(file)) {
+        const QFileInfo fi(file);
+        const QString base = fi.isAbsolute() ? QDir::rootPath() : QDir::currentPath();
+        file = QDir::cleanPath(
+            ProgramFolder::findCaseInsensitive(base, fi.isAbsolute() ? file.mid(1) : file));
+    }
+    return file;
 }
 
 // A copy of a tree read, linked as the reader links it.
@@ -384,7 +516,7 @@ void touch(SceneNode* n, bool self)
 struct ParkedImages
 {
     std::weak_ptr<ReadMovie> movie;
-    std::vector<GroupImages> images;  // by SceneNode::id
+    std::vector<std::pair<int, GroupImages>> images;  // the groups that have some, by SceneNode::id
     qint64 bytes = 0;
 };
 
@@ -421,8 +553,16 @@ void parkImages(const std::shared_ptr<ReadMovie>& movie, std::vector<GroupImages
         return !m || m == movie;
     });
     const qint64 bytes = bytesOf(images);
-    if (movie && bytes > 0 && bytes <= kParkedBytes)
-        parked.push_back({movie, std::move(images), bytes});
+    if (movie && bytes > 0 && bytes <= kParkedBytes) {
+        // Only the groups with images: a movie has thousands of nodes.
+        std::vector<std::pair<int, GroupImages>> kept;
+        for (size_t id = 0; id < images.size(); ++id) {
+            GroupImages& g = images[id];
+            if (std::any_of(g.runs.begin(), g.runs.end(), [](const ClipImage& r) { return r.valid; }))
+                kept.emplace_back(int(id), std::move(g));
+        }
+        parked.push_back({movie, std::move(kept), bytes});
+    }
     qint64 total = 0;
     for (const ParkedImages& p : parked)
         total += p.bytes;
@@ -437,7 +577,9 @@ std::vector<GroupImages> takeImages(const std::shared_ptr<ReadMovie>& movie)
     auto& parked = parkedImages();
     for (auto it = parked.begin(); it != parked.end(); ++it) {
         if (it->movie.lock() == movie) {
-            std::vector<GroupImages> images = std::move(it->images);
+            std::vector<GroupImages> images(size_t(movie->nodes));
+            for (auto& [id, g] : it->images)
+                images[size_t(id)] = std::move(g);
             parked.erase(it);
             return images;
         }
@@ -480,6 +622,11 @@ struct Scene::Private
         qualeOggetto.clear();
         textLaidOut = false;
         releaseImages();
+        // Drawing a path leaves a converted copy of it in the path's data,
+        // which the copy shares with the movie read: the movie kept takes
+        // paths of its own, and the converted copies go with this tree.
+        if (read && root && read.use_count() > 1)
+            ownPaths(read->root.get());
         read.reset();
         root.reset();
         viewBox = QRectF();
@@ -565,13 +712,7 @@ struct Scene::Private
         if (textLaidOut || !root || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return;
         textLaidOut = true;
-        std::function<void(SceneNode*)> walk = [&](SceneNode* n) {
-            if (n->textBlock)
-                SvgSceneReader::layoutText(n);
-            for (auto& c : n->children)
-                walk(c.get());
-        };
-        walk(root.get());
+        layOutText(root.get());
     }
 
     // Puts a clip at a frame; gives the stage area of what appears or
@@ -721,23 +862,12 @@ void Scene::setMovie(const QString& path)
     d->movie = path;
     d->forgetMovie();
 
-    QString file = path.trimmed();
-    file.replace(u'\\', u'/');
-    if (file.endsWith(QLatin1String(".swf"), Qt::CaseInsensitive)) {
-        file.chop(4);
-        file += QLatin1String(".svg");
-    }
+    const QString file = movieFile(path);
     if (!file.isEmpty()) {
-        if (!QFileInfo::exists(file)) {
-            const QFileInfo fi(file);
-            const QString base = fi.isAbsolute() ? QDir::rootPath() : QDir::currentPath();
-            file = QDir::cleanPath(ProgramFolder::findCaseInsensitive(
-                base, fi.isAbsolute() ? file.mid(1) : file));
-        }
         if (std::shared_ptr<ReadMovie> m = readMovie(file)) {
             d->root = copyTree(m->root.get());
             d->read = m;
-            d->textLaidOut = m->textLaidOut;
+            d->textLaidOut = m->textLaidOut || !m->hasText;
             d->viewBox = m->viewBox;
             if (m->background.isValid())
                 d->movieBackground = m->background;
@@ -764,19 +894,40 @@ void Scene::setMovie(const QString& path)
     logStep("movieSet");
 }
 
+void Scene::preload(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const QFileInfo fi(movieFile(path));
+        if (fi.isFile())
+            preloadFile(fi.absoluteFilePath());
+    }
+}
+
 QString Scene::movie() const { return d->movie; }
 quint64 Scene::movieSerial() const { return d->movieSerial; }
 
 void Scene::logDrawn()
 {
-    appendToLogFile(QStringLiteral("Drawn\t%1\t%2").arg(d->movie).arg(QDateTime::currentMSecsSinceEpoch()));
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    appendToLogFile(QStringLiteral("Drawn\t%1\t%2\t%3")
+                        .arg(d->movie)
+                        .arg(QDateTime::currentMSecsSinceEpoch())
+                        .arg(use.ru_minflt));
 }
 
 void Scene::logStep(const char* name)
 {
     static const bool on = !qEnvironmentVariableIsEmpty("LURENA_SCENE_LOG");
-    if (on)
-        appendToLogFile(QStringLiteral("Step\t%1\t%2").arg(QLatin1String(name)).arg(QDateTime::currentMSecsSinceEpoch()));
+    if (!on)
+        return;
+    // The page faults so far go with it: new memory is slow to touch.
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    appendToLogFile(QStringLiteral("Step\t%1\t%2\t%3")
+                        .arg(QLatin1String(name))
+                        .arg(QDateTime::currentMSecsSinceEpoch())
+                        .arg(use.ru_minflt));
 }
 
 void Scene::SetVariable(const QString& name, const QString& value)

@@ -149,6 +149,11 @@ public:
     // unreadable file leaves the scene empty; nothing fails.
     void setMovie(const QString& path);
     QString movie() const;
+    // Reads the movies at once, on a thread of their own, and keeps them
+    // read for as long as the program runs: setting one of them later copies
+    // what was read (or waits for the reading under way) instead of reading
+    // the file.  A file changed since is read again.
+    static void preload(const QStringList& paths);
     // Moves on at every setMovie() and closeMovie().
     quint64 movieSerial() const;
     // Writes the Drawn line of the movie to the LURENA_SCENE_LOG file.

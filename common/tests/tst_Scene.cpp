@@ -810,6 +810,55 @@ private slots:
         QVERIFY(s.isEmpty());
     }
 
+    void moviesReadAhead()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("film.svg"));
+        auto write = [&](const QByteArray& clip, const QDateTime& when) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><g data-clip=\"" + clip +
+                    "\"><rect width=\"10\" height=\"10\"/></g></svg>");
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+        };
+        // Named as the windows name them: ".swf", another case, not there yet.
+        const QString asNamed = dir.filePath(QStringLiteral("FILM.SWF"));
+        Scene::preload({asNamed, dir.filePath(QStringLiteral("manca.swf"))});
+        const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
+        write("primo", t0);
+        Scene::preload({asNamed});
+        Scene s;
+        s.setMovie(asNamed);
+        QCOMPARE(s.clipPaths(), QStringList{QStringLiteral("_root.primo")});
+        // Changed after it was read ahead: read again.
+        write("secondo", t0.addSecs(10));
+        s.setMovie(file);
+        QCOMPARE(s.clipPaths(), QStringList{QStringLiteral("_root.secondo")});
+        QVERIFY(QFile::remove(file));
+        s.setMovie(file);
+        QVERIFY(s.isEmpty());
+    }
+
+    void closingACopyLeavesTheMovieRead()
+    {
+        Scene::preload({fixture("scene.svg")});
+        Scene a;
+        a.setMovie(fixture("scene.svg"));
+        const QImage first = render(a, QSize(800, 600));
+        Scene b;
+        b.setMovie(fixture("scene.svg"));
+        a.closeMovie();
+        QCOMPARE(render(b, QSize(800, 600)), first);
+        b.closeMovie();
+        Scene c;
+        c.setMovie(fixture("scene.svg"));
+        QCOMPARE(render(c, QSize(800, 600)), first);
+        colour(c, QStringLiteral("f1.tondo"), QStringLiteral("FF0000"));
+        QCOMPARE(pixel(render(c, QSize(800, 600)), 200, 60), QColor(0xFF, 0, 0));
+    }
+
     void frameChangeMarksWhatAppearsOrDisappears_data()
     {
         QTest::addColumn<QString>("clip");

@@ -115,13 +115,9 @@ void ExerciseWindow::Form_Activate()
 void ExerciseWindow::Form_Unload()
 {
     m_logic->Chiudi();
-    // An unloaded window gives its movie and its screen buffer back (a whole
-    // screen of pixels); loading it again opens the movie afresh.
+    // An unloaded window gives its movie back; loading it again opens the
+    // movie afresh.
     ShockwaveFlash1->scene()->closeMovie();
-    QTimer::singleShot(0, this, [this] {
-        if (!isLoaded() && !isVisible() && testAttribute(Qt::WA_WState_Created))
-            destroy();
-    });
 }
 
 void ExerciseWindow::mnuAzzera_Click()

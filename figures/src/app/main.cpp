@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSetup.h"
+#include "ExerciseLogic.h"
 #include "FormAvvio.h"
 #include "Modulo1.h"
 #include "ProgramFolder.h"
@@ -21,6 +22,7 @@ bool AvviaProgramma(const SingleInstance& single)
         return false;
     Modulo1::AvviaStato();
     FormAvvio::instance().mostra();
+    ExerciseLogic::LeggiFilmatiInAnticipo();
     return true;
 }
 

@@ -42,7 +42,20 @@ void ExerciseLogic::Attiva()
 void ExerciseLogic::ApriFileSwf()
 {
     if (m_scene)
-        m_scene->setMovie(ProgramFolder::file(QStringLiteral("swf/f%1.swf").arg(m_numero)));
+        m_scene->setMovie(FileSwf(m_numero));
+}
+
+QString ExerciseLogic::FileSwf(int numero)
+{
+    return ProgramFolder::file(QStringLiteral("swf/f%1.swf").arg(numero));
+}
+
+void ExerciseLogic::LeggiFilmatiInAnticipo()
+{
+    QStringList files;
+    for (int numero = 1; numero <= 9; ++numero)
+        files << FileSwf(numero);
+    Scene::preload(files);
 }
 
 void ExerciseLogic::AzzeraContatori()

@@ -59,6 +59,11 @@ public:
     void Attiva();
     // Loads swf/fN.svg from the program folder.
     void ApriFileSwf();
+    // The movie of exercise numero (swf/fN.swf in the program folder).
+    static QString FileSwf(int numero);
+    // Has the movies of the nine exercises read ahead, so that a window
+    // opens without reading its movie.
+    static void LeggiFilmatiInAnticipo();
     // "&Azzera esercizi": both counters 0, both panels rewritten.
     void AzzeraContatori();
 
