@@ -100,9 +100,10 @@ void ProgramWindow::unloadBookkeeping()
         Ridimensionatore.reset();
     Form_Unload();
     // An unloaded window gives its screen buffer back (up to a whole screen
-    // of pixels); showing it again makes a new one.
+    // of pixels); showing it again makes a new one.  (A moment later: the
+    // window that follows opens first.)
     QPointer<ProgramWindow> self(this);
-    QTimer::singleShot(0, this, [self] {
+    QTimer::singleShot(500, this, [self] {
         if (self && !self->m_loaded && !self->isVisible() && self->testAttribute(Qt::WA_WState_Created))
             self->destroy();
     });

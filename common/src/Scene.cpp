@@ -18,6 +18,7 @@
 #include <QPainterPathStroker>
 #include <QRegion>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
@@ -482,6 +483,7 @@ struct ClipImage
     int framed = -1;            // a run shows frames of its clip (-1: not known)
     QColor solid;               // valid: the run is this colour over all of rect (no image)
     QRect core;                 // an opaque part, from rect's corner (empty: none known)
+    bool cleared = true;        // false: the image is still to be made transparent
 };
 
 struct GroupImages
@@ -552,24 +554,41 @@ void parkImages(const std::shared_ptr<ReadMovie>& movie, std::vector<GroupImages
         const auto m = p.movie.lock();
         return !m || m == movie;
     });
-    const qint64 bytes = bytesOf(images);
-    if (movie && bytes > 0 && bytes <= kParkedBytes) {
-        // Only the groups with images: a movie has thousands of nodes.
-        std::vector<std::pair<int, GroupImages>> kept;
-        for (size_t id = 0; id < images.size(); ++id) {
-            GroupImages& g = images[id];
-            if (std::any_of(g.runs.begin(), g.runs.end(), [](const ClipImage& r) { return r.valid; }))
-                kept.emplace_back(int(id), std::move(g));
-        }
-        parked.push_back({movie, std::move(kept), bytes});
-    }
+    if (!movie)
+        return;
+    // Room for this movie: the older ones go first.
+    const qint64 bytes = std::min(bytesOf(images), kParkedBytes);
     qint64 total = 0;
     for (const ParkedImages& p : parked)
         total += p.bytes;
-    while (total > kParkedBytes) {
+    while (!parked.empty() && total + bytes > kParkedBytes) {
         total -= parked.front().bytes;
         parked.erase(parked.begin());
     }
+    // Only the groups with images (a movie has thousands of nodes), and
+    // only as many images as there is room for: the runs left out are
+    // rasterised again.
+    std::vector<std::pair<int, GroupImages>> kept;
+    qint64 keptBytes = 0;
+    for (size_t id = 0; id < images.size(); ++id) {
+        GroupImages& g = images[id];
+        bool any = false;
+        for (ClipImage& r : g.runs) {
+            if (!r.valid)
+                continue;
+            const qint64 b = r.image.sizeInBytes();
+            if (total + keptBytes + b > kParkedBytes) {
+                r = ClipImage();
+                continue;
+            }
+            keptBytes += b;
+            any = true;
+        }
+        if (any)
+            kept.emplace_back(int(id), std::move(g));
+    }
+    if (!kept.empty())
+        parked.push_back({movie, std::move(kept), keptBytes});
 }
 
 std::vector<GroupImages> takeImages(const std::shared_ptr<ReadMovie>& movie)
@@ -584,6 +603,9 @@ std::vector<GroupImages> takeImages(const std::shared_ptr<ReadMovie>& movie)
             return images;
         }
     }
+    // Another movie: the pictures kept are of no more use.  Their memory,
+    // already in use by the program, makes the pictures of this one.
+    parked.clear();
     std::vector<GroupImages> images(size_t(movie->nodes));
     return images;
 }
@@ -1456,7 +1478,18 @@ void startImage(ClipImage& img, const QRect& area)
 {
     img.rect = area;
     img.top = area.y() - (area.y() >> 6 << 6);
-    img.image = scenePicture(QSize(area.width(), area.height() + img.top), QImage::Format_ARGB32_Premultiplied);
+    img.image = scenePicture(QSize(area.width(), area.height() + img.top), QImage::Format_ARGB32_Premultiplied,
+                             &img.cleared);
+}
+
+// Makes a picture started transparent (on the thread that draws it: the
+// first touch of new memory is slow).
+void clearImage(ClipImage& img)
+{
+    if (!img.cleared) {
+        img.image.fill(Qt::transparent);
+        img.cleared = true;
+    }
 }
 
 // (The image was started by the planning thread: pictures are allocated
@@ -1464,6 +1497,7 @@ void startImage(ClipImage& img, const QRect& area)
 void rasterise(const RasterJob& job)
 {
     ClipImage& img = *job.image;
+    clearImage(img);
     QPainter p(&img.image);
     p.setRenderHint(QPainter::Antialiasing, true);
     const PaintContext pc{&p, QRectF(0, img.top, img.rect.width(), img.rect.height()), nullptr};
@@ -1652,6 +1686,7 @@ std::vector<ComposeStep> buildSubtrees(const std::vector<ComposeStep>& steps)
         switch (st.kind) {
         case ComposeStep::Begin:
             startImage(img, img.rect);
+            clearImage(img);
             painters.push_back(std::make_unique<QPainter>(&img.image));
             painters.back()->translate(-img.rect.x(), -(img.rect.y() - img.top));
             break;
@@ -1700,11 +1735,12 @@ QImage* directTarget(QPainter* painter)
 // pixels) in horizontal bands on several threads, straight into the
 // painter's image.  False (nothing drawn) when the painter does not allow it
 // or the area is too small to gain from it.
+// (Waking more than four threads costs more than it gains, but for memory
+// touched for the first time: each thread takes its own page faults.)
 bool drawInBands(QPainter* painter, const QRect& area, const QRegion& fill, const QColor& background,
-                 const std::vector<ComposeStep>& steps)
+                 const std::vector<ComposeStep>& steps, int mostBands = 4)
 {
     constexpr int kBandRows = 64;
-    constexpr int kMostBands = 4;  // waking more threads costs more than it gains
     constexpr qint64 kLeastPixels = 200000;
     const int threads = QThreadPool::globalInstance()->maxThreadCount();
     if (threads < 2 || qint64(area.width()) * area.height() < kLeastPixels || area.height() < 2 * kBandRows)
@@ -1722,7 +1758,7 @@ bool drawInBands(QPainter* painter, const QRect& area, const QRegion& fill, cons
     if (clip.isEmpty())
         return true;
     const QRect bounds = clip.boundingRect();
-    const int bands = std::min({threads, kMostBands, bounds.height() / kBandRows});
+    const int bands = std::min({threads, mostBands, bounds.height() / kBandRows});
     if (bands < 2)
         return false;
     // Rows of the image, written around the painter: its engine keeps no
@@ -1758,7 +1794,19 @@ const SceneNode* enclosingClipOrSelf(const SceneNode* n)
 
 } // namespace
 
-void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const
+void fillInBands(QPainter* painter, const QRegion& region, const QColor& colour)
+{
+    const QTransform toDevice = painter->deviceTransform();
+    const QRegion device = toDevice.type() <= QTransform::TxTranslate ? toDevice.map(region) : QRegion();
+    if (device.isEmpty() ||
+        !drawInBands(painter, device.boundingRect(), device, colour, {}, QThread::idealThreadCount())) {
+        for (const QRect& r : region)
+            painter->fillRect(r, colour);
+    }
+}
+
+void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer,
+                    bool freshTarget) const
 {
     const QRectF area = exposed.intersected(target);
     if (area.isEmpty())
@@ -1807,7 +1855,10 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
             if (!st.image->core.isEmpty())
                 fill -= st.image->core.translated(st.at);
     }
-    if (!drawInBands(painter, exposedDevice, fill, background, draws)) {
+    // New pixels are slow to touch for the first time: as many threads as
+    // there are, each taking its own page faults.
+    const int bands = freshTarget ? QThread::idealThreadCount() : 4;
+    if (!drawInBands(painter, exposedDevice, fill, background, draws, bands)) {
         painter->setTransform(base.inverted() * original);
         for (const QRect& r : fill)
             painter->fillRect(r, background);

@@ -217,7 +217,10 @@ public:
     // threads too, each on rows of its own.  A plain rectangle whose edges
     // fall on whole pixels is filled, not rasterised, and the background is
     // not filled under the opaque middle of a clip image.
-    void compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer) const;
+    // freshTarget: the painter's pixels were never written (a new window's
+    // backing store): they are composed by as many threads as there are.
+    void compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer,
+                 bool freshTarget = false) const;
     // Moves on every time the drawing changes, the background apart: a picture
     // of the shapes made at the same number is still good.
     quint64 drawingSerial() const;

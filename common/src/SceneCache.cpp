@@ -68,21 +68,26 @@ void unmapPicture(void* info)
     delete m;
 }
 
-// A spare mapping of at least length bytes and not much more, taken from the spares.
+// A spare mapping of length bytes (a multiple of the page size), taken from
+// the smallest spare that holds it: the rest of a larger one stays spare.
 bool takeSpare(size_t length, Mapping& out)
 {
     Spares& s = spares();
     const std::lock_guard<std::mutex> hold(s.lock);
     auto best = s.mappings.end();
     for (auto it = s.mappings.begin(); it != s.mappings.end(); ++it)
-        if (it->length >= length && it->length <= length + length / 4 &&
-            (best == s.mappings.end() || it->length < best->length))
+        if (it->length >= length && (best == s.mappings.end() || it->length < best->length))
             best = it;
     if (best == s.mappings.end())
         return false;
-    out = *best;
-    s.bytes -= best->length;
-    s.mappings.erase(best);
+    out = Mapping{best->start, length};
+    if (best->length > length) {
+        best->start = static_cast<char*>(best->start) + length;
+        best->length -= length;
+    } else {
+        s.mappings.erase(best);
+    }
+    s.bytes -= length;
     return true;
 }
 
@@ -96,7 +101,7 @@ void releaseSpares()
     s.bytes = 0;
 }
 
-QImage mappedPicture(const QSize& size, QImage::Format format)
+QImage mappedPicture(const QSize& size, QImage::Format format, bool* cleared)
 {
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) >> 5) << 2;
@@ -109,7 +114,10 @@ QImage mappedPicture(const QSize& size, QImage::Format format)
     const size_t length = (size_t(bytes) + page - 1) / page * page;
     Mapping spare;
     if (takeSpare(length, spare)) {
-        std::memset(spare.start, 0, size_t(bytes));
+        if (cleared)
+            *cleared = false;
+        else
+            std::memset(spare.start, 0, size_t(bytes));
         auto* m = new Mapping(spare);
         QImage image(static_cast<uchar*>(m->start), size.width(), size.height(), bytesPerLine, format,
                      unmapPicture, m);
@@ -143,19 +151,24 @@ QImage mappedPicture(const QSize& size, QImage::Format format)
     return image;
 }
 #else
-QImage mappedPicture(const QSize&, QImage::Format) { return {}; }
+QImage mappedPicture(const QSize&, QImage::Format, bool*) { return {}; }
 void releaseSpares() {}
 #endif
 
 } // namespace
 
-QImage scenePicture(const QSize& size, QImage::Format format)
+QImage scenePicture(const QSize& size, QImage::Format format, bool* cleared)
 {
-    QImage image = mappedPicture(size, format);
+    if (cleared)
+        *cleared = true;
+    QImage image = mappedPicture(size, format, cleared);
     if (!image.isNull())
-        return image;  // cleared by the system
+        return image;  // cleared by the system, or told
     image = QImage(size, format);
-    image.fill(Qt::transparent);
+    if (cleared)
+        *cleared = false;
+    else
+        image.fill(Qt::transparent);
     return image;
 }
 
@@ -267,6 +280,7 @@ void SceneCache::renderSprite()
 void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& exposed, qreal dpr)
 {
     if (target != m_target || dpr != m_dpr) {
+        m_fresh = true;
         m_target = target;
         m_dpr = dpr;
         m_spriteValid = false;
@@ -294,7 +308,8 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
     };
     painter->save();
     painter->setClipRect(toPainter(area), Qt::IntersectClip);
-    m_scene->compose(painter, QRectF(target), toPainter(area), Scene::Layer::WithoutDragged);
+    m_scene->compose(painter, QRectF(target), toPainter(area), Scene::Layer::WithoutDragged, m_fresh);
+    m_fresh = false;
     if (m_spriteValid && !m_sprite.isNull()) {
         const QRect at = spriteArea();
         const QRect part = at & area;
@@ -311,5 +326,6 @@ void SceneCache::release()
     m_dragPath.clear();
     m_all = true;
     m_scene->releaseImages();
+    m_fresh = true;  // (the window's pixels too, as a rule)
     giveBackFreedMemory();
 }

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QRect>
 #include <QString>
 #include <QTransform>
@@ -10,10 +11,17 @@
 class QPainter;
 class Scene;
 
-// A transparent image for a scene's pictures.
-QImage scenePicture(const QSize& size, QImage::Format format);
+// A transparent image for a scene's pictures.  With cleared, the image may
+// come with any pixels: *cleared tells whether it is transparent already
+// (else the caller clears it, on a thread of its own if it likes).
+QImage scenePicture(const QSize& size, QImage::Format format, bool* cleared = nullptr);
 // Hands the memory of freed pictures back to the system.
 void giveBackFreedMemory();
+// Fills region (painter coordinates) with colour.  A large area painted
+// straight into an image (a window's backing store) is filled by several
+// threads, each on rows of its own: a new window's pixels are slow to touch
+// for the first time.
+void fillInBands(QPainter* painter, const QRegion& region, const QColor& colour);
 
 // Paints a scene into a target that keeps its pixels between paints (a
 // widget's backing store): a change repaints only its own area, composed
@@ -55,6 +63,7 @@ private:
     QRect m_target;
     qreal m_dpr = 1;
     bool m_all = true;
+    bool m_fresh = true;         // the target's pixels may be new (first touched)
 
     // The dragged clip
     QString m_dragPath;

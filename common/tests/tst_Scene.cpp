@@ -993,6 +993,35 @@ private slots:
         }
     }
 
+    // A picture may come uncleared, to be cleared by the thread that draws
+    // it; memory of freed pictures is used again, a larger one in parts.
+    void picturesMayComeUncleared()
+    {
+        giveBackFreedMemory();
+        auto check = [](const QSize& size) {
+            bool cleared = false;
+            QImage image = scenePicture(size, QImage::Format_ARGB32_Premultiplied, &cleared);
+            if (!cleared)
+                image.fill(Qt::transparent);
+            for (int y = 0; y < size.height(); ++y) {
+                const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+                if (!std::all_of(row, row + size.width(), [](quint32 p) { return p == 0; }))
+                    return false;
+            }
+            image.fill(Qt::red);
+            return true;
+        };
+        QVERIFY(check(QSize(1920, 1080)));  // fresh from the system, then freed red
+        QVERIFY(check(QSize(1001, 700)));   // a part of it
+        QVERIFY(check(QSize(600, 400)));    // another part, next to the first
+        QImage a = scenePicture(QSize(700, 500), QImage::Format_ARGB32_Premultiplied);
+        QImage b = scenePicture(QSize(700, 500), QImage::Format_ARGB32_Premultiplied);
+        a.fill(Qt::red);
+        QCOMPARE(b.pixel(699, 499), 0u);  // parts of one spare do not overlap
+        QVERIFY(check(QSize(7, 3)));
+        giveBackFreedMemory();
+    }
+
     void cursor()
     {
         Scene s;

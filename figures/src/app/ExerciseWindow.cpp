@@ -5,12 +5,15 @@
 #include "FormMenu.h"
 #include "Modulo1.h"
 #include "Scene.h"
+#include "SceneCache.h"
 #include "ScenePlayer.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -23,7 +26,8 @@ ExerciseWindow::ExerciseWindow(const QString& name, ExerciseLogic* logic, bool m
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(255, 255, 255));
     setPalette(pal);
-    setAutoFillBackground(true);
+    // The window fills its own background (paintEvent()).
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     mnuAzzera = new QAction(QStringLiteral("&Azzera esercizi"), this);
     mnuAzzera->setObjectName(QStringLiteral("mnuAzzera"));
@@ -90,6 +94,14 @@ void ExerciseWindow::layoutFrame()
 {
     if (m_movieFills && ShockwaveFlash1)
         ShockwaveFlash1->setGeometry(client()->rect());
+}
+
+void ExerciseWindow::paintEvent(QPaintEvent* event)
+{
+    // A whole screen of new pixels when the window opens: filled by
+    // several threads.
+    QPainter p(this);
+    fillInBands(&p, event->region(), palette().color(QPalette::Window));
 }
 
 void ExerciseWindow::Form_Load()

@@ -57,6 +57,7 @@ protected:
     void Form_Activate() override;
     void Form_Unload() override;
     void layoutFrame() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void aggiornaPannelli();
