@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SvgSceneReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -1321,6 +1323,55 @@ QPainterPath pathFrom(QStringView text)
     return p;
 }
 
+// Whether data is UTF-8 text (declared so or by default) without a fault:
+// the stream reader reads such text the same in pieces as all at once.
+bool decodesInPieces(const QByteArray& data)
+{
+    if (data.contains('\0'))  // UTF-16 or UTF-32
+        return false;
+    QByteArrayView v(data);
+    if (v.startsWith("\xEF\xBB\xBF"))
+        v = v.sliced(3);
+    if (v.startsWith("<?xml")) {
+        const QByteArrayView head = v.first(std::min<qsizetype>(v.size(), 256));
+        const qsizetype end = head.indexOf("?>");
+        if (end < 0)
+            return false;
+        QByteArrayView decl = head.first(end);
+        const qsizetype at = decl.indexOf("encoding");
+        if (at >= 0) {
+            decl = decl.sliced(at + 8).trimmed();
+            if (!decl.startsWith('='))
+                return false;
+            decl = decl.sliced(1).trimmed();
+            if (decl.isEmpty() || (decl.front() != '"' && decl.front() != '\''))
+                return false;
+            const qsizetype close = decl.indexOf(decl.front(), 1);
+            if (close < 0 || decl.sliced(1, close - 1).compare("utf-8", Qt::CaseInsensitive) != 0)
+                return false;
+        }
+    }
+    // The text does not end inside a character.
+    qsizetype last = data.size() - 1;
+    while (last >= 0 && (uchar(data[last]) & 0xC0) == 0x80)
+        --last;
+    if (last >= 0) {
+        const uchar lead = uchar(data[last]);
+        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (data.size() - last != length)
+            return false;
+    }
+    constexpr qsizetype kPiece = 8192;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    std::vector<QChar> text(size_t(decoder.requiredSpace(kPiece)));
+    for (qsizetype at = 0; at < data.size(); at += kPiece) {
+        decoder.appendToBuffer(text.data(), QByteArrayView(data).sliced(at, std::min(kPiece, data.size() - at)));
+        if (decoder.hasError())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QColor SvgSceneReader::parseColour(const QString& text, bool* isNone)
@@ -1398,7 +1449,21 @@ void SvgSceneReader::layoutText(SceneNode* block)
 bool SvgSceneReader::readData(const QByteArray& data, Document& doc)
 {
     doc = Document();
-    QXmlStreamReader xml(data);
+    // Through a device the stream reader decodes the text a piece at a time
+    // into buffers it reuses; from a byte array it decodes all of it at once
+    // into new memory (for a movie, twice the file's size) and that costs
+    // more than the parsing.  Pieces give the same elements as long as the
+    // text has no encoding faults: one of those stops the whole file at once,
+    // and in pieces only where it lies.
+    QBuffer buffer;
+    QXmlStreamReader xml;
+    if (decodesInPieces(data)) {
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        xml.setDevice(&buffer);
+    } else {
+        xml.addData(data);
+    }
     Reader reader(xml);
     if (!reader.run(doc) || !doc.root) {
         doc = Document();
