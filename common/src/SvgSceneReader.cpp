@@ -412,7 +412,9 @@ public:
     QStringView prop(Name name) const
     {
         const int i = int(name);
-        return m_inStyle[i] ? m_style[i] : m_values[i].trimmed();
+        if (m_inStyle[i])
+            return m_style[i];
+        return m_values[i].isEmpty() ? QStringView() : m_values[i].trimmed();
     }
     QStringView attr(Name name) const { return m_values[int(name)]; }
     bool has(Name name) const { return m_has[int(name)]; }
@@ -466,34 +468,42 @@ void applyStyle(const Attributes& a, Inherited& st)
     if (!v.isEmpty())
         st.strokeWidth = std::max(0.0, length(v, st.strokeWidth));
     v = a.prop(Name::StrokeLinecap);
-    if (v == u"round")
-        st.cap = Qt::RoundCap;
-    else if (v == u"square")
-        st.cap = Qt::SquareCap;
-    else if (v == u"butt")
-        st.cap = Qt::FlatCap;
+    if (!v.isEmpty()) {
+        if (v == u"round")
+            st.cap = Qt::RoundCap;
+        else if (v == u"square")
+            st.cap = Qt::SquareCap;
+        else if (v == u"butt")
+            st.cap = Qt::FlatCap;
+    }
     v = a.prop(Name::StrokeLinejoin);
-    if (v == u"round")
-        st.join = Qt::RoundJoin;
-    else if (v == u"bevel")
-        st.join = Qt::BevelJoin;
-    else if (v == u"miter")
-        st.join = Qt::SvgMiterJoin;
+    if (!v.isEmpty()) {
+        if (v == u"round")
+            st.join = Qt::RoundJoin;
+        else if (v == u"bevel")
+            st.join = Qt::BevelJoin;
+        else if (v == u"miter")
+            st.join = Qt::SvgMiterJoin;
+    }
     v = a.prop(Name::StrokeMiterlimit);
     if (!v.isEmpty())
         st.miterLimit = std::max(1.0, length(v, st.miterLimit));
     st.fillOpacity = opacityValue(a.prop(Name::FillOpacity), st.fillOpacity);
     st.strokeOpacity = opacityValue(a.prop(Name::StrokeOpacity), st.strokeOpacity);
     v = a.prop(Name::FillRule);
-    if (v == u"evenodd")
-        st.fillRule = Qt::OddEvenFill;
-    else if (v == u"nonzero")
-        st.fillRule = Qt::WindingFill;
+    if (!v.isEmpty()) {
+        if (v == u"evenodd")
+            st.fillRule = Qt::OddEvenFill;
+        else if (v == u"nonzero")
+            st.fillRule = Qt::WindingFill;
+    }
     v = a.prop(Name::Visibility);
-    if (v == u"hidden" || v == u"collapse")
-        st.hidden = true;
-    else if (v == u"visible")
-        st.hidden = false;
+    if (!v.isEmpty()) {
+        if (v == u"hidden" || v == u"collapse")
+            st.hidden = true;
+        else if (v == u"visible")
+            st.hidden = false;
+    }
     v = a.prop(Name::FontFamily);
     if (!v.isEmpty()) {
         QStringList fams;
@@ -524,17 +534,21 @@ void applyStyle(const Attributes& a, Inherited& st)
     else if (!v.isEmpty())
         st.fontWeight = boundedInt(length(v, st.fontWeight), 1, 1000);
     v = a.prop(Name::FontStyle);
-    if (v == u"italic" || v == u"oblique")
-        st.italic = true;
-    else if (v == u"normal")
-        st.italic = false;
+    if (!v.isEmpty()) {
+        if (v == u"italic" || v == u"oblique")
+            st.italic = true;
+        else if (v == u"normal")
+            st.italic = false;
+    }
     v = a.prop(Name::TextAnchor);
-    if (v == u"middle")
-        st.anchor = 1;
-    else if (v == u"end")
-        st.anchor = 2;
-    else if (v == u"start")
-        st.anchor = 0;
+    if (!v.isEmpty()) {
+        if (v == u"middle")
+            st.anchor = 1;
+        else if (v == u"end")
+            st.anchor = 2;
+        else if (v == u"start")
+            st.anchor = 0;
+    }
 }
 
 
@@ -609,6 +623,18 @@ QString collapseBlanks(const QString& s)
     return out;
 }
 
+// The position attributes of a <text> or <tspan>.
+struct TextPosition
+{
+    TextPosition() = default;
+    explicit TextPosition(const Attributes& a)
+        : xs(numberList(a.attr(Name::X))), ys(numberList(a.attr(Name::Y))),
+          dxs(numberList(a.attr(Name::Dx))), dys(numberList(a.attr(Name::Dy)))
+    {
+    }
+    Numbers xs, ys, dxs, dys;
+};
+
 // --- The reader ---------------------------------------------------------
 
 class Reader
@@ -656,21 +682,23 @@ private:
 
     void readRoot(SvgSceneReader::Document& doc)
     {
-        const QXmlStreamAttributes xa = m_xml.attributes();
-        Attributes a(xa);
         auto root = std::make_unique<SceneNode>();
         root->clipName = QStringLiteral("_root");
-        const Numbers vb = numberList(a.attr(Name::ViewBox));
-        if (vb.size() == 4 && vb[2] > 0 && vb[3] > 0)
-            doc.viewBox = QRectF(vb[0], vb[1], vb[2], vb[3]);
-        else
-            doc.viewBox = QRectF(0, 0, length(a.attr(Name::Width), 550), length(a.attr(Name::Height), 400));
-        if (a.has(Name::DataBgcolor))
-            doc.background = colourFrom(a.attr(Name::DataBgcolor));
         Inherited st;
-        applyStyle(a, st);
-        readClipRoles(a, root.get());
-        root->opacity = opacityValue(a.prop(Name::Opacity), 1);
+        {
+            const QXmlStreamAttributes xa = m_xml.attributes();
+            Attributes a(xa);
+            const Numbers vb = numberList(a.attr(Name::ViewBox));
+            if (vb.size() == 4 && vb[2] > 0 && vb[3] > 0)
+                doc.viewBox = QRectF(vb[0], vb[1], vb[2], vb[3]);
+            else
+                doc.viewBox = QRectF(0, 0, length(a.attr(Name::Width), 550), length(a.attr(Name::Height), 400));
+            if (a.has(Name::DataBgcolor))
+                doc.background = colourFrom(a.attr(Name::DataBgcolor));
+            applyStyle(a, st);
+            readClipRoles(a, root.get());
+            root->opacity = opacityValue(a.prop(Name::Opacity), 1);
+        }
         readChildren(root.get(), st);
         doc.root = std::move(root);
     }
@@ -757,66 +785,73 @@ private:
         if (!isGroup && !isShape && !isText)
             return false;
 
-        const QXmlStreamAttributes xa = m_xml.attributes();
-        Attributes a(xa);
-        // A clip drawn hidden in the file starts hidden: the movie shows it.
-        const bool clipElement = name == u"g" && !a.attr(Name::DataClip).trimmed().isEmpty();
-        bool startsHidden = false;
-        if (a.prop(Name::Display) == u"none") {
-            if (!clipElement)
-                return false;
-            startsHidden = true;
-        }
         Inherited st = inherited;
-        applyStyle(a, st);
-        if (clipElement && st.hidden && !inherited.hidden) {
-            startsHidden = true;
-            st.hidden = false;
-        }
-
-        auto node = std::make_unique<SceneNode>();
-        SceneNode* n = node.get();
-        n->parent = parent;
-        copyStyle(st, n);
-        n->displayed = !st.hidden;
-        n->opacity = opacityValue(a.prop(Name::Opacity), 1);
-        n->transform = transformFrom(a.attr(Name::Transform));
-        n->colourMark = colourMark(a);
-        if (a.has(Name::DataFrame))
-            n->frame = boundedInt(length(a.attr(Name::DataFrame)), 0, kMaxFrame);
-        const QStringView id = a.attr(Name::Id).trimmed();
-        if (!id.isEmpty()) {
-            const QString key = id.toString();
-            if (!m_ids.contains(key))
-                m_ids.insert(key, n);
-        }
-
-        if (isGroup) {
-            const QStringView clip = a.attr(Name::DataClip).trimmed();
-            if (name == u"g" && !clip.isEmpty()) {
-                n->clipName = clip.toString();
-                n->displayed = true;
-                n->state.visible = !startsHidden;
-                readClipRoles(a, n);
-                setClipStateFromTransform(n);
+        std::unique_ptr<SceneNode> node;
+        TextPosition textAt;
+        {
+            // The attributes are let go before the reader moves on, so that
+            // it keeps their memory for the next element.
+            const QXmlStreamAttributes xa = m_xml.attributes();
+            Attributes a(xa);
+            // A clip drawn hidden in the file starts hidden: the movie shows it.
+            const bool clipElement = name == u"g" && !a.attr(Name::DataClip).trimmed().isEmpty();
+            bool startsHidden = false;
+            if (a.prop(Name::Display) == u"none") {
+                if (!clipElement)
+                    return false;
+                startsHidden = true;
             }
-            parent->children.push_back(std::move(node));
-            readChildren(n, st);
-            return true;
+            applyStyle(a, st);
+            if (clipElement && st.hidden && !inherited.hidden) {
+                startsHidden = true;
+                st.hidden = false;
+            }
+
+            node = std::make_unique<SceneNode>();
+            SceneNode* n = node.get();
+            n->parent = parent;
+            copyStyle(st, n);
+            n->displayed = !st.hidden;
+            n->opacity = opacityValue(a.prop(Name::Opacity), 1);
+            n->transform = transformFrom(a.attr(Name::Transform));
+            n->colourMark = colourMark(a);
+            if (a.has(Name::DataFrame))
+                n->frame = boundedInt(length(a.attr(Name::DataFrame)), 0, kMaxFrame);
+            const QStringView id = a.attr(Name::Id).trimmed();
+            if (!id.isEmpty()) {
+                const QString key = id.toString();
+                if (!m_ids.contains(key))
+                    m_ids.insert(key, n);
+            }
+
+            if (isGroup) {
+                const QStringView clip = a.attr(Name::DataClip).trimmed();
+                if (name == u"g" && !clip.isEmpty()) {
+                    n->clipName = clip.toString();
+                    n->displayed = true;
+                    n->state.visible = !startsHidden;
+                    readClipRoles(a, n);
+                    setClipStateFromTransform(n);
+                }
+            } else if (isText) {
+                n->textBlock = true;
+                n->kind = SceneNode::Kind::Group;
+                textAt = TextPosition(a);
+            } else {
+                n->kind = SceneNode::Kind::Shape;
+                n->path = shapePath(name, a);
+                n->path.setFillRule(st.fillRule);
+                finishShape(n);
+            }
         }
-        if (isText) {
-            n->textBlock = true;
-            n->kind = SceneNode::Kind::Group;
-            readTextBlock(n, a, st);
-            parent->children.push_back(std::move(node));
-            return true;
-        }
-        n->kind = SceneNode::Kind::Shape;
-        n->path = shapePath(name, a);
-        n->path.setFillRule(st.fillRule);
-        finishShape(n);
+        SceneNode* n = node.get();
         parent->children.push_back(std::move(node));
-        m_xml.skipCurrentElement();
+        if (isGroup)
+            readChildren(n, st);
+        else if (isText)
+            readTextBlock(n, textAt, st);
+        else
+            m_xml.skipCurrentElement();
         return true;
     }
 
@@ -824,45 +859,51 @@ private:
     // (defined earlier), as a group; with data-clip the group is a clip.
     bool readUse(SceneNode* parent, const Inherited& inherited)
     {
-        const QXmlStreamAttributes xa = m_xml.attributes();
-        Attributes a(xa);
-        QStringView ref = a.attr(Name::Href);
-        if (ref.isEmpty())
-            ref = xa.value(QLatin1String("http://www.w3.org/1999/xlink"), QLatin1String("href"));
-        if (ref.isEmpty())
-            ref = a.attr(Name::XlinkHref);
-        ref = ref.trimmed();
-        SceneNode* source = ref.startsWith(u'#') ? m_ids.value(ref.mid(1).toString(), nullptr) : nullptr;
-        const QStringView clip = a.attr(Name::DataClip).trimmed();
-        bool startsHidden = false;
-        if (!source || a.prop(Name::Display) == u"none") {
-            if (!source || clip.isEmpty())
-                return false;
-            startsHidden = true;
-        }
-        Inherited st = inherited;
-        applyStyle(a, st);
-        auto node = std::make_unique<SceneNode>();
-        SceneNode* n = node.get();
-        n->parent = parent;
-        copyStyle(st, n);
-        n->displayed = !st.hidden;
-        n->opacity = opacityValue(a.prop(Name::Opacity), 1);
-        QTransform t = transformFrom(a.attr(Name::Transform));
-        t.translate(length(a.attr(Name::X)), length(a.attr(Name::Y)));
-        n->transform = t;
-        n->colourMark = colourMark(a);
-        if (a.has(Name::DataFrame))
-            n->frame = boundedInt(length(a.attr(Name::DataFrame)), 0, kMaxFrame);
-        if (!clip.isEmpty()) {
-            if (st.hidden && !inherited.hidden)
+        std::unique_ptr<SceneNode> node;
+        SceneNode* source = nullptr;
+        {
+            // The attributes are let go before the reader moves on.
+            const QXmlStreamAttributes xa = m_xml.attributes();
+            Attributes a(xa);
+            QStringView ref = a.attr(Name::Href);
+            if (ref.isEmpty())
+                ref = xa.value(QLatin1String("http://www.w3.org/1999/xlink"), QLatin1String("href"));
+            if (ref.isEmpty())
+                ref = a.attr(Name::XlinkHref);
+            ref = ref.trimmed();
+            source = ref.startsWith(u'#') ? m_ids.value(ref.mid(1).toString(), nullptr) : nullptr;
+            const QStringView clip = a.attr(Name::DataClip).trimmed();
+            bool startsHidden = false;
+            if (!source || a.prop(Name::Display) == u"none") {
+                if (!source || clip.isEmpty())
+                    return false;
                 startsHidden = true;
-            n->displayed = true;
-            n->clipName = clip.toString();
-            n->state.visible = !startsHidden;
-            readClipRoles(a, n);
-            setClipStateFromTransform(n);
+            }
+            Inherited st = inherited;
+            applyStyle(a, st);
+            node = std::make_unique<SceneNode>();
+            SceneNode* n = node.get();
+            n->parent = parent;
+            copyStyle(st, n);
+            n->displayed = !st.hidden;
+            n->opacity = opacityValue(a.prop(Name::Opacity), 1);
+            QTransform t = transformFrom(a.attr(Name::Transform));
+            t.translate(length(a.attr(Name::X)), length(a.attr(Name::Y)));
+            n->transform = t;
+            n->colourMark = colourMark(a);
+            if (a.has(Name::DataFrame))
+                n->frame = boundedInt(length(a.attr(Name::DataFrame)), 0, kMaxFrame);
+            if (!clip.isEmpty()) {
+                if (st.hidden && !inherited.hidden)
+                    startsHidden = true;
+                n->displayed = true;
+                n->clipName = clip.toString();
+                n->state.visible = !startsHidden;
+                readClipRoles(a, n);
+                setClipStateFromTransform(n);
+            }
         }
+        SceneNode* n = node.get();
         // The copy starts one level below the <use>.
         const int levels = kMaxDepth - m_depth;
         bool cut = false;
@@ -967,10 +1008,9 @@ private:
         return p;
     }
 
-    void readTextBlock(SceneNode* block, const Attributes& a, const Inherited& st)
+    void readTextBlock(SceneNode* block, const TextPosition& at, const Inherited& st)
     {
-        const Numbers xs = numberList(a.attr(Name::X)), ys = numberList(a.attr(Name::Y));
-        const Numbers dxs = numberList(a.attr(Name::Dx)), dys = numberList(a.attr(Name::Dy));
+        const Numbers &xs = at.xs, &ys = at.ys, &dxs = at.dxs, &dys = at.dys;
         bool first = true;
         readTextContent(block, st, !xs.isEmpty(), xs.value(0), !ys.isEmpty(), ys.value(0),
                         dxs.value(0), dys.value(0), first);
@@ -1032,13 +1072,18 @@ private:
                     m_xml.skipCurrentElement();
                     continue;
                 }
-                const QXmlStreamAttributes xa = m_xml.attributes();
-                Attributes ta(xa);
                 Inherited ts = st;
-                applyStyle(ta, ts);
-                const Numbers xs = numberList(ta.attr(Name::X)), ys = numberList(ta.attr(Name::Y));
-                const Numbers dxs = numberList(ta.attr(Name::Dx)), dys = numberList(ta.attr(Name::Dy));
-                if (ta.prop(Name::Display) == u"none" || !roomBelow()) {
+                TextPosition at;
+                bool shown = true;
+                {
+                    const QXmlStreamAttributes xa = m_xml.attributes();
+                    Attributes ta(xa);
+                    applyStyle(ta, ts);
+                    at = TextPosition(ta);
+                    shown = ta.prop(Name::Display) != u"none";
+                }
+                const Numbers &xs = at.xs, &ys = at.ys, &dxs = at.dxs, &dys = at.dys;
+                if (!shown || !roomBelow()) {
                     m_xml.skipCurrentElement();
                     continue;
                 }
