@@ -377,7 +377,7 @@ class Attributes
 public:
     // The values are views into a (the first attribute of a name counts);
     // use them before the reader moves on.
-    explicit Attributes(const QXmlStreamAttributes& a) : m_attrs(a)
+    explicit Attributes(const QXmlStreamAttributes& a)
     {
         for (const QXmlStreamAttribute& at : a) {
             const int i = nameIndex(at.qualifiedName());
@@ -418,10 +418,8 @@ public:
     }
     QStringView attr(Name name) const { return m_values[int(name)]; }
     bool has(Name name) const { return m_has[int(name)]; }
-    const QXmlStreamAttributes& all() const { return m_attrs; }
 
 private:
-    const QXmlStreamAttributes& m_attrs;
     bool m_has[kNameCount] = {};
     QStringView m_values[kNameCount];
     bool m_inStyle[kPropertyCount] = {};
