@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Painting a movie of 60 figures at 1920 x 1080, and one drag step; the
-// exercise movies opened and drawn.  Each benchmark also gives its time as a
+// exercise movies read, opened and drawn.  Each benchmark also gives its time as a
 // multiple of filling the same 1920 x 1080 frame in the same run (x_fill).
 #include "Scene.h"
 #include "SceneCache.h"
+#include "SvgSceneReader.h"
 #include "Yardstick.h"
 
 #include <QDir>
@@ -243,6 +244,31 @@ void BM_OpenExercise(benchmark::State& state) { openExercise(state, true); }
 void BM_OpenExerciseCold(benchmark::State& state) { openExercise(state, false); }
 BENCHMARK(BM_OpenExercise)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenExerciseCold)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
+
+// An exercise's movie read from its file into a tree, as when a child opens
+// the exercise before it was read ahead (freeing the tree is not counted).
+void BM_ReadMovie(benchmark::State& state)
+{
+    const QString file = QStringLiteral(LURENA_MOVIE_FOLDER "/f%1.svg").arg(state.range(0));
+    if (!QFileInfo::exists(file)) {
+        state.SkipWithError("no movie");
+        return;
+    }
+    Yardstick y(state);
+    for (auto _ : state) {
+        SvgSceneReader::Document doc;
+        bool read = false;
+        y.time([&] { read = SvgSceneReader::readFile(file, doc); });
+        if (!read) {
+            state.SkipWithError("movie not read");
+            return;
+        }
+        state.PauseTiming();
+        doc = SvgSceneReader::Document();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadMovie)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
 
 // Drawing the whole stage from nothing (a new movie, a new window size).
 void BM_FullRender(benchmark::State& state)

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SvgSceneReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -30,6 +34,62 @@ int boundedInt(double v, int lo, int hi)
     return int(v);
 }
 
+// --- Characters -----------------------------------------------------------
+
+// QChar::isSpace() and isDigit(), answered without a call for ASCII.
+inline bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= 9 && u <= 13);
+    return c.isSpace();
+}
+inline bool isDigitChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'0' && u <= u'9';
+    return c.isDigit();
+}
+
+bool isAscii(QStringView s)
+{
+    for (QChar c : s) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Text as QString::toLower() gives it; ASCII text is lowered in place of
+// a new string.
+class Lowered
+{
+public:
+    explicit Lowered(QStringView s)
+    {
+        if (isAscii(s)) {
+            m_buffer.resize(s.size());
+            for (qsizetype i = 0; i < s.size(); ++i) {
+                const char16_t u = s[i].unicode();
+                m_buffer[i] = (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+            }
+            m_view = QStringView(m_buffer.constData(), m_buffer.size());
+        } else {
+            m_string = s.toString().toLower();
+            m_view = m_string;
+        }
+    }
+    Lowered(const Lowered&) = delete;
+    Lowered& operator=(const Lowered&) = delete;
+    QStringView view() const { return m_view; }
+
+private:
+    QVarLengthArray<char16_t, 64> m_buffer;
+    QString m_string;
+    QStringView m_view;
+};
+
 // --- Numbers ------------------------------------------------------------
 
 class NumberScanner
@@ -39,7 +99,7 @@ public:
 
     void skipSeparators()
     {
-        while (m_pos < m_s.size() && (m_s[m_pos].isSpace() || m_s[m_pos] == u','))
+        while (m_pos < m_s.size() && (isBlank(m_s[m_pos]) || m_s[m_pos] == u','))
             ++m_pos;
     }
     bool atEnd()
@@ -57,16 +117,29 @@ public:
         const qsizetype start = m_pos;
         qsizetype p = m_pos;
         const qsizetype n = m_s.size();
+        bool ascii = true;      // all digits ASCII ones
+        bool nonZero = false;   // a digit 1-9 before the exponent
+        auto digit = [&](qsizetype i) {
+            const char16_t u = m_s[i].unicode();
+            if (u >= u'0' && u <= u'9') {
+                nonZero = nonZero || u != u'0';
+                return true;
+            }
+            if (u < 0x80 || !m_s[i].isDigit())
+                return false;
+            ascii = false;
+            return true;
+        };
         if (p < n && (m_s[p] == u'+' || m_s[p] == u'-'))
             ++p;
         bool digits = false;
-        while (p < n && m_s[p].isDigit()) {
+        while (p < n && digit(p)) {
             ++p;
             digits = true;
         }
         if (p < n && m_s[p] == u'.') {
             ++p;
-            while (p < n && m_s[p].isDigit()) {
+            while (p < n && digit(p)) {
                 ++p;
                 digits = true;
             }
@@ -77,15 +150,20 @@ public:
             qsizetype q = p + 1;
             if (q < n && (m_s[q] == u'+' || m_s[q] == u'-'))
                 ++q;
-            if (q < n && m_s[q].isDigit()) {
-                while (q < n && m_s[q].isDigit())
+            if (q < n && isDigitChar(m_s[q])) {
+                while (q < n && isDigitChar(m_s[q])) {
+                    if (m_s[q].unicode() >= 0x80)
+                        ascii = false;
                     ++q;
+                }
                 p = q;
             }
         }
+        m_pos = p;
+        if (ascii && fastNumber(m_s.mid(start, p - start), nonZero, out))
+            return true;
         bool ok = false;
         out = m_s.mid(start, p - start).toDouble(&ok);
-        m_pos = p;
         return ok;
     }
 
@@ -103,22 +181,44 @@ public:
 private:
     QStringView m_s;
     qsizetype m_pos = 0;
+
+    // An ASCII number (as scanned above) converted as toDouble() converts
+    // it: both round correctly.  False for what toDouble() may answer
+    // otherwise: overflow, underflow to zero, very long numbers.
+    static bool fastNumber(QStringView token, bool nonZero, double& out)
+    {
+        char buffer[64];
+        qsizetype i = token.startsWith(u'+') ? 1 : 0;
+        const qsizetype size = token.size() - i;
+        if (size > qsizetype(sizeof buffer))
+            return false;
+        for (qsizetype k = 0; k < size; ++k)
+            buffer[k] = char(token[i + k].unicode());
+        double v = 0;
+        const auto [end, ec] = std::from_chars(buffer, buffer + size, v);
+        if (ec != std::errc() || end != buffer + size || !std::isfinite(v) || (v == 0 && nonZero))
+            return false;
+        out = v;
+        return true;
+    }
 };
 
-double length(const QString& text, double fallback = 0)
+double length(QStringView text, double fallback = 0)
 {
     double v = 0;
     NumberScanner sc(text);
     return sc.number(v) ? v : fallback;
 }
 
-QList<double> numberList(const QString& text)
+using Numbers = QVarLengthArray<double, 8>;
+
+Numbers numberList(QStringView text)
 {
-    QList<double> out;
+    Numbers out;
     NumberScanner sc(text);
     double v = 0;
     while (sc.number(v))
-        out << v;
+        out.append(v);
     return out;
 }
 
@@ -210,39 +310,123 @@ struct Inherited
     int anchor = 0;
 };
 
+// The attributes the reader looks at.  The presentation properties come
+// first: a style="" declaration may give them too.
+enum class Name : int {
+    Fill, Stroke, StrokeWidth, StrokeLinecap, StrokeLinejoin, StrokeMiterlimit, FillOpacity,
+    StrokeOpacity, FillRule, Visibility, FontFamily, FontSize, FontWeight, FontStyle, TextAnchor,
+    Display, Opacity,
+    Style, Transform, Id, Href, XlinkHref, X, Y, Dx, Dy, Width, Height, Rx, Ry, R, Cx, Cy, X1, Y1,
+    X2, Y2, Points, D, ViewBox, DataClip, DataFrame, DataColour, DataDrag, DataTarget, DataArgs,
+    DataClick, DataFps, DataLoop, DataCursor, DataBgcolor,
+    Count
+};
+constexpr int kPropertyCount = int(Name::Opacity) + 1;
+constexpr int kNameCount = int(Name::Count);
+
+constexpr const char16_t* kNames[kNameCount] = {
+    u"fill", u"stroke", u"stroke-width", u"stroke-linecap", u"stroke-linejoin",
+    u"stroke-miterlimit", u"fill-opacity", u"stroke-opacity", u"fill-rule", u"visibility",
+    u"font-family", u"font-size", u"font-weight", u"font-style", u"text-anchor", u"display",
+    u"opacity",
+    u"style", u"transform", u"id", u"href", u"xlink:href", u"x", u"y", u"dx", u"dy", u"width",
+    u"height", u"rx", u"ry", u"r", u"cx", u"cy", u"x1", u"y1", u"x2", u"y2", u"points", u"d",
+    u"viewBox", u"data-clip", u"data-frame", u"data-colour", u"data-drag", u"data-target",
+    u"data-args", u"data-click", u"data-fps", u"data-loop", u"data-cursor", u"data-bgcolor"};
+
+// The attribute a name stands for, -1 for none we read.
+int nameIndex(QStringView name)
+{
+    constexpr int kLongest = 20;
+    struct Table
+    {
+        // The names by length: entries [start[n], start[n + 1]) of order.
+        int start[kLongest + 2] = {};
+        int order[kNameCount] = {};
+        int lengths[kNameCount] = {};
+        Table()
+        {
+            for (int i = 0; i < kNameCount; ++i)
+                lengths[i] = int(std::char_traits<char16_t>::length(kNames[i]));
+            int k = 0;
+            for (int n = 0; n <= kLongest; ++n) {
+                start[n] = k;
+                for (int i = 0; i < kNameCount; ++i) {
+                    if (lengths[i] == n)
+                        order[k++] = i;
+                }
+            }
+            start[kLongest + 1] = k;
+        }
+    };
+    static const Table table;
+    const qsizetype n = name.size();
+    if (n > kLongest)
+        return -1;
+    const char16_t* s = name.utf16();
+    for (int k = table.start[n]; k < table.start[n + 1]; ++k) {
+        const int i = table.order[k];
+        if (std::char_traits<char16_t>::compare(s, kNames[i], size_t(n)) == 0)
+            return i;
+    }
+    return -1;
+}
+
 class Attributes
 {
 public:
-    explicit Attributes(const QXmlStreamAttributes& a) : m_attrs(a)
+    // The values are views into a (the first attribute of a name counts);
+    // use them before the reader moves on.
+    explicit Attributes(const QXmlStreamAttributes& a)
     {
-        const QString style = a.value(QLatin1String("style")).toString();
+        for (const QXmlStreamAttribute& at : a) {
+            const int i = nameIndex(at.qualifiedName());
+            if (i >= 0 && !m_has[i]) {
+                m_has[i] = true;
+                m_values[i] = at.value();
+            }
+        }
+        const QStringView style = m_values[int(Name::Style)];
         if (style.isEmpty())
             return;
-        for (const QString& decl : style.split(u';', Qt::SkipEmptyParts)) {
+        // Declarations "name: value" apart by ';'; the last one of a name counts.
+        qsizetype from = 0;
+        while (from <= style.size()) {
+            qsizetype to = style.indexOf(u';', from);
+            if (to < 0)
+                to = style.size();
+            const QStringView decl = style.mid(from, to - from);
+            from = to + 1;
             const qsizetype colon = decl.indexOf(u':');
             if (colon < 0)
                 continue;
-            m_style.insert(decl.left(colon).trimmed().toLower(), decl.mid(colon + 1).trimmed());
+            const Lowered key(decl.left(colon).trimmed());
+            const int i = nameIndex(key.view());
+            if (i >= 0 && i < kPropertyCount) {
+                m_inStyle[i] = true;
+                m_style[i] = decl.mid(colon + 1).trimmed();
+            }
         }
     }
     // A presentation property: the style="" declaration wins over the attribute.
-    QString prop(const char* name) const
+    QStringView prop(Name name) const
     {
-        const QString key = QString::fromLatin1(name);
-        auto it = m_style.constFind(key);
-        if (it != m_style.constEnd())
-            return *it;
-        return m_attrs.value(key).toString().trimmed();
+        const int i = int(name);
+        if (m_inStyle[i])
+            return m_style[i];
+        return m_values[i].isEmpty() ? QStringView() : m_values[i].trimmed();
     }
-    QString attr(const char* name) const { return m_attrs.value(QLatin1String(name)).toString(); }
-    bool has(const char* name) const { return m_attrs.hasAttribute(QLatin1String(name)); }
+    QStringView attr(Name name) const { return m_values[int(name)]; }
+    bool has(Name name) const { return m_has[int(name)]; }
 
 private:
-    const QXmlStreamAttributes& m_attrs;
-    QHash<QString, QString> m_style;
+    bool m_has[kNameCount] = {};
+    QStringView m_values[kNameCount];
+    bool m_inStyle[kPropertyCount] = {};
+    QStringView m_style[kPropertyCount];
 };
 
-double opacityValue(const QString& v, double fallback)
+double opacityValue(QStringView v, double fallback)
 {
     if (v.isEmpty())
         return fallback;
@@ -252,12 +436,16 @@ double opacityValue(const QString& v, double fallback)
     return std::clamp(d, 0.0, 1.0);
 }
 
+QColor colourFrom(QStringView text, bool* isNone = nullptr);
+QTransform transformFrom(QStringView text);
+QPainterPath pathFrom(QStringView text);
+
 void applyStyle(const Attributes& a, Inherited& st)
 {
-    QString v = a.prop("fill");
+    QStringView v = a.prop(Name::Fill);
     if (!v.isEmpty()) {
         bool none = false;
-        const QColor c = SvgSceneReader::parseColour(v, &none);
+        const QColor c = colourFrom(v, &none);
         if (none)
             st.hasFill = false;
         else if (c.isValid()) {
@@ -265,89 +453,102 @@ void applyStyle(const Attributes& a, Inherited& st)
             st.fill = c;
         }
     }
-    v = a.prop("stroke");
+    v = a.prop(Name::Stroke);
     if (!v.isEmpty()) {
         bool none = false;
-        const QColor c = SvgSceneReader::parseColour(v, &none);
+        const QColor c = colourFrom(v, &none);
         if (none)
             st.stroke = QColor();
         else if (c.isValid())
             st.stroke = c;
     }
-    v = a.prop("stroke-width");
+    v = a.prop(Name::StrokeWidth);
     if (!v.isEmpty())
         st.strokeWidth = std::max(0.0, length(v, st.strokeWidth));
-    v = a.prop("stroke-linecap");
-    if (v == u"round")
-        st.cap = Qt::RoundCap;
-    else if (v == u"square")
-        st.cap = Qt::SquareCap;
-    else if (v == u"butt")
-        st.cap = Qt::FlatCap;
-    v = a.prop("stroke-linejoin");
-    if (v == u"round")
-        st.join = Qt::RoundJoin;
-    else if (v == u"bevel")
-        st.join = Qt::BevelJoin;
-    else if (v == u"miter")
-        st.join = Qt::SvgMiterJoin;
-    v = a.prop("stroke-miterlimit");
+    v = a.prop(Name::StrokeLinecap);
+    if (!v.isEmpty()) {
+        if (v == u"round")
+            st.cap = Qt::RoundCap;
+        else if (v == u"square")
+            st.cap = Qt::SquareCap;
+        else if (v == u"butt")
+            st.cap = Qt::FlatCap;
+    }
+    v = a.prop(Name::StrokeLinejoin);
+    if (!v.isEmpty()) {
+        if (v == u"round")
+            st.join = Qt::RoundJoin;
+        else if (v == u"bevel")
+            st.join = Qt::BevelJoin;
+        else if (v == u"miter")
+            st.join = Qt::SvgMiterJoin;
+    }
+    v = a.prop(Name::StrokeMiterlimit);
     if (!v.isEmpty())
         st.miterLimit = std::max(1.0, length(v, st.miterLimit));
-    st.fillOpacity = opacityValue(a.prop("fill-opacity"), st.fillOpacity);
-    st.strokeOpacity = opacityValue(a.prop("stroke-opacity"), st.strokeOpacity);
-    v = a.prop("fill-rule");
-    if (v == u"evenodd")
-        st.fillRule = Qt::OddEvenFill;
-    else if (v == u"nonzero")
-        st.fillRule = Qt::WindingFill;
-    v = a.prop("visibility");
-    if (v == u"hidden" || v == u"collapse")
-        st.hidden = true;
-    else if (v == u"visible")
-        st.hidden = false;
-    v = a.prop("font-family");
+    st.fillOpacity = opacityValue(a.prop(Name::FillOpacity), st.fillOpacity);
+    st.strokeOpacity = opacityValue(a.prop(Name::StrokeOpacity), st.strokeOpacity);
+    v = a.prop(Name::FillRule);
+    if (!v.isEmpty()) {
+        if (v == u"evenodd")
+            st.fillRule = Qt::OddEvenFill;
+        else if (v == u"nonzero")
+            st.fillRule = Qt::WindingFill;
+    }
+    v = a.prop(Name::Visibility);
+    if (!v.isEmpty()) {
+        if (v == u"hidden" || v == u"collapse")
+            st.hidden = true;
+        else if (v == u"visible")
+            st.hidden = false;
+    }
+    v = a.prop(Name::FontFamily);
     if (!v.isEmpty()) {
         QStringList fams;
-        for (QString f : v.split(u',', Qt::SkipEmptyParts)) {
+        for (QStringView f : v.split(u',', Qt::SkipEmptyParts)) {
             f = f.trimmed();
             if (f.size() >= 2 && (f.front() == u'\'' || f.front() == u'"'))
                 f = f.mid(1, f.size() - 2);
             if (f == u"sans-serif")
-                f = QStringLiteral("DejaVu Sans");
+                fams << QStringLiteral("DejaVu Sans");
             else if (f == u"serif")
-                f = QStringLiteral("DejaVu Serif");
+                fams << QStringLiteral("DejaVu Serif");
             else if (f == u"monospace")
-                f = QStringLiteral("DejaVu Sans Mono");
-            if (!f.isEmpty())
-                fams << f;
+                fams << QStringLiteral("DejaVu Sans Mono");
+            else if (!f.isEmpty())
+                fams << f.toString();
         }
         if (!fams.isEmpty())
             st.fontFamilies = fams;
     }
-    v = a.prop("font-size");
+    v = a.prop(Name::FontSize);
     if (!v.isEmpty())
         st.fontSize = std::max(0.1, length(v, st.fontSize));
-    v = a.prop("font-weight");
+    v = a.prop(Name::FontWeight);
     if (v == u"bold" || v == u"bolder")
         st.fontWeight = 700;
     else if (v == u"normal" || v == u"lighter")
         st.fontWeight = 400;
     else if (!v.isEmpty())
         st.fontWeight = boundedInt(length(v, st.fontWeight), 1, 1000);
-    v = a.prop("font-style");
-    if (v == u"italic" || v == u"oblique")
-        st.italic = true;
-    else if (v == u"normal")
-        st.italic = false;
-    v = a.prop("text-anchor");
-    if (v == u"middle")
-        st.anchor = 1;
-    else if (v == u"end")
-        st.anchor = 2;
-    else if (v == u"start")
-        st.anchor = 0;
+    v = a.prop(Name::FontStyle);
+    if (!v.isEmpty()) {
+        if (v == u"italic" || v == u"oblique")
+            st.italic = true;
+        else if (v == u"normal")
+            st.italic = false;
+    }
+    v = a.prop(Name::TextAnchor);
+    if (!v.isEmpty()) {
+        if (v == u"middle")
+            st.anchor = 1;
+        else if (v == u"end")
+            st.anchor = 2;
+        else if (v == u"start")
+            st.anchor = 0;
+    }
 }
+
 
 void copyStyle(const Inherited& st, SceneNode* n)
 {
@@ -385,7 +586,7 @@ void finishShape(SceneNode* n)
     n->localBounds = b;
 }
 
-Qt::CursorShape cursorFrom(const QString& v, bool& ok)
+Qt::CursorShape cursorFrom(QStringView v, bool& ok)
 {
     ok = true;
     if (v == u"hand" || v == u"pointer")
@@ -419,6 +620,18 @@ QString collapseBlanks(const QString& s)
     }
     return out;
 }
+
+// The position attributes of a <text> or <tspan>.
+struct TextPosition
+{
+    TextPosition() = default;
+    explicit TextPosition(const Attributes& a)
+        : xs(numberList(a.attr(Name::X))), ys(numberList(a.attr(Name::Y))),
+          dxs(numberList(a.attr(Name::Dx))), dys(numberList(a.attr(Name::Dy)))
+    {
+    }
+    Numbers xs, ys, dxs, dys;
+};
 
 // --- The reader ---------------------------------------------------------
 
@@ -467,48 +680,51 @@ private:
 
     void readRoot(SvgSceneReader::Document& doc)
     {
-        const QXmlStreamAttributes xa = m_xml.attributes();
-        Attributes a(xa);
         auto root = std::make_unique<SceneNode>();
         root->clipName = QStringLiteral("_root");
-        const QList<double> vb = numberList(a.attr("viewBox"));
-        if (vb.size() == 4 && vb[2] > 0 && vb[3] > 0)
-            doc.viewBox = QRectF(vb[0], vb[1], vb[2], vb[3]);
-        else
-            doc.viewBox = QRectF(0, 0, length(a.attr("width"), 550), length(a.attr("height"), 400));
-        if (a.has("data-bgcolor"))
-            doc.background = SvgSceneReader::parseColour(a.attr("data-bgcolor"));
         Inherited st;
-        applyStyle(a, st);
-        readClipRoles(a, root.get());
-        root->opacity = opacityValue(a.prop("opacity"), 1);
+        {
+            const QXmlStreamAttributes xa = m_xml.attributes();
+            Attributes a(xa);
+            const Numbers vb = numberList(a.attr(Name::ViewBox));
+            if (vb.size() == 4 && vb[2] > 0 && vb[3] > 0)
+                doc.viewBox = QRectF(vb[0], vb[1], vb[2], vb[3]);
+            else
+                doc.viewBox = QRectF(0, 0, length(a.attr(Name::Width), 550), length(a.attr(Name::Height), 400));
+            if (a.has(Name::DataBgcolor))
+                doc.background = colourFrom(a.attr(Name::DataBgcolor));
+            applyStyle(a, st);
+            readClipRoles(a, root.get());
+            root->opacity = opacityValue(a.prop(Name::Opacity), 1);
+        }
         readChildren(root.get(), st);
         doc.root = std::move(root);
     }
 
     void readClipRoles(const Attributes& a, SceneNode* n)
     {
-        if (a.has("data-drag"))
-            n->draggable = a.attr("data-drag").trimmed() != u"0";
-        if (a.has("data-target")) {
+        if (a.has(Name::DataDrag))
+            n->draggable = a.attr(Name::DataDrag).trimmed() != u"0";
+        if (a.has(Name::DataTarget)) {
             n->isTarget = true;
-            n->targetCommand = a.attr("data-target");
-            n->targetArgs = a.attr("data-args");
+            n->targetCommand = a.attr(Name::DataTarget).toString();
+            n->targetArgs = a.attr(Name::DataArgs).toString();
         }
-        if (a.has("data-click")) {
+        if (a.has(Name::DataClick)) {
             n->isClickable = true;
-            n->clickCommand = a.attr("data-click");
-            n->clickArgs = a.attr("data-args");
+            n->clickCommand = a.attr(Name::DataClick).toString();
+            n->clickArgs = a.attr(Name::DataArgs).toString();
         }
-        if (a.has("data-fps")) {
-            const double fps = length(a.attr("data-fps"));
+        if (a.has(Name::DataFps)) {
+            const double fps = length(a.attr(Name::DataFps));
             n->fps = fps > 0 ? std::max(kMinFps, fps) : 0.0;
         }
-        if (a.has("data-loop"))
-            n->loop = a.attr("data-loop").trimmed() != u"0";
-        if (a.has("data-cursor")) {
+        if (a.has(Name::DataLoop))
+            n->loop = a.attr(Name::DataLoop).trimmed() != u"0";
+        if (a.has(Name::DataCursor)) {
             bool ok = false;
-            const Qt::CursorShape c = cursorFrom(a.attr("data-cursor").trimmed().toLower(), ok);
+            const Lowered v(a.attr(Name::DataCursor).trimmed());
+            const Qt::CursorShape c = cursorFrom(v.view(), ok);
             if (ok)
                 n->cursor = c;
         }
@@ -516,9 +732,10 @@ private:
 
     static int colourMark(const Attributes& a)
     {
-        if (!a.has("data-colour"))
+        if (!a.has(Name::DataColour))
             return -1;
-        const QString v = a.attr("data-colour").trimmed().toLower();
+        const Lowered lowered(a.attr(Name::DataColour).trimmed());
+        const QStringView v = lowered.view();
         if (v == u"stroke")
             return SceneNode::ColourStroke;
         if (v == u"both")
@@ -558,73 +775,81 @@ private:
         }
         if (name == u"use")
             return readUse(parent, inherited);
-        static const QStringList shapes{QStringLiteral("rect"), QStringLiteral("circle"),
-                                        QStringLiteral("ellipse"), QStringLiteral("line"),
-                                        QStringLiteral("polyline"), QStringLiteral("polygon"),
-                                        QStringLiteral("path")};
         const bool isGroup = name == u"g" || name == u"svg" || name == u"a" || name == u"symbol";
-        const bool isShape = shapes.contains(name);
+        const bool isShape = name == u"path" || name == u"circle" || name == u"ellipse" ||
+                             name == u"rect" || name == u"line" || name == u"polyline" ||
+                             name == u"polygon";
         const bool isText = name == u"text";
         if (!isGroup && !isShape && !isText)
             return false;
 
-        const QXmlStreamAttributes xa = m_xml.attributes();
-        Attributes a(xa);
-        // A clip drawn hidden in the file starts hidden: the movie shows it.
-        const bool clipElement = name == u"g" && !a.attr("data-clip").trimmed().isEmpty();
-        bool startsHidden = false;
-        if (a.prop("display") == u"none") {
-            if (!clipElement)
-                return false;
-            startsHidden = true;
-        }
         Inherited st = inherited;
-        applyStyle(a, st);
-        if (clipElement && st.hidden && !inherited.hidden) {
-            startsHidden = true;
-            st.hidden = false;
-        }
-
-        auto node = std::make_unique<SceneNode>();
-        SceneNode* n = node.get();
-        n->parent = parent;
-        copyStyle(st, n);
-        n->displayed = !st.hidden;
-        n->opacity = opacityValue(a.prop("opacity"), 1);
-        n->transform = SvgSceneReader::parseTransform(a.attr("transform"));
-        n->colourMark = colourMark(a);
-        if (a.has("data-frame"))
-            n->frame = boundedInt(length(a.attr("data-frame")), 0, kMaxFrame);
-        const QString id = a.attr("id").trimmed();
-        if (!id.isEmpty() && !m_ids.contains(id))
-            m_ids.insert(id, n);
-
-        if (isGroup) {
-            const QString clip = a.attr("data-clip").trimmed();
-            if (name == u"g" && !clip.isEmpty()) {
-                n->clipName = clip;
-                n->displayed = true;
-                n->state.visible = !startsHidden;
-                readClipRoles(a, n);
-                setClipStateFromTransform(n);
+        std::unique_ptr<SceneNode> node;
+        TextPosition textAt;
+        {
+            // The attributes are let go before the reader moves on, so that
+            // it keeps their memory for the next element.
+            const QXmlStreamAttributes xa = m_xml.attributes();
+            Attributes a(xa);
+            // A clip drawn hidden in the file starts hidden: the movie shows it.
+            const bool clipElement = name == u"g" && !a.attr(Name::DataClip).trimmed().isEmpty();
+            bool startsHidden = false;
+            if (a.prop(Name::Display) == u"none") {
+                if (!clipElement)
+                    return false;
+                startsHidden = true;
             }
-            parent->children.push_back(std::move(node));
-            readChildren(n, st);
-            return true;
+            applyStyle(a, st);
+            if (clipElement && st.hidden && !inherited.hidden) {
+                startsHidden = true;
+                st.hidden = false;
+            }
+
+            node = std::make_unique<SceneNode>();
+            SceneNode* n = node.get();
+            n->parent = parent;
+            copyStyle(st, n);
+            n->displayed = !st.hidden;
+            n->opacity = opacityValue(a.prop(Name::Opacity), 1);
+            n->transform = transformFrom(a.attr(Name::Transform));
+            n->colourMark = colourMark(a);
+            if (a.has(Name::DataFrame))
+                n->frame = boundedInt(length(a.attr(Name::DataFrame)), 0, kMaxFrame);
+            const QStringView id = a.attr(Name::Id).trimmed();
+            if (!id.isEmpty()) {
+                const QString key = id.toString();
+                if (!m_ids.contains(key))
+                    m_ids.insert(key, n);
+            }
+
+            if (isGroup) {
+                const QStringView clip = a.attr(Name::DataClip).trimmed();
+                if (name == u"g" && !clip.isEmpty()) {
+                    n->clipName = clip.toString();
+                    n->displayed = true;
+                    n->state.visible = !startsHidden;
+                    readClipRoles(a, n);
+                    setClipStateFromTransform(n);
+                }
+            } else if (isText) {
+                n->textBlock = true;
+                n->kind = SceneNode::Kind::Group;
+                textAt = TextPosition(a);
+            } else {
+                n->kind = SceneNode::Kind::Shape;
+                n->path = shapePath(name, a);
+                n->path.setFillRule(st.fillRule);
+                finishShape(n);
+            }
         }
-        if (isText) {
-            n->textBlock = true;
-            n->kind = SceneNode::Kind::Group;
-            readTextBlock(n, a, st);
-            parent->children.push_back(std::move(node));
-            return true;
-        }
-        n->kind = SceneNode::Kind::Shape;
-        n->path = shapePath(name, a);
-        n->path.setFillRule(st.fillRule);
-        finishShape(n);
+        SceneNode* n = node.get();
         parent->children.push_back(std::move(node));
-        m_xml.skipCurrentElement();
+        if (isGroup)
+            readChildren(n, st);
+        else if (isText)
+            readTextBlock(n, textAt, st);
+        else
+            m_xml.skipCurrentElement();
         return true;
     }
 
@@ -632,45 +857,51 @@ private:
     // (defined earlier), as a group; with data-clip the group is a clip.
     bool readUse(SceneNode* parent, const Inherited& inherited)
     {
-        const QXmlStreamAttributes xa = m_xml.attributes();
-        Attributes a(xa);
-        QString ref = a.attr("href");
-        if (ref.isEmpty())
-            ref = xa.value(QLatin1String("http://www.w3.org/1999/xlink"), QLatin1String("href")).toString();
-        if (ref.isEmpty())
-            ref = a.attr("xlink:href");
-        ref = ref.trimmed();
-        SceneNode* source = ref.startsWith(u'#') ? m_ids.value(ref.mid(1), nullptr) : nullptr;
-        const QString clip = a.attr("data-clip").trimmed();
-        bool startsHidden = false;
-        if (!source || a.prop("display") == u"none") {
-            if (!source || clip.isEmpty())
-                return false;
-            startsHidden = true;
-        }
-        Inherited st = inherited;
-        applyStyle(a, st);
-        auto node = std::make_unique<SceneNode>();
-        SceneNode* n = node.get();
-        n->parent = parent;
-        copyStyle(st, n);
-        n->displayed = !st.hidden;
-        n->opacity = opacityValue(a.prop("opacity"), 1);
-        QTransform t = SvgSceneReader::parseTransform(a.attr("transform"));
-        t.translate(length(a.attr("x")), length(a.attr("y")));
-        n->transform = t;
-        n->colourMark = colourMark(a);
-        if (a.has("data-frame"))
-            n->frame = boundedInt(length(a.attr("data-frame")), 0, kMaxFrame);
-        if (!clip.isEmpty()) {
-            if (st.hidden && !inherited.hidden)
+        std::unique_ptr<SceneNode> node;
+        SceneNode* source = nullptr;
+        {
+            // The attributes are let go before the reader moves on.
+            const QXmlStreamAttributes xa = m_xml.attributes();
+            Attributes a(xa);
+            QStringView ref = a.attr(Name::Href);
+            if (ref.isEmpty())
+                ref = xa.value(QLatin1String("http://www.w3.org/1999/xlink"), QLatin1String("href"));
+            if (ref.isEmpty())
+                ref = a.attr(Name::XlinkHref);
+            ref = ref.trimmed();
+            source = ref.startsWith(u'#') ? m_ids.value(ref.mid(1).toString(), nullptr) : nullptr;
+            const QStringView clip = a.attr(Name::DataClip).trimmed();
+            bool startsHidden = false;
+            if (!source || a.prop(Name::Display) == u"none") {
+                if (!source || clip.isEmpty())
+                    return false;
                 startsHidden = true;
-            n->displayed = true;
-            n->clipName = clip;
-            n->state.visible = !startsHidden;
-            readClipRoles(a, n);
-            setClipStateFromTransform(n);
+            }
+            Inherited st = inherited;
+            applyStyle(a, st);
+            node = std::make_unique<SceneNode>();
+            SceneNode* n = node.get();
+            n->parent = parent;
+            copyStyle(st, n);
+            n->displayed = !st.hidden;
+            n->opacity = opacityValue(a.prop(Name::Opacity), 1);
+            QTransform t = transformFrom(a.attr(Name::Transform));
+            t.translate(length(a.attr(Name::X)), length(a.attr(Name::Y)));
+            n->transform = t;
+            n->colourMark = colourMark(a);
+            if (a.has(Name::DataFrame))
+                n->frame = boundedInt(length(a.attr(Name::DataFrame)), 0, kMaxFrame);
+            if (!clip.isEmpty()) {
+                if (st.hidden && !inherited.hidden)
+                    startsHidden = true;
+                n->displayed = true;
+                n->clipName = clip.toString();
+                n->state.visible = !startsHidden;
+                readClipRoles(a, n);
+                setClipStateFromTransform(n);
+            }
         }
+        SceneNode* n = node.get();
         // The copy starts one level below the <use>.
         const int levels = kMaxDepth - m_depth;
         bool cut = false;
@@ -733,11 +964,11 @@ private:
     {
         QPainterPath p;
         if (name == u"rect") {
-            const double x = length(a.attr("x")), y = length(a.attr("y"));
-            const double w = length(a.attr("width")), h = length(a.attr("height"));
+            const double x = length(a.attr(Name::X)), y = length(a.attr(Name::Y));
+            const double w = length(a.attr(Name::Width)), h = length(a.attr(Name::Height));
             if (w <= 0 || h <= 0)
                 return p;
-            double rx = length(a.attr("rx"), -1), ry = length(a.attr("ry"), -1);
+            double rx = length(a.attr(Name::Rx), -1), ry = length(a.attr(Name::Ry), -1);
             if (rx < 0)
                 rx = ry;
             if (ry < 0)
@@ -749,18 +980,18 @@ private:
             else
                 p.addRect(QRectF(x, y, w, h));
         } else if (name == u"circle") {
-            const double r = length(a.attr("r"));
+            const double r = length(a.attr(Name::R));
             if (r > 0)
-                p.addEllipse(QPointF(length(a.attr("cx")), length(a.attr("cy"))), r, r);
+                p.addEllipse(QPointF(length(a.attr(Name::Cx)), length(a.attr(Name::Cy))), r, r);
         } else if (name == u"ellipse") {
-            const double rx = length(a.attr("rx")), ry = length(a.attr("ry"));
+            const double rx = length(a.attr(Name::Rx)), ry = length(a.attr(Name::Ry));
             if (rx > 0 && ry > 0)
-                p.addEllipse(QPointF(length(a.attr("cx")), length(a.attr("cy"))), rx, ry);
+                p.addEllipse(QPointF(length(a.attr(Name::Cx)), length(a.attr(Name::Cy))), rx, ry);
         } else if (name == u"line") {
-            p.moveTo(length(a.attr("x1")), length(a.attr("y1")));
-            p.lineTo(length(a.attr("x2")), length(a.attr("y2")));
+            p.moveTo(length(a.attr(Name::X1)), length(a.attr(Name::Y1)));
+            p.lineTo(length(a.attr(Name::X2)), length(a.attr(Name::Y2)));
         } else if (name == u"polyline" || name == u"polygon") {
-            const QList<double> v = numberList(a.attr("points"));
+            const Numbers v = numberList(a.attr(Name::Points));
             for (qsizetype i = 0; i + 1 < v.size(); i += 2) {
                 if (i == 0)
                     p.moveTo(v[i], v[i + 1]);
@@ -770,15 +1001,14 @@ private:
             if (name == u"polygon" && v.size() >= 4)
                 p.closeSubpath();
         } else if (name == u"path") {
-            p = SvgSceneReader::parsePathData(a.attr("d"));
+            p = pathFrom(a.attr(Name::D));
         }
         return p;
     }
 
-    void readTextBlock(SceneNode* block, const Attributes& a, const Inherited& st)
+    void readTextBlock(SceneNode* block, const TextPosition& at, const Inherited& st)
     {
-        const QList<double> xs = numberList(a.attr("x")), ys = numberList(a.attr("y"));
-        const QList<double> dxs = numberList(a.attr("dx")), dys = numberList(a.attr("dy"));
+        const Numbers &xs = at.xs, &ys = at.ys, &dxs = at.dxs, &dys = at.dys;
         bool first = true;
         readTextContent(block, st, !xs.isEmpty(), xs.value(0), !ys.isEmpty(), ys.value(0),
                         dxs.value(0), dys.value(0), first);
@@ -840,13 +1070,18 @@ private:
                     m_xml.skipCurrentElement();
                     continue;
                 }
-                const QXmlStreamAttributes xa = m_xml.attributes();
-                Attributes ta(xa);
                 Inherited ts = st;
-                applyStyle(ta, ts);
-                const QList<double> xs = numberList(ta.attr("x")), ys = numberList(ta.attr("y"));
-                const QList<double> dxs = numberList(ta.attr("dx")), dys = numberList(ta.attr("dy"));
-                if (ta.prop("display") == u"none" || !roomBelow()) {
+                TextPosition at;
+                bool shown = true;
+                {
+                    const QXmlStreamAttributes xa = m_xml.attributes();
+                    Attributes ta(xa);
+                    applyStyle(ta, ts);
+                    at = TextPosition(ta);
+                    shown = ta.prop(Name::Display) != u"none";
+                }
+                const Numbers &xs = at.xs, &ys = at.ys, &dxs = at.dxs, &dys = at.dys;
+                if (!shown || !roomBelow()) {
                     m_xml.skipCurrentElement();
                     continue;
                 }
@@ -918,26 +1153,31 @@ void resolveColours(SceneNode* n, SceneNode* clip, bool clipMarked)
 
 } // namespace
 
-QColor SvgSceneReader::parseColour(const QString& text, bool* isNone)
+namespace {
+
+QColor colourFrom(QStringView text, bool* isNone)
 {
     if (isNone)
         *isNone = false;
-    QString v = text.trimmed();
+    const QStringView v = text.trimmed();
     if (v.isEmpty())
         return {};
-    const QString lower = v.toLower();
+    const Lowered lowered(v);
+    const QStringView lower = lowered.view();
+    if (lower.startsWith(u'#'))
+        return QColor::fromString(lower);
     if (lower == u"none" || lower == u"transparent") {
         if (isNone)
             *isNone = true;
         return {};
     }
     if (lower.startsWith(u"rgb(") && lower.endsWith(u')')) {
-        const QStringList parts = lower.mid(4, lower.size() - 5).split(u',');
+        const QList<QStringView> parts = lower.mid(4, lower.size() - 5).split(u',');
         if (parts.size() != 3)
             return {};
         int ch[3];
         for (int i = 0; i < 3; ++i) {
-            const QString p = parts[i].trimmed();
+            const QStringView p = parts[i].trimmed();
             double d = length(p);
             if (p.endsWith(u'%'))
                 d = d * 255.0 / 100.0;
@@ -948,16 +1188,20 @@ QColor SvgSceneReader::parseColour(const QString& text, bool* isNone)
     if (lower == u"currentcolor")
         return QColor(Qt::black);
     // The movie protocol sends bare RRGGBB; files write #RRGGBB or names.
-    static const QRegularExpression bareHex(QStringLiteral("^(0x)?[0-9a-f]{6}$"));
-    if (bareHex.match(lower).hasMatch())
-        return QColor::fromString(u'#' + lower.right(6));
+    const QStringView hex = lower.startsWith(u"0x") ? lower.mid(2) : lower;
+    if (hex.size() == 6 && std::all_of(hex.begin(), hex.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+        })) {
+        const char16_t rgb[7] = {u'#', hex[0].unicode(), hex[1].unicode(), hex[2].unicode(),
+                                 hex[3].unicode(), hex[4].unicode(), hex[5].unicode()};
+        return QColor::fromString(QStringView(rgb, 7));
+    }
     return QColor::fromString(lower);
 }
 
-QTransform SvgSceneReader::parseTransform(const QString& text)
+QTransform transformFrom(QStringView s)
 {
     QTransform t;
-    QStringView s(text);
     qsizetype pos = 0;
     while (pos < s.size()) {
         while (pos < s.size() && (s[pos].isSpace() || s[pos] == u','))
@@ -970,7 +1214,7 @@ QTransform SvgSceneReader::parseTransform(const QString& text)
         const qsizetype close = s.indexOf(u')', pos);
         if (name.isEmpty() || open < 0 || close < open)
             break;
-        const QList<double> v = numberList(s.mid(open + 1, close - open - 1).toString());
+        const Numbers v = numberList(s.mid(open + 1, close - open - 1));
         pos = close + 1;
         if (name == u"matrix" && v.size() == 6) {
             t = QTransform(v[0], v[1], v[2], v[3], v[4], v[5]) * t;
@@ -995,7 +1239,7 @@ QTransform SvgSceneReader::parseTransform(const QString& text)
     return t;
 }
 
-QPainterPath SvgSceneReader::parsePathData(const QString& text)
+QPainterPath pathFrom(QStringView text)
 {
     QPainterPath p;
     NumberScanner sc(text);
@@ -1122,6 +1366,72 @@ QPainterPath SvgSceneReader::parsePathData(const QString& text)
     return p;
 }
 
+// Whether data is UTF-8 text (declared so or by default) without a fault:
+// the stream reader reads such text the same in pieces as all at once.
+bool decodesInPieces(const QByteArray& data)
+{
+    if (data.contains('\0'))  // UTF-16 or UTF-32
+        return false;
+    QByteArrayView v(data);
+    if (v.startsWith("\xEF\xBB\xBF"))
+        v = v.sliced(3);
+    if (v.startsWith("<?xml")) {
+        const QByteArrayView head = v.first(std::min<qsizetype>(v.size(), 256));
+        const qsizetype end = head.indexOf("?>");
+        if (end < 0)
+            return false;
+        QByteArrayView decl = head.first(end);
+        const qsizetype at = decl.indexOf("encoding");
+        if (at >= 0) {
+            decl = decl.sliced(at + 8).trimmed();
+            if (!decl.startsWith('='))
+                return false;
+            decl = decl.sliced(1).trimmed();
+            if (decl.isEmpty() || (decl.front() != '"' && decl.front() != '\''))
+                return false;
+            const qsizetype close = decl.indexOf(decl.front(), 1);
+            if (close < 0 || decl.sliced(1, close - 1).compare("utf-8", Qt::CaseInsensitive) != 0)
+                return false;
+        }
+    }
+    // The text does not end inside a character.
+    qsizetype last = data.size() - 1;
+    while (last >= 0 && (uchar(data[last]) & 0xC0) == 0x80)
+        --last;
+    if (last >= 0) {
+        const uchar lead = uchar(data[last]);
+        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (data.size() - last != length)
+            return false;
+    }
+    constexpr qsizetype kPiece = 8192;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    std::vector<QChar> text(size_t(decoder.requiredSpace(kPiece)));
+    for (qsizetype at = 0; at < data.size(); at += kPiece) {
+        decoder.appendToBuffer(text.data(), QByteArrayView(data).sliced(at, std::min(kPiece, data.size() - at)));
+        if (decoder.hasError())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QColor SvgSceneReader::parseColour(const QString& text, bool* isNone)
+{
+    return colourFrom(text, isNone);
+}
+
+QTransform SvgSceneReader::parseTransform(const QString& text)
+{
+    return transformFrom(text);
+}
+
+QPainterPath SvgSceneReader::parsePathData(const QString& text)
+{
+    return pathFrom(text);
+}
+
 void SvgSceneReader::layoutText(SceneNode* block)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -1182,7 +1492,21 @@ void SvgSceneReader::layoutText(SceneNode* block)
 bool SvgSceneReader::readData(const QByteArray& data, Document& doc)
 {
     doc = Document();
-    QXmlStreamReader xml(data);
+    // Through a device the stream reader decodes the text a piece at a time
+    // into buffers it reuses; from a byte array it decodes all of it at once
+    // into new memory (for a movie, twice the file's size) and that costs
+    // more than the parsing.  Pieces give the same elements as long as the
+    // text has no encoding faults: one of those stops the whole file at once,
+    // and in pieces only where it lies.
+    QBuffer buffer;
+    QXmlStreamReader xml;
+    if (decodesInPieces(data)) {
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        xml.setDevice(&buffer);
+    } else {
+        xml.addData(data);
+    }
     Reader reader(xml);
     if (!reader.run(doc) || !doc.root) {
         doc = Document();
