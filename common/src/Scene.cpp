@@ -450,9 +450,12 @@ std::unique_ptr<SceneNode> copyTree(const SceneNode* from)
     std::function<void(const SceneNode*, SceneNode*)> link = [&](const SceneNode* a, SceneNode* b) {
         b->frameOwner = copyOf.value(a->frameOwner, nullptr);
         b->colourOwner = copyOf.value(a->colourOwner, nullptr);
-        b->clipPath = a->clipPath;
-        for (auto it = a->childClips.cbegin(); it != a->childClips.cend(); ++it)
-            b->childClips.insert(it.key(), copyOf.value(it.value(), nullptr));
+        if (a->isClip()) {
+            SceneNode::Clip& clip = b->makeClip();
+            clip.clipPath = a->clip().clipPath;
+            for (auto it = a->clip().childClips.cbegin(); it != a->clip().childClips.cend(); ++it)
+                clip.childClips.insert(it.key(), copyOf.value(it.value(), nullptr));
+        }
         for (size_t i = 0; i < a->children.size(); ++i)
             link(a->children[i].get(), b->children[i].get());
     };
@@ -522,7 +525,7 @@ struct ParkedImages
     qint64 bytes = 0;
 };
 
-constexpr qint64 kParkedBytes = 16 * 1024 * 1024;
+constexpr qint64 kParkedBytes = 12 * 1024 * 1024;
 
 std::vector<ParkedImages>& parkedImages()
 {
@@ -720,7 +723,7 @@ struct Scene::Private
         SceneNode* n = root.get();
         if (!p.isEmpty()) {
             for (const QString& name : p.split(u'.')) {
-                n = n->childClips.value(name, nullptr);
+                n = n->clip().childClips.value(name, nullptr);
                 if (!n)
                     break;
             }
@@ -772,7 +775,7 @@ struct Scene::Private
             for (const SceneNode* c = start; c; c = c->parent) {
                 if (!c->isClip())
                     continue;
-                if (c->draggable || c->isClickable) {
+                if (c->clip().draggable || c->clip().isClickable) {
                     if (!isEnabledInTree(start))
                         blocked = true;
                     else
@@ -785,7 +788,7 @@ struct Scene::Private
         visitTopDown(pt, nullptr, answerOf);
         if (blocked)
             return nullptr;
-        if (!found && (root->isClickable || root->draggable) && root->state.enabled &&
+        if (!found && (root->clip().isClickable || root->clip().draggable) && root->state.enabled &&
             viewBox.contains(pt))
             found = root.get();
         return found;
@@ -799,7 +802,7 @@ struct Scene::Private
         SceneNode* found = nullptr;
         auto visit = [&](const SceneNode* shape) {
             for (const SceneNode* c = shape; c; c = c->parent) {
-                if (c->isClip() && c->isTarget) {
+                if (c->isClip() && c->clip().isTarget) {
                     if (isEnabledInTree(c)) {
                         found = const_cast<SceneNode*>(c);
                         return true;
@@ -810,7 +813,7 @@ struct Scene::Private
             return false;
         };
         visitTopDown(pt, leaveOut, visit);
-        if (!found && root->isTarget && root->state.enabled && viewBox.contains(pt))
+        if (!found && root->clip().isTarget && root->state.enabled && viewBox.contains(pt))
             found = root.get();
         return found;
     }
@@ -834,11 +837,11 @@ Scene::Scene(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
                 continue;
             SceneNode::ClipState& st = p.clip->state;
             int frame = st.frame + steps;
-            if (frame >= p.clip->frameCount) {
-                if (p.clip->loop) {
-                    frame %= p.clip->frameCount;
+            if (frame >= p.clip->clip().frameCount) {
+                if (p.clip->clip().loop) {
+                    frame %= p.clip->clip().frameCount;
                 } else {
-                    frame = p.clip->frameCount - 1;
+                    frame = p.clip->clip().frameCount - 1;
                     done.push_back(p.clip);
                 }
             }
@@ -896,8 +899,8 @@ void Scene::setMovie(const QString& path)
             // Clips whose frames play by themselves start at once.
             d->clock.start();
             std::function<void(SceneNode*)> walk = [&](SceneNode* n) {
-                if (n->isClip() && n->fps > 0 && n->frameCount > 1) {
-                    const double interval = 1000.0 / n->fps;
+                if (n->isClip() && n->clip().fps > 0 && n->clip().frameCount > 1) {
+                    const double interval = 1000.0 / n->clip().fps;
                     d->playing.push_back({n, interval, interval});
                 }
                 for (auto& c : n->children)
@@ -1026,7 +1029,7 @@ void Scene::TSetProperty(const QString& clipPath, int property, const QString& v
 namespace {
 int clampFrame(const SceneNode* clip, int frame)
 {
-    return std::clamp(frame, 0, std::max(0, clip->frameCount - 1));
+    return std::clamp(frame, 0, std::max(0, clip->clip().frameCount - 1));
 }
 } // namespace
 
@@ -1123,7 +1126,7 @@ int Scene::clipFrame(const QString& clipPath) const
 int Scene::clipFrameCount(const QString& clipPath) const
 {
     const SceneNode* c = d->resolve(clipPath);
-    return c ? c->frameCount : 0;
+    return c ? c->clip().frameCount : 0;
 }
 
 bool Scene::isPlaying(const QString& clipPath) const
@@ -1147,7 +1150,7 @@ QStringList Scene::clipPaths() const
         return out;
     std::function<void(const SceneNode*)> walk = [&](const SceneNode* n) {
         if (n->isClip() && n != d->root.get())
-            out << n->clipPath;
+            out << n->clip().clipPath;
         for (const auto& c : n->children)
             walk(c.get());
     };
@@ -1161,8 +1164,8 @@ void Scene::stepAnimation()
     std::vector<SceneNode*> done;
     for (auto& p : d->playing) {
         const SceneNode::ClipState& st = p.clip->state;
-        if (st.frame + 1 >= p.clip->frameCount) {
-            if (p.clip->loop) {
+        if (st.frame + 1 >= p.clip->clip().frameCount) {
+            if (p.clip->clip().loop) {
                 dirty |= d->goToFrame(p.clip, 0);
             } else {
                 done.push_back(p.clip);
@@ -1189,7 +1192,7 @@ QString Scene::clipAt(const QPointF& stagePoint) const
     d->visitTopDown(stagePoint, nullptr, [&](const SceneNode* shape) {
         const SceneNode* c = enclosingClip(shape);
         if (c && c != d->root.get())
-            out = c->clipPath;
+            out = c->clip().clipPath;
         return true;
     });
     return out;
@@ -1943,7 +1946,7 @@ void Scene::mousePress(const QPointF& stagePoint)
     SceneNode* c = d->interactiveAt(stagePoint);
     if (!c)
         return;
-    if (c->draggable && c != d->root.get()) {
+    if (c->clip().draggable && c != d->root.get()) {
         bool invertible = false;
         d->dragParentInverse = worldTransform(c->parent).inverted(&invertible);
         if (!invertible)
@@ -1989,19 +1992,19 @@ void Scene::mouseRelease(const QPointF& stagePoint)
         if (!isEnabledInTree(c) || !isShownInTree(c))
             return;
         if (const SceneNode* t = d->targetAt(stagePoint, c)) {
-            raiseCommand(t->targetCommand, t->targetArgs);
+            raiseCommand(t->clip().targetCommand, t->clip().targetArgs);
             return;
         }
-        if (!d->dragMoved && c->isClickable)
-            raiseCommand(c->clickCommand, c->clickArgs);
+        if (!d->dragMoved && c->clip().isClickable)
+            raiseCommand(c->clip().clickCommand, c->clip().clickArgs);
         return;
     }
     SceneNode* pressed = d->pressed;
     d->pressed = nullptr;
     if (!pressed)
         return;
-    if (d->interactiveAt(stagePoint) == pressed && pressed->isClickable)
-        raiseCommand(pressed->clickCommand, pressed->clickArgs);
+    if (d->interactiveAt(stagePoint) == pressed && pressed->clip().isClickable)
+        raiseCommand(pressed->clip().clickCommand, pressed->clip().clickArgs);
 }
 
 void Scene::cancelDrag()
@@ -2019,7 +2022,7 @@ void Scene::cancelDrag()
     notifyChanged(before | d->bounds(c));
 }
 
-QString Scene::draggedClip() const { return d->dragged ? d->dragged->clipPath : QString(); }
+QString Scene::draggedClip() const { return d->dragged ? d->dragged->clip().clipPath : QString(); }
 
 Qt::CursorShape Scene::cursorAt(const QPointF& stagePoint) const
 {
@@ -2033,11 +2036,11 @@ Qt::CursorShape Scene::cursorAt(const QPointF& stagePoint) const
         for (const SceneNode* c = start; c; c = c->parent) {
             if (!c->isClip())
                 continue;
-            if (c->cursor >= 0) {
-                shape = c->cursor;
+            if (c->clip().cursor >= 0) {
+                shape = c->clip().cursor;
                 return true;
             }
-            if (c->draggable || c->isClickable) {
+            if (c->clip().draggable || c->clip().isClickable) {
                 shape = isEnabledInTree(c) ? Qt::PointingHandCursor : Qt::ArrowCursor;
                 return true;
             }

@@ -225,9 +225,10 @@ public:
     // of the shapes made at the same number is still good.
     quint64 drawingSerial() const;
     // Gives the clip images up (a hidden player); compose() makes them again.
-    // The images of the last movies given up are kept a while (16 MB in
-    // all, for every scene of the program): composing the same movie again
-    // at the same size takes them back instead of rasterising its clips.
+    // The images of the last movie given up are kept a while (12 MB at
+    // most, for every scene of the program): composing the same movie again
+    // at the same size takes them back instead of rasterising those clips.
+    // Composing another movie gives their memory to its own images.
     void releaseImages();
     // Forgets the images kept for every scene.
     static void forgetKeptImages();

@@ -67,10 +67,7 @@ struct SceneNode
     double textX = 0, textY = 0, textDx = 0, textDy = 0;
     bool textBlock = false;      // a <text>: its Text children are runs
 
-    // --- Clip ---------------------------------------------------------
-    QString clipName;            // non-empty: a clip ("_root" for the root)
-    QString clipPath;            // full path from the root
-    QHash<QString, SceneNode*> childClips;  // by lower-case name
+    // --- Clip: kept apart, as most nodes are none ---------------------
     struct ClipState
     {
         double x = 0, y = 0, xscale = 100, yscale = 100, rotation = 0;
@@ -80,21 +77,39 @@ struct SceneNode
         int frame = 0;
     };
     ClipState state;
-    bool draggable = false;
-    bool isTarget = false;
-    bool isClickable = false;
-    QString targetCommand, targetArgs;
-    QString clickCommand, clickArgs;
-    int cursor = -1;             // Qt::CursorShape, -1: the default
-    double fps = 0;
-    bool loop = true;
-    int frameCount = 1;
+    struct Clip
+    {
+        QString clipName;        // non-empty: a clip ("_root" for the root)
+        QString clipPath;        // full path from the root
+        QHash<QString, SceneNode*> childClips;  // by lower-case name
+        bool draggable = false;
+        bool isTarget = false;
+        bool isClickable = false;
+        QString targetCommand, targetArgs;
+        QString clickCommand, clickArgs;
+        int cursor = -1;         // Qt::CursorShape, -1: the default
+        double fps = 0;
+        bool loop = true;
+        int frameCount = 1;
+    };
+    // What the node has as a clip (the defaults when it is none).
+    const Clip& clip() const
+    {
+        static const Clip none;
+        return m_clip ? *m_clip : none;
+    }
+    Clip& makeClip()
+    {
+        if (!m_clip)
+            m_clip.reset(new Clip);
+        return *m_clip;
+    }
     int id = -1;                 // the node's number in its movie, in file order
 
     bool holdsClip = false;      // a clip itself, or a group with a clip inside
     quint64 drawSerial = 0;      // counts the changes to the drawing of a clip's subtree
 
-    bool isClip() const { return !clipName.isEmpty(); }
+    bool isClip() const { return m_clip && !m_clip->clipName.isEmpty(); }
 
     // A deep copy under parent, not yet linked into a tree, of at most levels
     // levels (this node being the first).
@@ -102,8 +117,10 @@ struct SceneNode
     {
         auto n = std::make_unique<SceneNode>(*this);
         n->parent = newParent;
-        n->childClips.clear();
-        n->clipPath.clear();
+        if (n->m_clip) {
+            n->m_clip->childClips.clear();
+            n->m_clip->clipPath.clear();
+        }
         n->frameOwner = nullptr;
         n->colourOwner = nullptr;
         if (levels > 1) {
@@ -122,4 +139,20 @@ struct SceneNode
         t.scale(state.xscale / 100.0, state.yscale / 100.0);
         transform = t;
     }
+
+private:
+    // Copied with the node.
+    struct ClipPointer : std::unique_ptr<Clip>
+    {
+        ClipPointer() = default;
+        ClipPointer(const ClipPointer& o) : std::unique_ptr<Clip>(o ? std::make_unique<Clip>(*o) : nullptr) {}
+        ClipPointer& operator=(const ClipPointer& o)
+        {
+            reset(o ? new Clip(*o) : nullptr);
+            return *this;
+        }
+        ClipPointer(ClipPointer&&) = default;
+        ClipPointer& operator=(ClipPointer&&) = default;
+    };
+    ClipPointer m_clip;
 };

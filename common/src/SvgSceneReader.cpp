@@ -681,7 +681,7 @@ private:
     void readRoot(SvgSceneReader::Document& doc)
     {
         auto root = std::make_unique<SceneNode>();
-        root->clipName = QStringLiteral("_root");
+        root->makeClip().clipName = QStringLiteral("_root");
         Inherited st;
         {
             const QXmlStreamAttributes xa = m_xml.attributes();
@@ -704,29 +704,29 @@ private:
     void readClipRoles(const Attributes& a, SceneNode* n)
     {
         if (a.has(Name::DataDrag))
-            n->draggable = a.attr(Name::DataDrag).trimmed() != u"0";
+            n->makeClip().draggable = a.attr(Name::DataDrag).trimmed() != u"0";
         if (a.has(Name::DataTarget)) {
-            n->isTarget = true;
-            n->targetCommand = a.attr(Name::DataTarget).toString();
-            n->targetArgs = a.attr(Name::DataArgs).toString();
+            n->makeClip().isTarget = true;
+            n->makeClip().targetCommand = a.attr(Name::DataTarget).toString();
+            n->makeClip().targetArgs = a.attr(Name::DataArgs).toString();
         }
         if (a.has(Name::DataClick)) {
-            n->isClickable = true;
-            n->clickCommand = a.attr(Name::DataClick).toString();
-            n->clickArgs = a.attr(Name::DataArgs).toString();
+            n->makeClip().isClickable = true;
+            n->makeClip().clickCommand = a.attr(Name::DataClick).toString();
+            n->makeClip().clickArgs = a.attr(Name::DataArgs).toString();
         }
         if (a.has(Name::DataFps)) {
             const double fps = length(a.attr(Name::DataFps));
-            n->fps = fps > 0 ? std::max(kMinFps, fps) : 0.0;
+            n->makeClip().fps = fps > 0 ? std::max(kMinFps, fps) : 0.0;
         }
         if (a.has(Name::DataLoop))
-            n->loop = a.attr(Name::DataLoop).trimmed() != u"0";
+            n->makeClip().loop = a.attr(Name::DataLoop).trimmed() != u"0";
         if (a.has(Name::DataCursor)) {
             bool ok = false;
             const Lowered v(a.attr(Name::DataCursor).trimmed());
             const Qt::CursorShape c = cursorFrom(v.view(), ok);
             if (ok)
-                n->cursor = c;
+                n->makeClip().cursor = c;
         }
     }
 
@@ -825,7 +825,7 @@ private:
             if (isGroup) {
                 const QStringView clip = a.attr(Name::DataClip).trimmed();
                 if (name == u"g" && !clip.isEmpty()) {
-                    n->clipName = clip.toString();
+                    n->makeClip().clipName = clip.toString();
                     n->displayed = true;
                     n->state.visible = !startsHidden;
                     readClipRoles(a, n);
@@ -895,7 +895,7 @@ private:
                 if (st.hidden && !inherited.hidden)
                     startsHidden = true;
                 n->displayed = true;
-                n->clipName = clip.toString();
+                n->makeClip().clipName = clip.toString();
                 n->state.visible = !startsHidden;
                 readClipRoles(a, n);
                 setClipStateFromTransform(n);
@@ -1104,15 +1104,15 @@ void link(SceneNode* n, SceneNode* clip, const QString& clipPath, int mark)
         SceneNode* c = up.get();
         if (c->frame >= 0) {
             c->frameOwner = clip;
-            clip->frameCount = std::max(clip->frameCount, c->frame + 1);
+            clip->makeClip().frameCount = std::max(clip->clip().frameCount, c->frame + 1);
         }
         int childMark = c->colourMark >= 0 ? c->colourMark : mark;
         if (c->isClip()) {
-            const QString key = c->clipName.toLower();
-            if (!clip->childClips.contains(key))
-                clip->childClips.insert(key, c);
-            c->clipPath = clipPath + u'.' + c->clipName;
-            link(c, c, c->clipPath, c->colourMark);
+            const QString key = c->clip().clipName.toLower();
+            if (!clip->clip().childClips.contains(key))
+                clip->makeClip().childClips.insert(key, c);
+            c->makeClip().clipPath = clipPath + u'.' + c->clip().clipName;
+            link(c, c, c->clip().clipPath, c->colourMark);
         } else {
             if (c->kind != SceneNode::Kind::Group) {
                 c->colourOwner = clip;
@@ -1513,7 +1513,7 @@ bool SvgSceneReader::readData(const QByteArray& data, Document& doc)
         return false;
     }
     link(doc.root.get(), doc.root.get(), QStringLiteral("_root"), doc.root->colourMark);
-    doc.root->clipPath = QStringLiteral("_root");
+    doc.root->makeClip().clipPath = QStringLiteral("_root");
     resolveColours(doc.root.get(), doc.root.get(), hasMarkedPart(doc.root.get()));
     return true;
 }

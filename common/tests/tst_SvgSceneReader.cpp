@@ -100,7 +100,7 @@ private slots:
                              count(doc.root.get(), SceneNode::Kind::Text),
                          shapes);
             if (frameCount >= 0)
-                QCOMPARE(doc.root->frameCount, frameCount);
+                QCOMPARE(doc.root->clip().frameCount, frameCount);
         }
         doc = SvgSceneReader::Document();
 
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(SvgSceneReader::readData(data, doc), loads);
         if (loads) {
             QCOMPARE(doc.root->children.size(), size_t(2001));
-            QCOMPARE(doc.root->children.front()->targetCommand, QStringLiteral("citt\u00E0"));
+            QCOMPARE(doc.root->children.front()->clip().targetCommand, QStringLiteral("citt\u00E0"));
         }
     }
 };
