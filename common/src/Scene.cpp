@@ -215,7 +215,7 @@ struct ReadMovie
     QColor background;
     bool textLaidOut = false;
     bool hasText = false;
-    int nodes = 0;              // SceneNode::id runs from 0 to nodes - 1
+    int groups = 0;             // SceneNode::id runs from 0 to groups - 1
 };
 
 constexpr int kMoviesKept = 4;  // besides those read ahead
@@ -240,12 +240,13 @@ Shelf& shelf()
     return *s;
 }
 
-// Numbers the nodes in file order; copies keep the numbers.
-void numberNodes(SceneNode* n, int& next)
+// Numbers the groups in file order (the images of a scene are kept by
+// group); copies keep the numbers.
+void numberGroups(SceneNode* n, int& next)
 {
-    n->id = next++;
+    n->id = n->kind == SceneNode::Kind::Group ? next++ : -1;
     for (auto& c : n->children)
-        numberNodes(c.get(), next);
+        numberGroups(c.get(), next);
 }
 
 void markHoldsClip(SceneNode* n)
@@ -307,7 +308,7 @@ std::shared_ptr<ReadMovie> readMovieFile(const QString& file)
     m->viewBox = doc.viewBox;
     m->background = doc.background;
     markHoldsClip(m->root.get());
-    numberNodes(m->root.get(), m->nodes);
+    numberGroups(m->root.get(), m->groups);
     noteText(m->root.get(), m->hasText);
     ownPaths(m->root.get());
     return m;
@@ -599,7 +600,7 @@ std::vector<GroupImages> takeImages(const std::shared_ptr<ReadMovie>& movie)
     auto& parked = parkedImages();
     for (auto it = parked.begin(); it != parked.end(); ++it) {
         if (it->movie.lock() == movie) {
-            std::vector<GroupImages> images(size_t(movie->nodes));
+            std::vector<GroupImages> images(size_t(movie->groups));
             for (auto& [id, g] : it->images)
                 images[size_t(id)] = std::move(g);
             parked.erase(it);
@@ -609,7 +610,7 @@ std::vector<GroupImages> takeImages(const std::shared_ptr<ReadMovie>& movie)
     // Another movie: the pictures kept are of no more use.  Their memory,
     // already in use by the program, makes the pictures of this one.
     parked.clear();
-    std::vector<GroupImages> images(size_t(movie->nodes));
+    std::vector<GroupImages> images(size_t(movie->groups));
     return images;
 }
 

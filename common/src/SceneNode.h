@@ -104,7 +104,7 @@ struct SceneNode
             m_clip.reset(new Clip);
         return *m_clip;
     }
-    int id = -1;                 // the node's number in its movie, in file order
+    int id = -1;                 // a group's number in its movie, in file order (-1: no group)
 
     bool holdsClip = false;      // a clip itself, or a group with a clip inside
     quint64 drawSerial = 0;      // counts the changes to the drawing of a clip's subtree
