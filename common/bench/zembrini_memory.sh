@@ -48,7 +48,8 @@ for k in 0 1 2 3 4 5 6 7 8; do
     echo "exercise $((k + 1)): $open MB open, $(rss) MB closed"
 done
 timeout 20 xdotool search --sync --onlyvisible --name 'scegli un gioco' > /dev/null || fail "no menu at the end"
-sleep 1
+# At rest: the program hands freed pages back 2 s after a window closes.
+sleep 3
 FINAL=$(rss)
 [ -n "${LURENA_MEMORY_DETAIL:-}" ] && grep -E "^(Rss|Pss|Shared|Private|Anonymous)" "/proc/$PID/smaps_rollup"
 echo "after the nine exercises: $FINAL MB (limit $LIMIT MB)"

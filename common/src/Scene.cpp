@@ -27,6 +27,7 @@
 #include <functional>
 #include <unordered_map>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <sys/resource.h>
 
@@ -1308,6 +1309,7 @@ struct RasterJob
     size_t first, last;
     QTransform world;
     double opacity;
+    int rowFirst = 0, rowLast = -1;  // a band of the image's rows (-1: all of it)
 };
 
 struct ComposeContext
@@ -1501,16 +1503,87 @@ void clearImage(ClipImage& img)
 void rasterise(const RasterJob& job)
 {
     ClipImage& img = *job.image;
-    clearImage(img);
-    QPainter p(&img.image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const PaintContext pc{&p, QRectF(0, img.top, img.rect.width(), img.rect.height()), nullptr};
+    const PaintContext whole{nullptr, QRectF(0, img.top, img.rect.width(), img.rect.height()), nullptr};
     const QTransform toImage =
         job.world * QTransform::fromTranslate(-img.rect.x(), -(img.rect.y() - img.top));
+    if (job.rowLast < 0) {
+        clearImage(img);
+        QPainter p(&img.image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const PaintContext pc{&p, whole.exposed, nullptr};
+        for (size_t i = job.first; i < job.last; ++i)
+            paintNode(pc, job.group->children[i].get(), toImage, job.opacity);
+        p.end();
+        img.core = opaqueCore(img);
+        return;
+    }
+    // A band: the rows of the image between two multiples of 64, so that
+    // edges fall as they do in the whole image.
+    const qsizetype stride = img.image.bytesPerLine();
+    uchar* bits = img.image.bits() + job.rowFirst * stride;
+    const int rows = job.rowLast - job.rowFirst;
+    if (!img.cleared)
+        std::memset(bits, 0, size_t(stride) * size_t(rows));
+    QImage band(bits, img.image.width(), rows, stride, img.image.format());
+    QPainter p(&band);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF exposed =
+        (whole.exposed & QRectF(0, job.rowFirst, img.rect.width(), rows)).translated(0, -job.rowFirst);
+    const PaintContext pc{&p, exposed, nullptr};
+    const QTransform toBand = toImage * QTransform::fromTranslate(0, -job.rowFirst);
     for (size_t i = job.first; i < job.last; ++i)
-        paintNode(pc, job.group->children[i].get(), toImage, job.opacity);
-    p.end();
-    img.core = opaqueCore(img);
+        paintNode(pc, job.group->children[i].get(), toBand, job.opacity);
+}
+
+// What drawing a shape leaves in it (the outline of its stroke, the converted
+// path kept by the path's data), made now on this thread: the bands of one
+// image draw the same shapes at once.
+void prepareShapes(QPainter* p, const SceneNode* n)
+{
+    if (n->kind == SceneNode::Kind::Group) {
+        for (const auto& c : n->children)
+            prepareShapes(p, c.get());
+        return;
+    }
+    if (n->path.isEmpty())
+        return;
+    p->fillPath(n->path, Qt::black);
+    if (n->kind == SceneNode::Kind::Shape && n->stroke.isValid() && n->strokeWidth > 0)
+        p->fillPath(strokeOutline(n), Qt::black);
+}
+
+// Splits the rasterising of big images into bands of rows, so that one
+// large picture (a background) does not keep the other threads waiting.
+void splitBigJobs(std::vector<RasterJob>& jobs)
+{
+    constexpr qint64 kBandFrom = 500000;  // pixels
+    constexpr int kRows = 64;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (threads < 2)
+        return;
+    std::vector<RasterJob> out;
+    QImage far(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter warm(&far);
+    warm.translate(-1e7, -1e7);  // nothing lands on the image
+    for (const RasterJob& job : jobs) {
+        const ClipImage& img = *job.image;
+        const int height = img.image.height();
+        const int blocks = height / kRows;
+        const int bands = std::min(threads, blocks);
+        if (qint64(img.rect.width()) * img.rect.height() < kBandFrom || bands < 2) {
+            out.push_back(job);
+            continue;
+        }
+        for (size_t i = job.first; i < job.last; ++i)
+            prepareShapes(&warm, job.group->children[i].get());
+        for (int b = 0; b < bands; ++b) {
+            RasterJob part = job;
+            part.rowFirst = blocks * b / bands * kRows;
+            part.rowLast = b + 1 == bands ? height : blocks * (b + 1) / bands * kRows;
+            out.push_back(part);
+        }
+    }
+    jobs = std::move(out);
 }
 
 // The children [first, last) of group, none of which holds a clip.
@@ -1847,7 +1920,14 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
         return qint64(a.image->rect.width()) * a.image->rect.height() >
                qint64(b.image->rect.width()) * b.image->rect.height();
     });
+    splitBigJobs(ctx.jobs);
     inParallel(int(ctx.jobs.size()), [&](int i) { rasterise(ctx.jobs[size_t(i)]); });
+    for (const RasterJob& job : ctx.jobs) {
+        if (job.rowFirst == 0 && job.rowLast >= 0) {  // the first band of an image
+            job.image->cleared = true;
+            job.image->core = opaqueCore(*job.image);
+        }
+    }
     const std::vector<ComposeStep> draws = buildSubtrees(ctx.steps);
     const QColor background =
         layer == Layer::DraggedOnly || layer == Layer::Shapes ? QColor() : d->background();

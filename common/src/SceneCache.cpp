@@ -3,7 +3,10 @@
 
 #include "Scene.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QThread>
+#include <QTimer>
 #include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -16,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kTrimAfterMs = 2000;
 
 #ifdef Q_OS_LINUX
 // Pictures of a clip are large and made afresh whenever a movie is opened.
@@ -176,8 +181,22 @@ void giveBackFreedMemory()
 {
     releaseSpares();
 #ifdef __GLIBC__
-    // Freed pictures are large: the allocator would keep their pages.
-    malloc_trim(0);
+    // The allocator keeps the pages of what was freed (a movie, pictures).
+    // They go back to the system once the program has rested a moment:
+    // a window opened at once (the menu, the next exercise) uses them
+    // again instead of asking the system for new pages, which is slow.
+    static QTimer* later = nullptr;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        if (!later) {
+            later = new QTimer(QCoreApplication::instance());
+            later->setSingleShot(true);
+            later->setInterval(kTrimAfterMs);
+            QObject::connect(later, &QTimer::timeout, [] { malloc_trim(0); });
+        }
+        later->start();
+    } else {
+        malloc_trim(0);
+    }
 #endif
 }
 

@@ -15,7 +15,8 @@ class Scene;
 // come with any pixels: *cleared tells whether it is transparent already
 // (else the caller clears it, on a thread of its own if it likes).
 QImage scenePicture(const QSize& size, QImage::Format format, bool* cleared = nullptr);
-// Hands the memory of freed pictures back to the system.
+// Hands the memory of freed pictures back to the system (the allocator's
+// free pages a moment later, when the program has an event loop).
 void giveBackFreedMemory();
 // Fills region (painter coordinates) with colour.  A large area painted
 // straight into an image (a window's backing store) is filled by several
