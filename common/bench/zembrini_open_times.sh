@@ -10,10 +10,13 @@
 # the opening from the click, as step=ms:page faults since the click.  Runs
 # under its own X server of 1920 x 1080.
 #   common/bench/zembrini_open_times.sh <build folder> [rounds, default 5] [limit ms, default 50]
+# LURENA_OPEN_REST=<seconds> waits that long on the menu before each click
+# (default 0.7; from 3 on, the program has handed its freed pages back).
 set -u
 BUILD=$(cd "$1" && pwd)
 ROUNDS="${2:-5}"
 LIMIT="${3:-50}"
+REST="${LURENA_OPEN_REST:-0.7}"  # seconds on the menu before each click
 if [ -z "${LURENA_OPEN_XVFB:-}" ]; then
     LURENA_OPEN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILD" "$ROUNDS" "$LIMIT"
 fi
@@ -58,7 +61,7 @@ for round in $(seq 1 "$ROUNDS"); do
     for k in 0 1 2 3 4 5 6 7 8; do
         menu=$(timeout 20 xdotool search --sync --onlyvisible --name 'scegli un gioco' | head -1)
         [ -n "$menu" ] || fail "no menu before exercise $((k + 1))"
-        sleep 0.7
+        sleep "$REST"
         eval "$(xdotool getwindowgeometry --shell "$menu")"
         x=$(( X + WIDTH * (${LEFT[$k]} + 607) / 7695 ))
         y=$(( Y + MB + (HEIGHT - MB) * (${ROWTOP[${ROW[$k]}]} + 397) / 4080 ))
