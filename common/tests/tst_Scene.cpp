@@ -33,6 +33,18 @@ QColor pixel(const QImage& img, double x, double y)
     return img.pixelColor(int(x * 2), int(y * 2));
 }
 
+// A movie of one clip, with the file time given.
+bool writeOneClipMovie(const QString& file, const QByteArray& clip, const QDateTime& when)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><g data-clip=\"" + clip +
+            "\"><rect width=\"10\" height=\"10\"/></g></svg>");
+    f.close();
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
 void colour(Scene& s, const QString& path, const QString& rrggbb)
 {
     s.SetVariable(QStringLiteral("QualeOggetto"), path);
@@ -789,13 +801,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("film.svg"));
         auto write = [&](const QByteArray& clip, const QDateTime& when) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><g data-clip=\"" + clip +
-                    "\"><rect width=\"10\" height=\"10\"/></g></svg>");
-            f.close();
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+            QVERIFY(writeOneClipMovie(file, clip, when));
         };
         const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
         write("primo", t0);
@@ -815,13 +821,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("film.svg"));
         auto write = [&](const QByteArray& clip, const QDateTime& when) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><g data-clip=\"" + clip +
-                    "\"><rect width=\"10\" height=\"10\"/></g></svg>");
-            f.close();
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+            QVERIFY(writeOneClipMovie(file, clip, when));
         };
         // Named as the windows name them: ".swf", another case, not there yet.
         const QString asNamed = dir.filePath(QStringLiteral("FILM.SWF"));
