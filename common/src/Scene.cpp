@@ -1310,6 +1310,7 @@ struct RasterJob
     QTransform world;
     double opacity;
     int rowFirst = 0, rowLast = -1;  // a band of the image's rows (-1: all of it)
+    uchar* bits = nullptr;           // a band: the image's pixels
 };
 
 struct ComposeContext
@@ -1520,7 +1521,7 @@ void rasterise(const RasterJob& job)
     // A band: the rows of the image between two multiples of 64, so that
     // edges fall as they do in the whole image.
     const qsizetype stride = img.image.bytesPerLine();
-    uchar* bits = img.image.bits() + job.rowFirst * stride;
+    uchar* bits = job.bits + job.rowFirst * stride;
     const int rows = job.rowLast - job.rowFirst;
     if (!img.cleared)
         std::memset(bits, 0, size_t(stride) * size_t(rows));
@@ -1576,8 +1577,10 @@ void splitBigJobs(std::vector<RasterJob>& jobs)
         }
         for (size_t i = job.first; i < job.last; ++i)
             prepareShapes(&warm, job.group->children[i].get());
+        uchar* bits = job.image->image.bits();  // (not by the bands: it counts a detach)
         for (int b = 0; b < bands; ++b) {
             RasterJob part = job;
+            part.bits = bits;
             part.rowFirst = blocks * b / bands * kRows;
             part.rowLast = b + 1 == bands ? height : blocks * (b + 1) / bands * kRows;
             out.push_back(part);
