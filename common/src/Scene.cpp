@@ -1813,12 +1813,10 @@ QImage* directTarget(QPainter* painter)
 
 // Fills fill with the background and draws the steps over the area (device
 // pixels) in horizontal bands on several threads, straight into the
-// painter's image.  False (nothing drawn) when the painter does not allow it
-// or the area is too small to gain from it.
-// (Waking more than four threads costs more than it gains, but for memory
-// touched for the first time: each thread takes its own page faults.)
+// painter's image, in at most mostBands bands.  False (nothing drawn) when
+// the painter does not allow it or the area is too small to gain from it.
 bool drawInBands(QPainter* painter, const QRect& area, const QRegion& fill, const QColor& background,
-                 const std::vector<ComposeStep>& steps, int mostBands = 4)
+                 const std::vector<ComposeStep>& steps, int mostBands)
 {
     constexpr int kBandRows = 64;
     constexpr qint64 kLeastPixels = 200000;
@@ -1943,8 +1941,10 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
                 fill -= st.image->core.translated(st.at);
     }
     // New pixels are slow to touch for the first time: as many threads as
-    // there are, each taking its own page faults.
-    const int bands = freshTarget ? QThread::idealThreadCount() : 4;
+    // there are, each taking its own page faults.  Pixels written before are
+    // composed by this thread alone: copying and blending pictures is as
+    // fast as waking other threads, which a busy machine may not have.
+    const int bands = freshTarget ? QThread::idealThreadCount() : 1;
     if (!drawInBands(painter, exposedDevice, fill, background, draws, bands)) {
         painter->setTransform(base.inverted() * original);
         for (const QRect& r : fill)

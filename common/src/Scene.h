@@ -212,9 +212,10 @@ public:
     // its drawing changed (colour, frame, the visibility of its own parts, the
     // scale, a move by a fraction of a pixel); a clip moved by whole pixels
     // and the background are only composed again.  For raster painters.
-    // Clips are rasterised on several threads; a large area painted straight
-    // into an image (a window's backing store) is composed by several
-    // threads too, each on rows of its own.  A plain rectangle whose edges
+    // Clips are rasterised on several threads (a big picture in bands of
+    // rows); a large area of a fresh target painted straight into an image (a
+    // new window's backing store) is composed by several threads too, each
+    // on rows of its own.  A plain rectangle whose edges
     // fall on whole pixels is filled, not rasterised, and the background is
     // not filled under the opaque middle of a clip image.
     // freshTarget: the painter's pixels were never written (a new window's
