@@ -796,44 +796,31 @@ private slots:
         QCOMPARE(a.clipColour(QStringLiteral("casa1.tetto")), QColor(0, 0xFF, 0));
     }
 
+    // A movie read once (when set, or ahead of time) is read again when
+    // its file changed.
+    void changedFileIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("read when set") << false;
+        QTest::newRow("read ahead") << true;
+    }
     void changedFileIsReadAgain()
     {
+        QFETCH(bool, readAhead);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("film.svg"));
-        auto write = [&](const QByteArray& clip, const QDateTime& when) {
-            QVERIFY(writeOneClipMovie(file, clip, when));
-        };
-        const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
-        write("primo", t0);
-        Scene s;
-        s.setMovie(file);
-        QCOMPARE(s.clipPaths(), QStringList{QStringLiteral("_root.primo")});
-        write("secondo", t0.addSecs(10));
-        s.setMovie(file);
-        QCOMPARE(s.clipPaths(), QStringList{QStringLiteral("_root.secondo")});
-        QVERIFY(QFile::remove(file));
-        s.setMovie(file);
-        QVERIFY(s.isEmpty());
-    }
-
-    void moviesReadAhead()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("film.svg"));
-        auto write = [&](const QByteArray& clip, const QDateTime& when) {
-            QVERIFY(writeOneClipMovie(file, clip, when));
-        };
-        // Named as the windows name them: ".swf", another case, not there yet.
+        // Named as the windows name them: ".swf", another case.
         const QString asNamed = dir.filePath(QStringLiteral("FILM.SWF"));
-        Scene::preload({asNamed, dir.filePath(QStringLiteral("manca.swf"))});
+        if (readAhead)
+            Scene::preload({asNamed, dir.filePath(QStringLiteral("manca.swf"))});  // not there yet
         const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
-        write("primo", t0);
-        Scene::preload({asNamed});
+        QVERIFY(writeOneClipMovie(file, "primo", t0));
+        if (readAhead)
+            Scene::preload({asNamed});
         Scene s;
         s.setMovie(asNamed);
         QCOMPARE(s.clipPaths(), QStringList{QStringLiteral("_root.primo")});
-        // Changed after it was read ahead: read again.
-        write("secondo", t0.addSecs(10));
+        QVERIFY(writeOneClipMovie(file, "secondo", t0.addSecs(10)));
         s.setMovie(file);
         QCOMPARE(s.clipPaths(), QStringList{QStringLiteral("_root.secondo")});
         QVERIFY(QFile::remove(file));
