@@ -1310,7 +1310,7 @@ struct RasterJob
     QTransform world;
     double opacity;
     int rowFirst = 0, rowLast = -1;  // a band of the image's rows (-1: all of it)
-    uchar* bits = nullptr;           // a band: the image's pixels
+    uchar* bits = nullptr;           // the image's pixels
 };
 
 struct ComposeContext
@@ -1503,37 +1503,30 @@ void clearImage(ClipImage& img)
 // by one thread, so that their memory goes back to one pool.)
 void rasterise(const RasterJob& job)
 {
+    // The job's rows of the image: all of them, or a band between two
+    // multiples of 64, so that edges fall as they do in the whole image.
     ClipImage& img = *job.image;
-    const PaintContext whole{nullptr, QRectF(0, img.top, img.rect.width(), img.rect.height()), nullptr};
-    const QTransform toImage =
-        job.world * QTransform::fromTranslate(-img.rect.x(), -(img.rect.y() - img.top));
-    if (job.rowLast < 0) {
-        clearImage(img);
-        QPainter p(&img.image);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        const PaintContext pc{&p, whole.exposed, nullptr};
-        for (size_t i = job.first; i < job.last; ++i)
-            paintNode(pc, job.group->children[i].get(), toImage, job.opacity);
-        p.end();
-        img.core = opaqueCore(img);
-        return;
-    }
-    // A band: the rows of the image between two multiples of 64, so that
-    // edges fall as they do in the whole image.
+    const bool whole = job.rowLast < 0;
+    const int first = job.rowFirst;
+    const int rows = (whole ? img.image.height() : job.rowLast) - first;
     const qsizetype stride = img.image.bytesPerLine();
-    uchar* bits = job.bits + job.rowFirst * stride;
-    const int rows = job.rowLast - job.rowFirst;
+    uchar* bits = job.bits + first * stride;
     if (!img.cleared)
-        std::memset(bits, 0, size_t(stride) * size_t(rows));
-    QImage band(bits, img.image.width(), rows, stride, img.image.format());
-    QPainter p(&band);
+        std::memset(bits, 0, size_t(stride) * size_t(rows));  // transparent
+    QImage part(bits, img.image.width(), rows, stride, img.image.format());
+    QPainter p(&part);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF exposed =
-        (whole.exposed & QRectF(0, job.rowFirst, img.rect.width(), rows)).translated(0, -job.rowFirst);
-    const PaintContext pc{&p, exposed, nullptr};
-    const QTransform toBand = toImage * QTransform::fromTranslate(0, -job.rowFirst);
+    const QRectF picture(0, img.top, img.rect.width(), img.rect.height());
+    const PaintContext pc{&p, (picture & QRectF(0, first, img.rect.width(), rows)).translated(0, -first), nullptr};
+    const QTransform toPart =
+        job.world * QTransform::fromTranslate(-img.rect.x(), -(img.rect.y() - img.top) - first);
     for (size_t i = job.first; i < job.last; ++i)
-        paintNode(pc, job.group->children[i].get(), toBand, job.opacity);
+        paintNode(pc, job.group->children[i].get(), toPart, job.opacity);
+    p.end();
+    if (whole) {
+        img.cleared = true;
+        img.core = opaqueCore(img);
+    }
 }
 
 // What drawing a shape leaves in it (the outline of its stroke, the converted
@@ -1553,13 +1546,17 @@ void prepareShapes(QPainter* p, const SceneNode* n)
         p->fillPath(strokeOutline(n), Qt::black);
 }
 
-// Splits the rasterising of big images into bands of rows, so that one
-// large picture (a background) does not keep the other threads waiting.
+// Gives the jobs the pixels of their images (here: asking for them counts a
+// detach), and splits the rasterising of big images into bands of rows, so
+// that one large picture (a background) does not keep the other threads
+// waiting.
 void splitBigJobs(std::vector<RasterJob>& jobs)
 {
     constexpr qint64 kBandFrom = 500000;  // pixels
     constexpr int kRows = 64;
     const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    for (RasterJob& job : jobs)
+        job.bits = job.image->image.bits();
     if (threads < 2)
         return;
     std::vector<RasterJob> out;
@@ -1577,10 +1574,8 @@ void splitBigJobs(std::vector<RasterJob>& jobs)
         }
         for (size_t i = job.first; i < job.last; ++i)
             prepareShapes(&warm, job.group->children[i].get());
-        uchar* bits = job.image->image.bits();  // (not by the bands: it counts a detach)
         for (int b = 0; b < bands; ++b) {
             RasterJob part = job;
-            part.bits = bits;
             part.rowFirst = blocks * b / bands * kRows;
             part.rowLast = b + 1 == bands ? height : blocks * (b + 1) / bands * kRows;
             out.push_back(part);

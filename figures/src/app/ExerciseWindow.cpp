@@ -15,7 +15,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStatusBar>
-#include <QTimer>
 
 ExerciseWindow::ExerciseWindow(const QString& name, ExerciseLogic* logic, bool movieFillsClient,
                                int designWidthTwips, int designHeightTwips)
