@@ -28,7 +28,12 @@
 #include <unordered_map>
 #include <condition_variable>
 #include <cstring>
+#include <cwchar>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <mutex>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -1478,6 +1483,19 @@ void drawStep(QPainter* painter, const ComposeStep& st)
         painter->drawImage(st.at, img.image, pictureOf(img));
 }
 
+// Draws the part of a step that falls in r (no clip needed).
+void drawStepIn(QPainter* painter, const ComposeStep& st, const QRect& r)
+{
+    const ClipImage& img = *st.image;
+    const QRect to = QRect(st.at, img.rect.size()) & r;
+    if (to.isEmpty())
+        return;
+    if (img.solid.isValid())
+        painter->fillRect(to, img.solid);
+    else
+        painter->drawImage(to.topLeft(), img.image, to.translated(-st.at.x(), img.top - st.at.y()));
+}
+
 // Starts a fresh image for the area.  The rasteriser places edges by
 // scanlines counted in chunks of 64 rows: an image starting at a row of the
 // same phase as the device's gets the shapes exactly as painted on the device.
@@ -1558,6 +1576,12 @@ void splitBigJobs(std::vector<RasterJob>& jobs)
     for (RasterJob& job : jobs)
         job.bits = job.image->image.bits();
     if (threads < 2)
+        return;
+    const auto big = [](const RasterJob& job) {
+        return qint64(job.image->rect.width()) * job.image->rect.height() >= kBandFrom &&
+               job.image->image.height() / kRows >= 2;
+    };
+    if (std::none_of(jobs.begin(), jobs.end(), big))
         return;
     std::vector<RasterJob> out;
     QImage far(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -1806,20 +1830,82 @@ QImage* directTarget(QPainter* painter)
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
 }
 
-// Fills fill with the background and draws the steps over the area (device
-// pixels) in horizontal bands on several threads, straight into the
-// painter's image, in at most mostBands bands.  False (nothing drawn) when
-// the painter does not allow it or the area is too small to gain from it.
-bool drawInBands(QPainter* painter, const QRect& area, const QRegion& fill, const QColor& background,
+// The parts of area that none of covers covers, as rectangles that do not
+// overlap: where the background shows around opaque pictures.  Swept band by
+// band (far quicker than taking each rectangle out of a region).
+std::vector<QRect> uncovered(const QRect& area, const std::vector<QRect>& covers)
+{
+    std::vector<QRect> cut;
+    std::vector<int> edges{area.top(), area.bottom() + 1};
+    for (const QRect& c : covers) {
+        const QRect r = c & area;
+        if (r.isEmpty())
+            continue;
+        cut.push_back(r);
+        edges.push_back(r.top());
+        edges.push_back(r.bottom() + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<QRect> out;
+    std::vector<std::pair<int, int>> spans;
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        const int y0 = edges[i], y1 = edges[i + 1];
+        spans.clear();
+        for (const QRect& c : cut)
+            if (c.top() <= y0 && c.bottom() + 1 >= y1)
+                spans.emplace_back(c.left(), c.right() + 1);
+        std::sort(spans.begin(), spans.end());
+        int x = area.left();
+        for (const auto& [from, to] : spans) {
+            if (from > x)
+                out.emplace_back(x, y0, from - x, y1 - y0);
+            x = std::max(x, to);
+        }
+        if (x <= area.right())
+            out.emplace_back(x, y0, area.right() + 1 - x, y1 - y0);
+    }
+    return out;
+}
+
+// Sets the pixels of r (image coordinates) to pixel.  The background
+// between pictures comes in many short rows: those are filled here, long
+// ones by the C library.
+void fillPixels(uchar* bits, qsizetype stride, const QRect& r, quint32 pixel)
+{
+    if (r.isEmpty())
+        return;
+    constexpr int kShort = 64;
+    const int width = r.width();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(bits + y * stride) + r.left();
+        if (width >= kShort && sizeof(wchar_t) == sizeof(quint32)) {
+            std::wmemset(reinterpret_cast<wchar_t*>(row), wchar_t(pixel), size_t(width));
+            continue;
+        }
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i four = _mm_set1_epi32(int(pixel));
+        for (; x + 4 <= width; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
+#endif
+        for (; x < width; ++x)
+            row[x] = pixel;
+    }
+}
+
+// Fills fill (device pixels, rectangles that do not overlap) with the
+// background and draws the steps over the area, straight into the painter's
+// image.  A large area is cut into at most mostBands horizontal bands, each
+// drawn by a thread of its own.  False (nothing drawn) when the painter does
+// not allow it.
+bool drawDirectly(QPainter* painter, const QRect& area, const std::vector<QRect>& fill, const QColor& background,
                  const std::vector<ComposeStep>& steps, int mostBands)
 {
     constexpr int kBandRows = 64;
-    constexpr qint64 kLeastPixels = 200000;
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    if (threads < 2 || qint64(area.width()) * area.height() < kLeastPixels || area.height() < 2 * kBandRows)
-        return false;
+    constexpr qint64 kLeastPixels = 200000;  // for more than one band
     QImage* image = directTarget(painter);
-    if (!image)
+    if (!image || (!fill.empty() && background.alpha() != 255))
         return false;
     // What the painter may touch, in device pixels.
     QRegion clip = QRegion(area) & QRegion(image->rect());
@@ -1831,9 +1917,12 @@ bool drawInBands(QPainter* painter, const QRect& area, const QRegion& fill, cons
     if (clip.isEmpty())
         return true;
     const QRect bounds = clip.boundingRect();
-    const int bands = std::min({threads, mostBands, bounds.height() / kBandRows});
-    if (bands < 2)
-        return false;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    const int bands = qint64(bounds.width()) * bounds.height() < kLeastPixels
+                          ? 1
+                          : std::max(1, std::min({threads, mostBands, bounds.height() / kBandRows}));
+    const std::vector<QRect> clipRects(clip.begin(), clip.end());
+    const quint32 pixel = background.rgba();  // opaque: the same in either format
     // Rows of the image, written around the painter: its engine keeps no
     // pixels of its own.
     uchar* bits = const_cast<uchar*>(image->constBits());
@@ -1842,16 +1931,27 @@ bool drawInBands(QPainter* painter, const QRect& area, const QRegion& fill, cons
         const int top = bounds.top() + int(qint64(bounds.height()) * b / bands);
         const int bottom = bounds.top() + int(qint64(bounds.height()) * (b + 1) / bands);
         const QRect band(bounds.left(), top, bounds.width(), bottom - top);
-        QImage rows(bits + top * stride, image->width(), band.height(), stride, image->format());
-        QPainter p(&rows);
-        p.translate(0, -top);
-        for (const QRect& r : fill & clip & band)
-            p.fillRect(r, background);
-        for (const QRect& r : clip & band) {
-            p.setClipRect(r);
-            for (const ComposeStep& st : steps)
-                if (QRect(st.at, st.image->rect.size()).intersects(r))
-                    drawStep(&p, st);
+        std::optional<QImage> rows;
+        std::optional<QPainter> p;
+        for (const QRect& c : clipRects) {
+            const QRect r = c & band;
+            if (r.isEmpty())
+                continue;
+            // The fill comes in rows of rectangles, top to bottom.
+            auto f = std::partition_point(fill.begin(), fill.end(),
+                                          [&](const QRect& q) { return q.bottom() < r.top(); });
+            for (; f != fill.end() && f->top() <= r.bottom(); ++f)
+                fillPixels(bits, stride, *f & r, pixel);
+            for (const ComposeStep& st : steps) {
+                if (!QRect(st.at, st.image->rect.size()).intersects(r))
+                    continue;
+                if (!p) {
+                    rows.emplace(bits + top * stride, image->width(), band.height(), stride, image->format());
+                    p.emplace(&*rows);
+                    p->translate(0, -top);
+                }
+                drawStepIn(&*p, st, r);
+            }
         }
     });
     return true;
@@ -1871,8 +1971,8 @@ void fillInBands(QPainter* painter, const QRegion& region, const QColor& colour)
 {
     const QTransform toDevice = painter->deviceTransform();
     const QRegion device = toDevice.type() <= QTransform::TxTranslate ? toDevice.map(region) : QRegion();
-    if (device.isEmpty() ||
-        !drawInBands(painter, device.boundingRect(), device, colour, {}, QThread::idealThreadCount())) {
+    if (device.isEmpty() || !drawDirectly(painter, device.boundingRect(), std::vector<QRect>(device.begin(), device.end()),
+                                         colour, {}, QThread::idealThreadCount())) {
         for (const QRect& r : region)
             painter->fillRect(r, colour);
     }
@@ -1928,19 +2028,20 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
     const QColor background =
         layer == Layer::DraggedOnly || layer == Layer::Shapes ? QColor() : d->background();
     // The background, but where an opaque picture covers it.
-    QRegion fill;
+    std::vector<QRect> fill;
     if (background.isValid()) {
-        fill = QRegion(exposedDevice);
+        std::vector<QRect> cores;
         for (const ComposeStep& st : draws)
             if (!st.image->core.isEmpty())
-                fill -= st.image->core.translated(st.at);
+                cores.push_back(st.image->core.translated(st.at));
+        fill = uncovered(exposedDevice, cores);
     }
     // New pixels are slow to touch for the first time: as many threads as
     // there are, each taking its own page faults.  Pixels written before are
     // composed by this thread alone: copying and blending pictures is as
     // fast as waking other threads, which a busy machine may not have.
     const int bands = freshTarget ? QThread::idealThreadCount() : 1;
-    if (!drawInBands(painter, exposedDevice, fill, background, draws, bands)) {
+    if (!drawDirectly(painter, exposedDevice, fill, background, draws, bands)) {
         painter->setTransform(base.inverted() * original);
         for (const QRect& r : fill)
             painter->fillRect(r, background);
