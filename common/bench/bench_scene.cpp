@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
@@ -132,13 +133,13 @@ struct Window
     SceneCache cache;
     QImage image{1920, 1080, QImage::Format_RGB32};
     QRect target{0, 0, 1920, 1080};
-    QRect dirty;
+    QRegion dirty;
     QMetaObject::Connection conn;
     explicit Window(Scene& s) : scene(s), cache(&s)
     {
         conn = QObject::connect(&s, &Scene::changed, [this](const QRectF& r) {
-            const QRect a = cache.stageChanged(r);
-            dirty |= a.isNull() ? target : a;
+            const QRegion a = cache.stageChanged(r);
+            dirty |= a.isEmpty() ? QRegion(target) : a;
         });
         dirty = target;
         paint();
@@ -147,9 +148,9 @@ struct Window
     void paint()
     {
         QPainter p(&image);
-        p.setClipRect(dirty);
-        cache.paint(&p, target, dirty, 1.0);
-        dirty = QRect();
+        p.setClipRegion(dirty);
+        cache.paint(&p, target, dirty.boundingRect(), 1.0);
+        dirty = QRegion();
     }
 };
 
@@ -317,10 +318,10 @@ void BM_DragStep(benchmark::State& state)
         QPainter p(&window);
         cache.paint(&p, target, target, 1.0);
     }
-    QRect dirty;
+    QRegion dirty;
     auto conn = QObject::connect(&s, &Scene::changed, [&](const QRectF& r) {
-        const QRect a = cache.stageChanged(r);
-        dirty |= a.isNull() ? target : a;
+        const QRegion a = cache.stageChanged(r);
+        dirty |= a.isEmpty() ? QRegion(target) : a;
     });
     const QTransform toTarget = s.stageToTarget(QRectF(target));
     const QPointF start(60 + 5 * 88, 50 + 2 * 80);
@@ -329,8 +330,8 @@ void BM_DragStep(benchmark::State& state)
         state.SkipWithError("nothing dragged");
     {
         QPainter p(&window);
-        cache.paint(&p, target, dirty, 1.0);
-        dirty = QRect();
+        cache.paint(&p, target, dirty.boundingRect(), 1.0);
+        dirty = QRegion();
     }
     int step = 0;
     const QPointF startPx = toTarget.map(start);
@@ -340,10 +341,10 @@ void BM_DragStep(benchmark::State& state)
         const QPointF px = startPx + QPointF(step % 300, (step / 7) % 100);
         s.mouseMove(toTarget.inverted().map(px));
         QPainter p(&window);
-        p.setClipRect(dirty);
-        cache.paint(&p, target, dirty, 1.0);
+        p.setClipRegion(dirty);
+        cache.paint(&p, target, dirty.boundingRect(), 1.0);
         p.end();
-        dirty = QRect();
+        dirty = QRegion();
         benchmark::DoNotOptimize(window.constBits());
     }
     s.mouseRelease(start);

@@ -23,17 +23,18 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
 #include <condition_variable>
 #include <cstring>
 #include <cwchar>
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__GNUC__) && defined(__x86_64__)
+#define LURENA_X86 1
+#include <immintrin.h>
 #endif
 #include <mutex>
-#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -705,6 +706,8 @@ struct Scene::Private
         visitHits(root.get(), QTransform(), pt, leaveOut, dragged, visit);
     }
 
+    bool backgroundAlone = false;  // changed() reports a new background colour, nothing else
+
     QColor background() const
     {
         return explicitBackground.isValid() ? explicitBackground : movieBackground;
@@ -1077,8 +1080,12 @@ void Scene::setBGColor(const QString& rrggbb)
     if (!c.isValid() || c == d->explicitBackground)
         return;
     d->explicitBackground = c;
+    d->backgroundAlone = true;
     emit changed(QRectF());
+    d->backgroundAlone = false;
 }
+
+bool Scene::backgroundChangedAlone() const { return d->backgroundAlone; }
 
 QStringList Scene::operationLog() const { return d->log; }
 void Scene::clearLog() { d->log.clear(); }
@@ -1483,18 +1490,6 @@ void drawStep(QPainter* painter, const ComposeStep& st)
         painter->drawImage(st.at, img.image, pictureOf(img));
 }
 
-// Draws the part of a step that falls in r (no clip needed).
-void drawStepIn(QPainter* painter, const ComposeStep& st, const QRect& r)
-{
-    const ClipImage& img = *st.image;
-    const QRect to = QRect(st.at, img.rect.size()) & r;
-    if (to.isEmpty())
-        return;
-    if (img.solid.isValid())
-        painter->fillRect(to, img.solid);
-    else
-        painter->drawImage(to.topLeft(), img.image, to.translated(-st.at.x(), img.top - st.at.y()));
-}
 
 // Starts a fresh image for the area.  The rasteriser places edges by
 // scanlines counted in chunks of 64 rows: an image starting at a row of the
@@ -1830,9 +1825,9 @@ QImage* directTarget(QPainter* painter)
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
 }
 
-// The parts of area that none of covers covers, as rectangles that do not
-// overlap: where the background shows around opaque pictures.  Swept band by
-// band (far quicker than taking each rectangle out of a region).
+} // namespace
+
+// Swept band by band: far quicker than taking each rectangle out of a region.
 std::vector<QRect> uncovered(const QRect& area, const std::vector<QRect>& covers)
 {
     std::vector<QRect> cut;
@@ -1868,6 +1863,8 @@ std::vector<QRect> uncovered(const QRect& area, const std::vector<QRect>& covers
     return out;
 }
 
+namespace {
+
 // Sets the pixels of r (image coordinates) to pixel.  The background
 // between pictures comes in many short rows: those are filled here, long
 // ones by the C library.
@@ -1884,7 +1881,7 @@ void fillPixels(uchar* bits, qsizetype stride, const QRect& r, quint32 pixel)
             continue;
         }
         int x = 0;
-#ifdef __SSE2__
+#ifdef LURENA_X86
         const __m128i four = _mm_set1_epi32(int(pixel));
         for (; x + 4 <= width; x += 4)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
@@ -1894,19 +1891,187 @@ void fillPixels(uchar* bits, qsizetype stride, const QRect& r, quint32 pixel)
     }
 }
 
-// Fills fill (device pixels, rectangles that do not overlap) with the
-// background and draws the steps over the area, straight into the painter's
-// image.  A large area is cut into at most mostBands horizontal bands, each
-// drawn by a thread of its own.  False (nothing drawn) when the painter does
-// not allow it.
+// x * a / 255 on each byte of x, rounded as the raster engine rounds it.
+inline quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+inline void blendOneByOne(quint32* d, const quint32* s, int from, int n)
+{
+    for (int i = from; i < n; ++i) {
+        const quint32 a = s[i] >> 24;
+        if (a == 255)
+            d[i] = s[i];
+        else if (a)
+            d[i] = s[i] + byteMul(d[i], 255 - a);
+    }
+}
+
+#ifdef LURENA_X86
+// Groups of four or eight pixels at once; a group all opaque is copied, one
+// all transparent left alone.
+inline void blendSse2(quint32* d, const quint32* s, int n)
+{
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000));
+    const __m128i redBlue = _mm_set1_epi32(0x00ff00ff);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i a = _mm_and_si128(src, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xffff)
+            continue;
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i inverse = _mm_srli_epi32(src, 24);
+        inverse = _mm_sub_epi16(full, _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16)));
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(dst, redBlue), inverse);
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(dst, 8), inverse);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_andnot_si128(redBlue, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(src, _mm_or_si128(rb, ag)));
+    }
+    blendOneByOne(d, s, i, n);
+}
+
+// Eight pixels of src over dst.
+__attribute__((target("avx2"))) inline __m256i overAvx2(__m256i src, __m256i dst)
+{
+    const __m256i redBlue = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    __m256i inverse = _mm256_srli_epi32(src, 24);
+    inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(inverse, _mm256_slli_epi32(inverse, 16)));
+    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dst, redBlue), inverse);
+    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), inverse);
+    rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+    ag = _mm256_andnot_si256(redBlue, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+    return _mm256_add_epi8(src, _mm256_or_si256(rb, ag));
+}
+
+__attribute__((target("avx2"))) inline void blendAvx2(quint32* d, const quint32* s, int n)
+{
+    const __m256i alpha = _mm256_set1_epi32(int(0xff000000));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testc_si256(src, alpha)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+            continue;
+        }
+        if (_mm256_testz_si256(src, alpha))
+            continue;
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), overAvx2(src, dst));
+    }
+    if (i < n) {
+        // The last few pixels, through a mask (the narrow rows around
+        // pictures are mostly such).
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
+        if (_mm256_testz_si256(src, alpha))
+            return;
+        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, overAvx2(src, dst));
+    }
+}
+#endif
+
+// Puts rows of width pixels of s over those of d.  Chosen once for the
+// processor, a whole picture at a time: the many short rows around pictures
+// cost little more than their pixels.
+using PutRows = void (*)(uchar* d, qsizetype dStride, const uchar* s, qsizetype sStride, int width, int rows);
+
+template <void (*Blend)(quint32*, const quint32*, int)>
+void putRowsWith(uchar* d, qsizetype dStride, const uchar* s, qsizetype sStride, int width, int rows)
+{
+    for (int y = 0; y < rows; ++y, d += dStride, s += sStride)
+        Blend(reinterpret_cast<quint32*>(d), reinterpret_cast<const quint32*>(s), width);
+}
+
+#ifdef LURENA_X86
+__attribute__((target("avx2"))) void putRowsAvx2(uchar* d, qsizetype dStride, const uchar* s, qsizetype sStride,
+                                                 int width, int rows)
+{
+    for (int y = 0; y < rows; ++y, d += dStride, s += sStride)
+        blendAvx2(reinterpret_cast<quint32*>(d), reinterpret_cast<const quint32*>(s), width);
+}
+#else
+inline void blendPortable(quint32* d, const quint32* s, int n) { blendOneByOne(d, s, 0, n); }
+#endif
+
+PutRows simplestPutRows()
+{
+#ifdef LURENA_X86
+    return putRowsWith<blendSse2>;
+#else
+    return putRowsWith<blendPortable>;
+#endif
+}
+
+PutRows bestPutRows()
+{
+#ifdef LURENA_X86
+    if (__builtin_cpu_supports("avx2"))
+        return putRowsAvx2;
+#endif
+    return simplestPutRows();
+}
+
+const PutRows putRows = bestPutRows();
+
+// Draws the part of a step that falls in r (the step's picture is at at)
+// straight into the pixels of an image (RGB32 or premultiplied ARGB32).
+void putStep(uchar* bits, qsizetype stride, const ComposeStep& st, const QRect& r, const QRect& at)
+{
+    const ClipImage& img = *st.image;
+    const QRect to = at & r;
+    if (to.isEmpty())
+        return;
+    if (img.solid.isValid()) {
+        fillPixels(bits, stride, to, img.solid.rgba());  // opaque
+        return;
+    }
+    const uchar* from = img.image.constBits();
+    const qsizetype fromStride = img.image.bytesPerLine();
+    putRows(bits + to.top() * stride + to.left() * 4, stride,
+            from + (to.top() - at.y() + img.top) * fromStride + (to.left() - at.x()) * 4, fromStride, to.width(),
+            to.height());
+}
+
+} // namespace
+
+void blendPixels(quint32* d, const quint32* s, int n, bool simplest)
+{
+    (simplest ? simplestPutRows() : putRows)(reinterpret_cast<uchar*>(d), 0, reinterpret_cast<const uchar*>(s), 0, n, 1);
+}
+
+namespace {
+
+// Fills fill (device pixels, rectangles that do not overlap, in rows from
+// top to bottom) with the background and puts the steps over the area,
+// straight into the pixels of the painter's image.  A large area is cut into
+// at most mostBands horizontal bands, each drawn by a thread of its own.
+// False (nothing drawn) when the painter does not allow it.
 bool drawDirectly(QPainter* painter, const QRect& area, const std::vector<QRect>& fill, const QColor& background,
-                 const std::vector<ComposeStep>& steps, int mostBands)
+                  const std::vector<ComposeStep>& steps, int mostBands)
 {
     constexpr int kBandRows = 64;
     constexpr qint64 kLeastPixels = 200000;  // for more than one band
     QImage* image = directTarget(painter);
     if (!image || (!fill.empty() && background.alpha() != 255))
         return false;
+    for (const ComposeStep& st : steps)
+        if (!st.image->solid.isValid() && st.image->image.format() != QImage::Format_ARGB32_Premultiplied)
+            return false;
     // What the painter may touch, in device pixels.
     QRegion clip = QRegion(area) & QRegion(image->rect());
     if (painter->hasClipping())
@@ -1922,36 +2087,45 @@ bool drawDirectly(QPainter* painter, const QRect& area, const std::vector<QRect>
                           ? 1
                           : std::max(1, std::min({threads, mostBands, bounds.height() / kBandRows}));
     const std::vector<QRect> clipRects(clip.begin(), clip.end());
+    std::vector<QRect> places;
+    places.reserve(steps.size());
+    for (const ComposeStep& st : steps)
+        places.emplace_back(st.at, st.image->rect.size());
     const quint32 pixel = background.rgba();  // opaque: the same in either format
     // Rows of the image, written around the painter: its engine keeps no
     // pixels of its own.
     uchar* bits = const_cast<uchar*>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
+    const auto meets = [](const QRect& a, const QRect& b) {
+        return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+    };
     inParallel(bands, [&](int b) {
         const int top = bounds.top() + int(qint64(bounds.height()) * b / bands);
         const int bottom = bounds.top() + int(qint64(bounds.height()) * (b + 1) / bands);
         const QRect band(bounds.left(), top, bounds.width(), bottom - top);
-        std::optional<QImage> rows;
-        std::optional<QPainter> p;
+        // A region's rectangles come in rows of the same height: the steps
+        // that meet a row are looked for once.
+        std::vector<size_t> inRow;
+        int rowTop = INT_MIN, rowBottom = INT_MIN;
         for (const QRect& c : clipRects) {
             const QRect r = c & band;
             if (r.isEmpty())
                 continue;
-            // The fill comes in rows of rectangles, top to bottom.
             auto f = std::partition_point(fill.begin(), fill.end(),
                                           [&](const QRect& q) { return q.bottom() < r.top(); });
             for (; f != fill.end() && f->top() <= r.bottom(); ++f)
                 fillPixels(bits, stride, *f & r, pixel);
-            for (const ComposeStep& st : steps) {
-                if (!QRect(st.at, st.image->rect.size()).intersects(r))
-                    continue;
-                if (!p) {
-                    rows.emplace(bits + top * stride, image->width(), band.height(), stride, image->format());
-                    p.emplace(&*rows);
-                    p->translate(0, -top);
-                }
-                drawStepIn(&*p, st, r);
+            if (r.top() != rowTop || r.bottom() != rowBottom) {
+                rowTop = r.top();
+                rowBottom = r.bottom();
+                inRow.clear();
+                for (size_t i = 0; i < places.size(); ++i)
+                    if (places[i].top() <= rowBottom && rowTop <= places[i].bottom())
+                        inRow.push_back(i);
             }
+            for (size_t i : inRow)
+                if (meets(places[i], r))
+                    putStep(bits, stride, steps[i], r, places[i]);
         }
     });
     return true;
@@ -1978,17 +2152,17 @@ void fillInBands(QPainter* painter, const QRegion& region, const QColor& colour)
     }
 }
 
-void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer,
-                    bool freshTarget) const
+std::vector<QRect> Scene::compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer,
+                                 bool freshTarget) const
 {
     const QRectF area = exposed.intersected(target);
     if (area.isEmpty())
-        return;
+        return {};
     const SceneNode* dragged = d->dragged && isShownInTree(d->dragged) ? d->dragged : nullptr;
     if (!d->root || (layer == Layer::DraggedOnly && !dragged)) {
         if (layer != Layer::DraggedOnly && layer != Layer::Shapes)
             painter->fillRect(area, d->background());
-        return;
+        return {};
     }
     d->ensureText();
     painter->save();
@@ -2028,14 +2202,15 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
     const QColor background =
         layer == Layer::DraggedOnly || layer == Layer::Shapes ? QColor() : d->background();
     // The background, but where an opaque picture covers it.
-    std::vector<QRect> fill;
-    if (background.isValid()) {
-        std::vector<QRect> cores;
-        for (const ComposeStep& st : draws)
-            if (!st.image->core.isEmpty())
-                cores.push_back(st.image->core.translated(st.at));
-        fill = uncovered(exposedDevice, cores);
+    std::vector<QRect> cores;
+    for (const ComposeStep& st : draws) {
+        const QRect core = st.image->core.translated(st.at) & exposedDevice;
+        if (!core.isEmpty())
+            cores.push_back(core);
     }
+    std::vector<QRect> fill;
+    if (background.isValid())
+        fill = uncovered(exposedDevice, cores);
     // New pixels are slow to touch for the first time: as many threads as
     // there are, each taking its own page faults.  Pixels written before are
     // composed by this thread alone: copying and blending pictures is as
@@ -2049,6 +2224,9 @@ void Scene::compose(QPainter* painter, const QRectF& target, const QRectF& expos
             drawStep(painter, st);
     }
     painter->restore();
+    for (QRect& r : cores)
+        r.translate(-device.topLeft());
+    return cores;
 }
 
 void Scene::notifyChanged(const QRectF& stageRect)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTransform>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QTimer;
@@ -220,8 +221,14 @@ public:
     // not filled under the opaque middle of a clip image.
     // freshTarget: the painter's pixels were never written (a new window's
     // backing store): they are composed by as many threads as there are.
-    void compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer,
-                 bool freshTarget = false) const;
+    // Gives the parts of exposed where opaque pictures were composed, in
+    // device pixels from the target's corner: the background colour does not
+    // show there.
+    std::vector<QRect> compose(QPainter* painter, const QRectF& target, const QRectF& exposed, Layer layer,
+                               bool freshTarget = false) const;
+    // True while changed() reports a new background colour and nothing else:
+    // pixels that an opaque picture covers stay as they are.
+    bool backgroundChangedAlone() const;
     // Moves on every time the drawing changes, the background apart: a picture
     // of the shapes made at the same number is still good.
     quint64 drawingSerial() const;
@@ -254,7 +261,8 @@ signals:
     // The movie reports an item.
     void FSCommand(const QString& command, const QString& args);
     // Something visible changed inside this stage rectangle; an empty
-    // rectangle means everything (a new movie, the background).
+    // rectangle means everything (a new movie, the background).  While a
+    // new background colour is reported, backgroundChangedAlone() is true.
     void changed(const QRectF& stageRect);
 
 private:

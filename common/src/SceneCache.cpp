@@ -228,8 +228,28 @@ QRect SceneCache::toLogical(const QRect& deviceRect) const
     return r.toAlignedRect();
 }
 
-QRect SceneCache::stageChanged(const QRectF& stageRect)
+QRegion SceneCache::aroundOpaque() const
 {
+    // Whole device pixels are whole logical ones at a ratio of 1 only.
+    if (m_dpr != 1 || m_opaque.empty())
+        return {};
+    std::vector<QRect> rects = uncovered(QRect(QPoint(0, 0), deviceSize()), m_opaque);
+    if (rects.empty())
+        return QRegion(QRect(m_target.topLeft(), QSize(1, 1)));  // nothing shows the background
+    for (QRect& r : rects)
+        r.translate(m_target.topLeft());
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));  // rows of rectangles, as a region keeps them
+    return region;
+}
+
+QRegion SceneCache::stageChanged(const QRectF& stageRect)
+{
+    if (!m_target.isEmpty() && !m_all && m_scene->backgroundChangedAlone()) {
+        const QRegion around = aroundOpaque();
+        if (!around.isEmpty())
+            return around;
+    }
     if (m_target.isEmpty() || m_all || stageRect.isEmpty()) {
         m_all = true;
         m_spriteValid = false;
@@ -300,6 +320,7 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
 {
     if (target != m_target || dpr != m_dpr) {
         m_fresh = true;
+        m_opaque.clear();
         m_target = target;
         m_dpr = dpr;
         m_spriteValid = false;
@@ -327,8 +348,15 @@ void SceneCache::paint(QPainter* painter, const QRect& target, const QRect& expo
     };
     painter->save();
     painter->setClipRect(toPainter(area), Qt::IntersectClip);
-    m_scene->compose(painter, QRectF(target), toPainter(area), Scene::Layer::WithoutDragged, m_fresh);
+    const std::vector<QRect> opaque =
+        m_scene->compose(painter, QRectF(target), toPainter(area), Scene::Layer::WithoutDragged, m_fresh);
     m_fresh = false;
+    // (Areas painted again come in pieces; a long drag would leave many.)
+    constexpr size_t kMostOpaque = 1000;
+    std::erase_if(m_opaque, [&](const QRect& r) { return r.intersects(area); });
+    m_opaque.insert(m_opaque.end(), opaque.begin(), opaque.end());
+    if (m_opaque.size() > kMostOpaque)
+        m_opaque.clear();
     if (m_spriteValid && !m_sprite.isNull()) {
         const QRect at = spriteArea();
         const QRect part = at & area;
@@ -345,6 +373,7 @@ void SceneCache::release()
     m_dragPath.clear();
     m_all = true;
     m_scene->releaseImages();
+    m_opaque.clear();
     m_fresh = true;  // (the window's pixels too, as a rule)
     giveBackFreedMemory();
 }

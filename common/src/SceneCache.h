@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTransform>
 
+#include <vector>
+
 class QPainter;
 class Scene;
 
@@ -18,6 +20,14 @@ QImage scenePicture(const QSize& size, QImage::Format format, bool* cleared = nu
 // Hands the memory of freed pictures back to the system (the allocator's
 // free pages a moment later, when the program has an event loop).
 void giveBackFreedMemory();
+// The parts of area that none of covers covers, as rectangles that do not
+// overlap, in rows from top to bottom, left to right in a row.
+std::vector<QRect> uncovered(const QRect& area, const std::vector<QRect>& covers);
+// Puts n premultiplied ARGB32 pixels of s over those of d, exactly as a
+// painter would (source over, the raster engine's rounding), with the widest
+// instructions the processor has; simplest: with those every processor of
+// its kind has.
+void blendPixels(quint32* d, const quint32* s, int n, bool simplest = false);
 // Fills region (painter coordinates) with colour.  A large area painted
 // straight into an image (a window's backing store) is filled by several
 // threads, each on rows of its own: a new window's pixels are slow to touch
@@ -38,8 +48,9 @@ public:
     explicit SceneCache(Scene* scene);
 
     // Takes the scene's changed() rectangle; gives the area of the target to
-    // repaint (a null rectangle: everything).
-    QRect stageChanged(const QRectF& stageRect);
+    // repaint (an empty region: everything).  A new background colour alone
+    // repaints the target but where opaque pictures were painted.
+    QRegion stageChanged(const QRectF& stageRect);
 
     // Paints the exposed part of target (logical pixels).  The painter's clip
     // may be smaller than exposed, never larger.
@@ -58,6 +69,7 @@ private:
     QRect toLogical(const QRect& deviceRect) const;  // target coordinates
     QSize deviceSize() const;
     void renderSprite();
+    QRegion aroundOpaque() const;
     QRect spriteArea() const { return m_spriteRect.translated(m_spriteOffset); }
 
     Scene* m_scene;
@@ -65,6 +77,9 @@ private:
     qreal m_dpr = 1;
     bool m_all = true;
     bool m_fresh = true;         // the target's pixels may be new (first touched)
+    // Where the target shows opaque pictures as last painted (device pixels;
+    // the background colour does not show there).  Less is always safe.
+    std::vector<QRect> m_opaque;
 
     // The dragged clip
     QString m_dragPath;

@@ -35,8 +35,8 @@ QPointF ScenePlayer::stageToWidget(const QPointF& p) const
 
 void ScenePlayer::sceneChanged(const QRectF& stageRect)
 {
-    const QRect r = m_cache.stageChanged(stageRect);
-    if (r.isNull())
+    const QRegion r = m_cache.stageChanged(stageRect);
+    if (r.isEmpty())
         update();
     else
         update(r);

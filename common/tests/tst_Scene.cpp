@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -567,16 +568,16 @@ private slots:
         const QRect target(0, 0, 800, 600);
         QImage window(target.size() * dpr, QImage::Format_RGB32);
         window.setDevicePixelRatio(dpr);
-        QRect dirty;
+        QRegion dirty;
         connect(&s, &Scene::changed, this, [&](const QRectF& r) {
-            const QRect a = cache.stageChanged(r);
-            dirty |= a.isNull() ? target : a;
+            const QRegion a = cache.stageChanged(r);
+            dirty |= a.isEmpty() ? QRegion(target) : a;
         });
         auto repaint = [&] {
             QPainter p(&window);
-            p.setClipRect(dirty);
-            cache.paint(&p, target, dirty, dpr);
-            dirty = QRect();
+            p.setClipRegion(dirty);
+            cache.paint(&p, target, dirty.boundingRect(), dpr);
+            dirty = QRegion();
         };
         auto compare = [&](const char* step) {
             QImage direct(target.size() * dpr, QImage::Format_RGB32);
@@ -645,8 +646,8 @@ private slots:
         compare("same movie again");
     }
 
-    // The player keeps a picture of the shapes once the background changed
-    // alone; a change made before the next background change must reach it.
+    // A new background colour alone is repainted around the opaque pictures
+    // only; a change made before it must still be repainted whole.
     void backgroundPictureFollowsChanges_data()
     {
         QTest::addColumn<int>("change");
@@ -663,16 +664,16 @@ private slots:
         SceneCache cache(&s);
         const QRect target(0, 0, 800, 600);
         QImage window(target.size(), QImage::Format_RGB32);
-        QRect dirty = target;
+        QRegion dirty = target;
         connect(&s, &Scene::changed, this, [&](const QRectF& r) {
-            const QRect a = cache.stageChanged(r);
-            dirty |= a.isNull() ? target : a;
+            const QRegion a = cache.stageChanged(r);
+            dirty |= a.isEmpty() ? QRegion(target) : a;
         });
         auto repaint = [&] {
             QPainter p(&window);
-            p.setClipRect(dirty);
-            cache.paint(&p, target, dirty, 1.0);
-            dirty = QRect();
+            p.setClipRegion(dirty);
+            cache.paint(&p, target, dirty.boundingRect(), 1.0);
+            dirty = QRegion();
         };
         repaint();
         colour(s, QStringLiteral("f1.tondo"), QStringLiteral("00FF00"));
@@ -702,6 +703,102 @@ private slots:
         QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
         if (change != 2)
             QVERIFY(pixel(window, 200, 60) != QColor(0, 0xFF, 0));
+    }
+
+    // Pixels of opaque pictures do not change with the background colour:
+    // they are left out of the area to repaint (where whole device pixels
+    // are whole logical ones).
+    void backgroundAloneRepaintsAroundPictures_data()
+    {
+        QTest::addColumn<double>("dpr");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+    }
+    void backgroundAloneRepaintsAroundPictures()
+    {
+        QFETCH(double, dpr);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        SceneCache cache(&s);
+        const QRect target(0, 0, 800, 600);
+        QImage window(target.size() * dpr, QImage::Format_RGB32);
+        window.setDevicePixelRatio(dpr);
+        {
+            QPainter p(&window);
+            cache.paint(&p, target, target, dpr);
+        }
+        QRegion changed;
+        connect(&s, &Scene::changed, this, [&](const QRectF& r) { changed = cache.stageChanged(r); });
+        s.setBGColor(QStringLiteral("CCFFFF"));
+        if (dpr != 1) {
+            QVERIFY(changed.isEmpty());  // everything
+            return;
+        }
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(!changed.contains(QPoint(400, 520)));  // the meadow, an opaque rectangle
+        QVERIFY(changed.contains(QPoint(2, 2)));      // the background
+        {
+            QPainter p(&window);
+            p.setClipRegion(changed);
+            cache.paint(&p, target, changed.boundingRect(), dpr);
+        }
+        QImage direct(target.size(), QImage::Format_RGB32);
+        {
+            QPainter p(&direct);
+            s.paint(&p, QRectF(target));
+        }
+        int worst = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QRgb a = window.pixel(x, y), b = direct.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
+    }
+
+    // Pictures are put over the window's pixels by the player's own code:
+    // the result must be the painter's to the bit, for every alpha and for
+    // rows of any length (groups of pixels and what is left over).
+    void blendingMatchesThePainter_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<bool>("simplest");
+        QTest::newRow("window") << QImage::Format_RGB32 << false;
+        QTest::newRow("picture") << QImage::Format_ARGB32_Premultiplied << false;
+        QTest::newRow("window, simplest") << QImage::Format_RGB32 << true;
+        QTest::newRow("picture, simplest") << QImage::Format_ARGB32_Premultiplied << true;
+    }
+    void blendingMatchesThePainter()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(bool, simplest);
+        constexpr int kWidth = 41, kHeight = 64;
+        QImage under(kWidth, kHeight, format), over(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        quint32 seed = 12345;
+        auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const quint32 v = next();
+                under.setPixel(x, y, format == QImage::Format_RGB32 ? (v | 0xff000000) : qPremultiply(v));
+                // Runs of clear, opaque and partly covered pixels, as pictures have.
+                const int kind = (x / 5 + y) % 3;
+                const int alpha = kind == 0 ? 0 : kind == 1 ? 255 : int(next() >> 24);
+                over.setPixel(x, y, qPremultiply(qRgba(int(v >> 16) & 0xff, int(v >> 8) & 0xff, int(v) & 0xff, alpha)));
+            }
+        QImage blended = under;
+        for (int y = 0; y < kHeight; ++y) {
+            const int n = y % (kWidth + 1);  // rows of 0 .. kWidth pixels
+            blendPixels(reinterpret_cast<quint32*>(blended.scanLine(y)),
+                        reinterpret_cast<const quint32*>(over.constScanLine(y)), n, simplest);
+            QImage expected = under.copy(0, y, kWidth, 1);
+            if (n > 0) {  // (a painter takes an empty part for the whole image)
+                QPainter p(&expected);
+                p.drawImage(QPoint(0, 0), over, QRect(0, y, n, 1));
+            }
+            for (int x = 0; x < kWidth; ++x)
+                QCOMPARE(blended.pixel(x, y), expected.pixel(x, 0));
+        }
     }
 
     // A movie shown again takes back the clip images kept when it was given

@@ -112,10 +112,10 @@ void BM_CupRecolour(benchmark::State& state)
     }
     CupStage stage(kSizes[state.range(0)]);
     auto& [image, scene, cache] = stage;
-    QRect dirty;
+    QRegion dirty;
     QObject::connect(&scene, &Scene::changed, [&](const QRectF& r) {
-        const QRect a = cache.stageChanged(r);
-        dirty |= a.isNull() ? image.rect() : a;
+        const QRegion a = cache.stageChanged(r);
+        dirty |= a.isEmpty() ? QRegion(image.rect()) : a;
     });
     Yardstick y(state);
     int i = 0;
@@ -127,9 +127,9 @@ void BM_CupRecolour(benchmark::State& state)
                                   ++i & 1 ? QStringLiteral("FF0000") : QStringLiteral("0000FF"));
             }
             QPainter p(&image);
-            p.setClipRect(dirty);
-            cache.paint(&p, image.rect(), dirty, 1.0);
-            dirty = QRect();
+            p.setClipRegion(dirty);
+            cache.paint(&p, image.rect(), dirty.boundingRect(), 1.0);
+            dirty = QRegion();
         });
         benchmark::DoNotOptimize(image.constBits());
     }
