@@ -2103,6 +2103,8 @@ bool drawDirectly(QPainter* painter, const QRect& area, const std::vector<QRect>
         const int top = bounds.top() + int(qint64(bounds.height()) * b / bands);
         const int bottom = bounds.top() + int(qint64(bounds.height()) * (b + 1) / bands);
         const QRect band(bounds.left(), top, bounds.width(), bottom - top);
+        if (bands > 1)  // new pixels, as a rule
+            preparePages(bits + top * stride, (bottom - top) * stride);
         // A region's rectangles come in rows of the same height: the steps
         // that meet a row are looked for once.
         std::vector<size_t> inRow;

@@ -13,6 +13,7 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 #include <cstring>
 #include <mutex>
@@ -148,6 +149,7 @@ QImage mappedPicture(const QSize& size, QImage::Format format, bool* cleared)
         // Only whole large pages: a part one would take more memory than it needs.
         madvise(start, length / kLargePage * kLargePage, MADV_HUGEPAGE);
     }
+    preparePages(reinterpret_cast<uchar*>(start), qsizetype(length));
     auto* m = new Mapping{start, length};
     QImage image(reinterpret_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format,
                  unmapPicture, m);
@@ -175,6 +177,22 @@ QImage scenePicture(const QSize& size, QImage::Format format, bool* cleared)
     else
         image.fill(Qt::transparent);
     return image;
+}
+
+void preparePages(uchar* start, qsizetype bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    // Whole pages inside the memory only (an older system refuses: nothing
+    // is done, the pages come a fault at a time as before).
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + uintptr_t(bytes)) & ~(page - 1);
+    if (bytes > 0 && to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(start);
+    Q_UNUSED(bytes);
+#endif
 }
 
 void giveBackFreedMemory()

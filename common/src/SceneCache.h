@@ -17,6 +17,10 @@ class Scene;
 // come with any pixels: *cleared tells whether it is transparent already
 // (else the caller clears it, on a thread of its own if it likes).
 QImage scenePicture(const QSize& size, QImage::Format format, bool* cleared = nullptr);
+// Makes the pages of memory about to be written for the first time (a new
+// window's pixels) ready in one go: far quicker than a fault for each page,
+// above all in a virtual machine.  Does nothing where the system cannot.
+void preparePages(uchar* start, qsizetype bytes);
 // Hands the memory of freed pictures back to the system (the allocator's
 // free pages a moment later, when the program has an event loop).
 void giveBackFreedMemory();
