@@ -1490,7 +1490,6 @@ void drawStep(QPainter* painter, const ComposeStep& st)
         painter->drawImage(st.at, img.image, pictureOf(img));
 }
 
-
 // Starts a fresh image for the area.  The rasteriser places edges by
 // scanlines counted in chunks of 64 rows: an image starting at a row of the
 // same phase as the device's gets the shapes exactly as painted on the device.
@@ -2096,9 +2095,6 @@ bool drawDirectly(QPainter* painter, const QRect& area, const std::vector<QRect>
     // pixels of its own.
     uchar* bits = const_cast<uchar*>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
-    const auto meets = [](const QRect& a, const QRect& b) {
-        return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
-    };
     inParallel(bands, [&](int b) {
         const int top = bounds.top() + int(qint64(bounds.height()) * b / bands);
         const int bottom = bounds.top() + int(qint64(bounds.height()) * (b + 1) / bands);
@@ -2126,7 +2122,7 @@ bool drawDirectly(QPainter* painter, const QRect& area, const std::vector<QRect>
                         inRow.push_back(i);
             }
             for (size_t i : inRow)
-                if (meets(places[i], r))
+                if (places[i].intersects(r))
                     putStep(bits, stride, steps[i], r, places[i]);
         }
     });
@@ -2214,9 +2210,10 @@ std::vector<QRect> Scene::compose(QPainter* painter, const QRectF& target, const
     if (background.isValid())
         fill = uncovered(exposedDevice, cores);
     // New pixels are slow to touch for the first time: as many threads as
-    // there are, each taking its own page faults.  Pixels written before are
-    // composed by this thread alone: copying and blending pictures is as
-    // fast as waking other threads, which a busy machine may not have.
+    // there are, each making the pages of its own rows ready.  Pixels
+    // written before are composed by this thread alone: copying and blending
+    // pictures is as fast as waking other threads, which a busy machine may
+    // not have.
     const int bands = freshTarget ? QThread::idealThreadCount() : 1;
     if (!drawDirectly(painter, exposedDevice, fill, background, draws, bands)) {
         painter->setTransform(base.inverted() * original);

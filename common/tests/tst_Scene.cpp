@@ -34,6 +34,26 @@ QColor pixel(const QImage& img, double x, double y)
     return img.pixelColor(int(x * 2), int(y * 2));
 }
 
+// The largest difference of one colour channel between window and the scene
+// painted straight into an image of the same size (target: logical pixels).
+int differenceFromDirect(const Scene& s, const QImage& window, const QRect& target)
+{
+    QImage direct(window.size(), QImage::Format_RGB32);
+    direct.setDevicePixelRatio(window.devicePixelRatio());
+    {
+        QPainter p(&direct);
+        s.paint(&p, QRectF(target));
+    }
+    int worst = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = window.pixel(x, y), b = direct.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    return worst;
+}
+
 // A movie of one clip, with the file time given.
 bool writeOneClipMovie(const QString& file, const QByteArray& clip, const QDateTime& when)
 {
@@ -580,19 +600,7 @@ private slots:
             dirty = QRegion();
         };
         auto compare = [&](const char* step) {
-            QImage direct(target.size() * dpr, QImage::Format_RGB32);
-            direct.setDevicePixelRatio(dpr);
-            {
-                QPainter p(&direct);
-                s.paint(&p, QRectF(target));
-            }
-            int worst = 0;
-            for (int y = 0; y < direct.height(); ++y)
-                for (int x = 0; x < direct.width(); ++x) {
-                    const QRgb a = window.pixel(x, y), b = direct.pixel(x, y);
-                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                      std::abs(qBlue(a) - qBlue(b))});
-                }
+            const int worst = differenceFromDirect(s, window, target);
             QVERIFY2(worst <= 3, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step)).arg(worst)));
         };
         dirty = target;
@@ -688,18 +696,7 @@ private slots:
         }
         s.setBGColor(QStringLiteral("FFFFCC"));
         repaint();
-        QImage direct(target.size(), QImage::Format_RGB32);
-        {
-            QPainter p(&direct);
-            s.paint(&p, QRectF(target));
-        }
-        int worst = 0;
-        for (int y = 0; y < direct.height(); ++y)
-            for (int x = 0; x < direct.width(); ++x) {
-                const QRgb a = window.pixel(x, y), b = direct.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-            }
+        const int worst = differenceFromDirect(s, window, target);
         QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
         if (change != 2)
             QVERIFY(pixel(window, 200, 60) != QColor(0, 0xFF, 0));
@@ -742,18 +739,7 @@ private slots:
             p.setClipRegion(changed);
             cache.paint(&p, target, changed.boundingRect(), dpr);
         }
-        QImage direct(target.size(), QImage::Format_RGB32);
-        {
-            QPainter p(&direct);
-            s.paint(&p, QRectF(target));
-        }
-        int worst = 0;
-        for (int y = 0; y < direct.height(); ++y)
-            for (int x = 0; x < direct.width(); ++x) {
-                const QRgb a = window.pixel(x, y), b = direct.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-            }
+        const int worst = differenceFromDirect(s, window, target);
         QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
     }
 
@@ -855,18 +841,7 @@ private slots:
         }
         const QSize size(width, width * 3 / 4);
         const QImage window = draw(s, size);
-        QImage direct(size, QImage::Format_RGB32);
-        {
-            QPainter p(&direct);
-            s.paint(&p, QRectF(direct.rect()));
-        }
-        int worst = 0;
-        for (int y = 0; y < direct.height(); ++y)
-            for (int x = 0; x < direct.width(); ++x) {
-                const QRgb a = window.pixel(x, y), b = direct.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
-            }
+        const int worst = differenceFromDirect(s, window, window.rect());
         QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
     }
 
