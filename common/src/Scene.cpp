@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -1525,6 +1524,8 @@ void rasterise(const RasterJob& job)
     uchar* bits = job.bits + first * stride;
     if (!img.cleared)
         std::memset(bits, 0, size_t(stride) * size_t(rows));  // transparent
+    else
+        preparePages(bits, stride * rows);  // new memory, this job's rows
     QImage part(bits, img.image.width(), rows, stride, img.image.format());
     QPainter p(&part);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -2055,6 +2056,51 @@ void blendPixels(quint32* d, const quint32* s, int n, bool simplest)
 
 namespace {
 
+// What a painter may touch of area in its image, in device pixels.
+QRegion directClip(QPainter* painter, const QImage& image, const QRect& area)
+{
+    QRegion clip = QRegion(area) & QRegion(image.rect());
+    if (painter->hasClipping())
+        clip &= painter->deviceTransform().map(painter->clipRegion());
+    const QRegion system = painter->paintEngine()->systemClip();
+    if (!system.isEmpty())
+        clip &= system;
+    return clip;
+}
+
+// Into how many bands of rows bounds is shared out (at most mostBands).
+int bandCount(const QRect& bounds, int mostBands)
+{
+    constexpr int kBandRows = 64;
+    constexpr qint64 kLeastPixels = 200000;  // for more than one band
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    return qint64(bounds.width()) * bounds.height() < kLeastPixels
+               ? 1
+               : std::max(1, std::min({threads, mostBands, bounds.height() / kBandRows}));
+}
+
+QRect bandOf(const QRect& bounds, int b, int bands)
+{
+    const int top = bounds.top() + int(qint64(bounds.height()) * b / bands);
+    const int bottom = bounds.top() + int(qint64(bounds.height()) * (b + 1) / bands);
+    return QRect(bounds.left(), top, bounds.width(), bottom - top);
+}
+
+// Makes the pages of the image's rows that rects (a region's, from top to
+// bottom) meet in band ready, each row once.
+void prepareRows(uchar* bits, qsizetype stride, const std::vector<QRect>& rects, const QRect& band)
+{
+    int done = INT_MIN;  // the last row made ready
+    for (const QRect& c : rects) {
+        const QRect r = c & band;
+        if (r.isEmpty() || r.bottom() <= done)
+            continue;
+        const int from = std::max(r.top(), done + 1);
+        preparePages(bits + from * stride, (r.bottom() + 1 - from) * stride);
+        done = r.bottom();
+    }
+}
+
 // Fills fill (device pixels, rectangles that do not overlap, in rows from
 // top to bottom) with the background and puts the steps over the area,
 // straight into the pixels of the painter's image.  A large area is cut into
@@ -2063,28 +2109,17 @@ namespace {
 bool drawDirectly(QPainter* painter, const QRect& area, const std::vector<QRect>& fill, const QColor& background,
                   const std::vector<ComposeStep>& steps, int mostBands)
 {
-    constexpr int kBandRows = 64;
-    constexpr qint64 kLeastPixels = 200000;  // for more than one band
     QImage* image = directTarget(painter);
     if (!image || (!fill.empty() && background.alpha() != 255))
         return false;
     for (const ComposeStep& st : steps)
         if (!st.image->solid.isValid() && st.image->image.format() != QImage::Format_ARGB32_Premultiplied)
             return false;
-    // What the painter may touch, in device pixels.
-    QRegion clip = QRegion(area) & QRegion(image->rect());
-    if (painter->hasClipping())
-        clip &= painter->deviceTransform().map(painter->clipRegion());
-    const QRegion system = painter->paintEngine()->systemClip();
-    if (!system.isEmpty())
-        clip &= system;
+    const QRegion clip = directClip(painter, *image, area);
     if (clip.isEmpty())
         return true;
     const QRect bounds = clip.boundingRect();
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    const int bands = qint64(bounds.width()) * bounds.height() < kLeastPixels
-                          ? 1
-                          : std::max(1, std::min({threads, mostBands, bounds.height() / kBandRows}));
+    const int bands = bandCount(bounds, mostBands);
     const std::vector<QRect> clipRects(clip.begin(), clip.end());
     std::vector<QRect> places;
     places.reserve(steps.size());
@@ -2096,11 +2131,9 @@ bool drawDirectly(QPainter* painter, const QRect& area, const std::vector<QRect>
     uchar* bits = const_cast<uchar*>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
     inParallel(bands, [&](int b) {
-        const int top = bounds.top() + int(qint64(bounds.height()) * b / bands);
-        const int bottom = bounds.top() + int(qint64(bounds.height()) * (b + 1) / bands);
-        const QRect band(bounds.left(), top, bounds.width(), bottom - top);
+        const QRect band = bandOf(bounds, b, bands);
         if (bands > 1)  // new pixels, as a rule
-            preparePages(bits + top * stride, (bottom - top) * stride);
+            prepareRows(bits, stride, clipRects, band);
         // A region's rectangles come in rows of the same height: the steps
         // that meet a row are looked for once.
         std::vector<size_t> inRow;
@@ -2189,7 +2222,36 @@ std::vector<QRect> Scene::compose(QPainter* painter, const QRectF& target, const
                qint64(b.image->rect.width()) * b.image->rect.height();
     });
     splitBigJobs(ctx.jobs);
-    inParallel(int(ctx.jobs.size()), [&](int i) { rasterise(ctx.jobs[size_t(i)]); });
+    const QColor background =
+        layer == Layer::DraggedOnly || layer == Layer::Shapes ? QColor() : d->background();
+    // The pixels of a new target are slow to touch for the first time (above
+    // all in a virtual machine, where the host maps each page again): while
+    // the pictures are rasterised, other threads fill the exposed area with
+    // the background, a band of rows each.  The pictures then go over pixels
+    // ready, and no background is left to fill.
+    QImage* const direct =
+        freshTarget && background.isValid() && background.alpha() == 255 ? directTarget(painter) : nullptr;
+    std::vector<QRect> early;
+    QRect earlyBounds;
+    int earlyBands = 0;
+    if (direct) {
+        const QRegion clip = directClip(painter, *direct, exposedDevice);
+        early.assign(clip.begin(), clip.end());
+        earlyBounds = clip.boundingRect();
+        earlyBands = early.empty() ? 0 : bandCount(earlyBounds, QThread::idealThreadCount());
+    }
+    inParallel(earlyBands + int(ctx.jobs.size()), [&](int i) {
+        if (i >= earlyBands) {
+            rasterise(ctx.jobs[size_t(i - earlyBands)]);
+            return;
+        }
+        uchar* bits = const_cast<uchar*>(direct->constBits());  // no detach: the painter holds it
+        const qsizetype stride = direct->bytesPerLine();
+        const QRect band = bandOf(earlyBounds, i, earlyBands);
+        prepareRows(bits, stride, early, band);
+        for (const QRect& r : early)
+            fillPixels(bits, stride, r & band, background.rgba());
+    });
     for (const RasterJob& job : ctx.jobs) {
         if (job.rowFirst == 0 && job.rowLast >= 0) {  // the first band of an image
             job.image->cleared = true;
@@ -2197,8 +2259,6 @@ std::vector<QRect> Scene::compose(QPainter* painter, const QRectF& target, const
         }
     }
     const std::vector<ComposeStep> draws = buildSubtrees(ctx.steps);
-    const QColor background =
-        layer == Layer::DraggedOnly || layer == Layer::Shapes ? QColor() : d->background();
     // The background, but where an opaque picture covers it.
     std::vector<QRect> cores;
     for (const ComposeStep& st : draws) {
@@ -2207,13 +2267,13 @@ std::vector<QRect> Scene::compose(QPainter* painter, const QRectF& target, const
             cores.push_back(core);
     }
     std::vector<QRect> fill;
-    if (background.isValid())
+    if (background.isValid() && !direct)
         fill = uncovered(exposedDevice, cores);
-    // New pixels are slow to touch for the first time: as many threads as
-    // there are, each making the pages of its own rows ready.  Pixels
-    // written before are composed by this thread alone: copying and blending
-    // pictures is as fast as waking other threads, which a busy machine may
-    // not have.
+    // A new target (a whole window, as a rule) is composed by as many
+    // threads as there are, each on rows of its own, and makes the pages of
+    // those rows ready where they were not filled above.  Pixels written
+    // before are composed by this thread alone: copying and blending pictures
+    // is as fast as waking other threads, which a busy machine may not have.
     const int bands = freshTarget ? QThread::idealThreadCount() : 1;
     if (!drawDirectly(painter, exposedDevice, fill, background, draws, bands)) {
         painter->setTransform(base.inverted() * original);

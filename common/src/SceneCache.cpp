@@ -149,7 +149,8 @@ QImage mappedPicture(const QSize& size, QImage::Format format, bool* cleared)
         // Only whole large pages: a part one would take more memory than it needs.
         madvise(start, length / kLargePage * kLargePage, MADV_HUGEPAGE);
     }
-    preparePages(reinterpret_cast<uchar*>(start), qsizetype(length));
+    if (!cleared)  // else the caller writes it soon, on the threads it likes
+        preparePages(reinterpret_cast<uchar*>(start), qsizetype(length));
     auto* m = new Mapping{start, length};
     QImage image(reinterpret_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format,
                  unmapPicture, m);

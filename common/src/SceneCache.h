@@ -15,7 +15,9 @@ class Scene;
 
 // A transparent image for a scene's pictures.  With cleared, the image may
 // come with any pixels: *cleared tells whether it is transparent already
-// (else the caller clears it, on a thread of its own if it likes).
+// (else the caller clears it, on a thread of its own if it likes); memory new
+// from the system is then left for the threads that write it to make ready
+// (preparePages()).
 QImage scenePicture(const QSize& size, QImage::Format format, bool* cleared = nullptr);
 // Makes the pages of memory about to be written for the first time (a new
 // window's pixels) ready in one go: far quicker than a fault for each page,

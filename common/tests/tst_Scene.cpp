@@ -743,6 +743,55 @@ private slots:
         QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
     }
 
+    // The first paint of a window fills its background while the pictures
+    // are drawn: it must keep to the painter's clip (a window's other
+    // widgets lie outside it) and give the same pixels inside.
+    void firstPaintKeepsToItsClip_data()
+    {
+        QTest::addColumn<double>("dpr");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+    }
+    void firstPaintKeepsToItsClip()
+    {
+        QFETCH(double, dpr);
+        Scene s;
+        s.setMovie(fixture("scene.svg"));
+        SceneCache cache(&s);
+        const QRect target(0, 0, 800, 600);
+        QImage window(target.size() * dpr, QImage::Format_RGB32);
+        window.setDevicePixelRatio(dpr);
+        const QColor marker(0xFF, 0, 0xFF);
+        window.fill(marker);
+        // Two widgets over the stage: a button in the middle, a bar along the bottom.
+        const QRegion clip = QRegion(target) - QRegion(300, 200, 150, 100) - QRegion(0, 560, 800, 40);
+        {
+            QPainter p(&window);
+            p.setClipRegion(clip);
+            cache.paint(&p, target, target, dpr);
+        }
+        QImage direct(window.size(), QImage::Format_RGB32);
+        direct.setDevicePixelRatio(dpr);
+        {
+            QPainter p(&direct);
+            s.paint(&p, QRectF(target));
+        }
+        int worst = 0, touched = 0;
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x) {
+                const QRgb a = window.pixel(x, y);
+                if (!clip.contains(QPoint(int(x / dpr), int(y / dpr)))) {
+                    touched += a != marker.rgb();
+                    continue;
+                }
+                const QRgb b = direct.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QCOMPARE(touched, 0);
+        QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
+    }
+
     // Pictures are put over the window's pixels by the player's own code:
     // the result must be the painter's to the bit, for every alpha and for
     // rows of any length (groups of pixels and what is left over).
