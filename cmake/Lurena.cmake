@@ -80,13 +80,13 @@ function(lurena_test name)
 endfunction()
 
 # lurena_e2e_test(<name> SCRIPT <file> [DEPENDS targets...]): an end-to-end test,
-# a bash script run under its own Xvfb server (xvfb-run -a) with the build
+# a bash script run under its own Xvfb server (cmake/under_xvfb.sh) with the build
 # folder as its first argument.  The script starts the real program, drives it
 # with xdotool and checks the scene log and the files written.
 function(lurena_e2e_test name)
   cmake_parse_arguments(E "" "SCRIPT" "DEPENDS" ${ARGN})
   add_test(NAME ${name}
-    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" bash "${E_SCRIPT}" "${CMAKE_BINARY_DIR}")
+    COMMAND "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/under_xvfb.sh" 1280x1024x24 bash "${E_SCRIPT}" "${CMAKE_BINARY_DIR}")
   # One at a time: each drives a real window with its own X server, and a
   # machine loaded with parallel builds and tests slows them past their waits.
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS e2e RUN_SERIAL TRUE

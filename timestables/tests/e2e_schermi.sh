@@ -18,7 +18,7 @@ cd "$work"
 for res in 1024x768 1280x1024 1920x1080; do
   shot="$work/inizio-$res.png"
   # A server of that size of its own, inside the one the test runs under.
-  xvfb-run -a -s "-screen 0 ${res}x24" bash -c '
+  "$(dirname "$0")/../../cmake/under_xvfb.sh" "${res}x24" bash -c '
     "$1" >"$2/log" 2>&1 & pid=$!
     win=$(xdotool search --sync --onlyvisible --name "^Le Numbole" | head -1)
     sleep 1
