@@ -1501,12 +1501,14 @@ void startImage(ClipImage& img, const QRect& area)
 }
 
 // Makes a picture started transparent (on the thread that draws it: the
-// first touch of new memory is slow).
+// first touch of new memory is slow), or the new memory it came with ready.
 void clearImage(ClipImage& img)
 {
     if (!img.cleared) {
         img.image.fill(Qt::transparent);
         img.cleared = true;
+    } else {
+        preparePages(img.image.bits(), img.image.sizeInBytes());
     }
 }
 
