@@ -3,8 +3,11 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 
 void setupApplication(QGuiApplication& app, const QString& programName)
@@ -23,4 +26,16 @@ void setupApplication(QGuiApplication& app, const QString& programName)
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+}
+
+void setProgramIcon(const QString& pictureFile)
+{
+    const QImage picture(pictureFile);
+    if (picture.isNull())
+        return;
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(
+            picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    QGuiApplication::setWindowIcon(icon);
 }

@@ -2,9 +2,14 @@
 // The window base of the programs: loading and unloading through the single
 // default instance, activation once per show from the event loop, the close
 // box, and design positions in twips.
+#include "AppSetup.h"
 #include "ProgramWindow.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -135,6 +140,27 @@ private slots:
         QVERIFY(label->property("designControl").toBool());
         QCOMPARE(f.windowTitle(), QStringLiteral("Prova"));
         QCOMPARE(f.objectName(), QStringLiteral("Finestra"));
+    }
+
+    // The program's large picture becomes a window icon of small sizes only
+    // (every new window sends them all); a picture that cannot be read
+    // leaves the icon as it was.
+    void programIconInSmallSizes()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("programma.png"));
+        QImage picture(256, 256, QImage::Format_ARGB32);
+        picture.fill(QColor(200, 40, 40));
+        QVERIFY(picture.save(file));
+
+        setProgramIcon(file);
+        const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
+        QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+        QCOMPARE(QGuiApplication::windowIcon().pixmap(32).toImage().pixelColor(16, 16),
+                 QColor(200, 40, 40));
+
+        setProgramIcon(dir.filePath(QStringLiteral("manca.png")));
+        QCOMPARE(QGuiApplication::windowIcon().availableSizes(), sizes);
     }
 };
 

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 
 namespace {
 
@@ -42,7 +41,7 @@ int main(int argc, char** argv)
     setupApplication(app, QStringLiteral("Brolle"));
     // The cursive letters: the settings name the font "Indis1".
     QFont::insertSubstitution(QStringLiteral("Indis1"), QStringLiteral("Dancing Script"));
-    app.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("brolle.png"))));
+    setProgramIcon(ProgramFolder::file(QStringLiteral("brolle.png")));
     Brolle::setAvvisoErrore([](const QString& messaggio) {
         Messaggi::errore(QApplication::activeWindow(), messaggio);
     });

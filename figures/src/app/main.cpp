@@ -8,7 +8,6 @@
 #include "modLanguageSupport.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -32,7 +31,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Zembrini"));
-    app.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("zembrini.png"))));
+    setProgramIcon(ProgramFolder::file(QStringLiteral("zembrini.png")));
     MLSSetTabCaptionSetter([](QObject* control, int i, const QString& text) {
         if (auto* tw = qobject_cast<QTabWidget*>(control))
             tw->setTabText(i, text);

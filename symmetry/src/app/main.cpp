@@ -8,7 +8,6 @@
 #include "colors.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QSaveFile>
 #include <QSettings>
 
@@ -16,7 +15,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Specchiole"));
-    app.setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("specchiole.png"))));
+    setProgramIcon(ProgramFolder::file(QStringLiteral("specchiole.png")));
     KeyState::install();
 
     DrawingState state;

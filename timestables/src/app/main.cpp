@@ -4,7 +4,6 @@
 #include "frmInizio.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include "ProgramFolder.h"
 
@@ -12,7 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Numbolario"));
-    QApplication::setWindowIcon(QIcon(ProgramFolder::file(QStringLiteral("numbolario.png"))));
+    setProgramIcon(ProgramFolder::file(QStringLiteral("numbolario.png")));
     frmInizio inizio;
     Aspetto::massimizza(&inizio);
     inizio.show();
