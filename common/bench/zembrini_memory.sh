@@ -8,7 +8,7 @@ set -u
 BUILD=$(cd "$1" && pwd)
 LIMIT="${2:-100}"
 if [ -z "${LURENA_MEMORY_XVFB:-}" ]; then
-    LURENA_MEMORY_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILD" "$LIMIT"
+    LURENA_MEMORY_XVFB=1 exec "$(dirname "$0")/../../cmake/under_xvfb.sh" 1920x1080x24 "$0" "$BUILD" "$LIMIT"
 fi
 source "$(dirname "$0")/zembrini_bench.inc.sh"
 rss() { awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$PID/status"; }

@@ -18,7 +18,7 @@ ROUNDS="${2:-5}"
 LIMIT="${3:-50}"
 REST="${LURENA_OPEN_REST:-0.7}"  # seconds on the menu before each click
 if [ -z "${LURENA_OPEN_XVFB:-}" ]; then
-    LURENA_OPEN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$BUILD" "$ROUNDS" "$LIMIT"
+    LURENA_OPEN_XVFB=1 exec "$(dirname "$0")/../../cmake/under_xvfb.sh" 1920x1080x24 "$0" "$BUILD" "$ROUNDS" "$LIMIT"
 fi
 source "$(dirname "$0")/zembrini_bench.inc.sh"
 # Waits for the onScreen step after the Drawn line of exercise k after line n

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Zembrini end to end: start, "Avvio", the first menu entry, a drag of the
 # figure onto the house of its colour, the status bar showing one right answer.
-# Run under its own X server (xvfb-run) with the build folder as argument.
+# Run under its own X server with the build folder as argument.
 set -u
 # Window titles and texts are matched the same way whatever the caller's locale.
 export LC_ALL=C.UTF-8
