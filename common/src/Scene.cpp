@@ -2273,7 +2273,7 @@ std::vector<QRect> Scene::compose(QPainter* painter, const QRectF& target, const
         fill = uncovered(exposedDevice, cores);
     // A new target (a whole window, as a rule) is composed by as many
     // threads as there are, each on rows of its own, and makes the pages of
-    // those rows ready where they were not filled above.  Pixels written
+    // those rows ready (at once where the fill above made them so).  Pixels written
     // before are composed by this thread alone: copying and blending pictures
     // is as fast as waking other threads, which a busy machine may not have.
     const int bands = freshTarget ? QThread::idealThreadCount() : 1;

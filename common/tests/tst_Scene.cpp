@@ -71,6 +71,14 @@ void colour(Scene& s, const QString& path, const QString& rrggbb)
     s.SetVariable(QStringLiteral("QualeOggetto"), path);
     s.SetVariable(QStringLiteral("TestoColore.QualeColore"), rrggbb);
 }
+
+// Rows "1" and "2" of a column dpr: device pixels as logical ones, and twice as many.
+void wholeAndDoubleRatios()
+{
+    QTest::addColumn<double>("dpr");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("2") << 2.0;
+}
 } // namespace
 
 class TestScene : public QObject
@@ -705,12 +713,7 @@ private slots:
     // Pixels of opaque pictures do not change with the background colour:
     // they are left out of the area to repaint (where whole device pixels
     // are whole logical ones).
-    void backgroundAloneRepaintsAroundPictures_data()
-    {
-        QTest::addColumn<double>("dpr");
-        QTest::newRow("1") << 1.0;
-        QTest::newRow("2") << 2.0;
-    }
+    void backgroundAloneRepaintsAroundPictures_data() { wholeAndDoubleRatios(); }
     void backgroundAloneRepaintsAroundPictures()
     {
         QFETCH(double, dpr);
@@ -746,12 +749,7 @@ private slots:
     // The first paint of a window fills its background while the pictures
     // are drawn: it must keep to the painter's clip (a window's other
     // widgets lie outside it) and give the same pixels inside.
-    void firstPaintKeepsToItsClip_data()
-    {
-        QTest::addColumn<double>("dpr");
-        QTest::newRow("1") << 1.0;
-        QTest::newRow("2") << 2.0;
-    }
+    void firstPaintKeepsToItsClip_data() { wholeAndDoubleRatios(); }
     void firstPaintKeepsToItsClip()
     {
         QFETCH(double, dpr);
