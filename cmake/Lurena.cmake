@@ -82,11 +82,20 @@ endfunction()
 # lurena_e2e_test(<name> SCRIPT <file> [DEPENDS targets...]): an end-to-end test,
 # a bash script run under its own Xvfb server (cmake/under_xvfb.sh) with the build
 # folder as its first argument.  The script starts the real program, drives it
-# with xdotool and checks the scene log and the files written.
+# with xdotool and checks the scene log and the files written.  A script that
+# says, in its first lines,
+#   # e2e: --sound --wm
+# runs with a sound server of its own and under a window manager, as on a
+# classroom PC (cmake/under_xvfb.sh).
 function(lurena_e2e_test name)
   cmake_parse_arguments(E "" "SCRIPT" "DEPENDS" ${ARGN})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${E_SCRIPT}")
+  file(STRINGS "${E_SCRIPT}" options LIMIT_INPUT 2000 REGEX "^# e2e: ")
+  string(REPLACE "# e2e: " "" options "${options}")
+  separate_arguments(options UNIX_COMMAND "${options}")
   add_test(NAME ${name}
-    COMMAND "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/under_xvfb.sh" 1280x1024x24 bash "${E_SCRIPT}" "${CMAKE_BINARY_DIR}")
+    COMMAND "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/under_xvfb.sh" ${options} 1280x1024x24
+            bash "${E_SCRIPT}" "${CMAKE_BINARY_DIR}")
   # One at a time: each drives a real window with its own X server, and a
   # machine loaded with parallel builds and tests slows them past their waits.
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS e2e RUN_SERIAL TRUE

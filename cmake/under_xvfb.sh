@@ -1,25 +1,43 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command under an X server of its own and gives back its exit code.
-#   cmake/under_xvfb.sh <screen, as 1280x1024x24> <command> [arguments...]
+#   cmake/under_xvfb.sh [--sound] [--wm] <screen, as 1280x1024x24> <command> [arguments...]
 # The server picks a free display itself and tells which once it takes
 # connections (-displayfd), so servers started at the same moment by other
 # tests or programs cannot take the same display.  The command starts only
 # once a client has reached the server; a server that does not come up is
 # tried again.
+#   --sound  a private PulseAudio server with one null sink ("aula"), reached
+#            through PULSE_SERVER; its monitor source is "aula.monitor".
+#   --wm     a window manager (openbox) on the X server, as on a classroom PC.
+# Both live in this run's own folder and are stopped at the end.
 set -u
+SOUND=
+WM=
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --sound) SOUND=1; shift ;;
+        --wm) WM=1; shift ;;
+        *) break ;;
+    esac
+done
 SCREEN="$1"
 shift
 WORK=$(mktemp -d)
 XPID=
-stop_server() {
-    if [ -n "$XPID" ]; then
-        kill "$XPID" 2>/dev/null
-        wait "$XPID" 2>/dev/null
+PAPID=
+WMPID=
+stop_pid() {
+    if [ -n "$1" ]; then
+        kill "$1" 2>/dev/null
+        wait "$1" 2>/dev/null
     fi
+}
+stop_server() {
+    stop_pid "$XPID"
     XPID=
 }
-trap 'stop_server; rm -rf "$WORK"' EXIT
+trap 'stop_pid "$WMPID"; stop_pid "$PAPID"; stop_server; rm -rf "$WORK"' EXIT
 
 for attempt in 1 2 3; do
     : > "$WORK/display"
@@ -48,6 +66,43 @@ if [ -z "$XPID" ]; then
     exit 1
 fi
 unset XAUTHORITY
+
+if [ -n "$SOUND" ]; then
+    # No session bus and no X11 modules: only the socket and the null sink.
+    mkdir -p "$WORK/pulse" && chmod 700 "$WORK/pulse"
+    env -u DISPLAY HOME="$WORK/pulse" XDG_RUNTIME_DIR="$WORK/pulse" XDG_CONFIG_HOME="$WORK/pulse" \
+        DBUS_SESSION_BUS_ADDRESS=disabled: \
+        pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disallow-exit \
+        -L "module-native-protocol-unix socket=$WORK/pulse/native auth-anonymous=1" \
+        -L "module-null-sink sink_name=aula rate=44100" \
+        > "$WORK/pulse.log" 2>&1 &
+    PAPID=$!
+    export PULSE_SERVER="unix:$WORK/pulse/native"
+    for _ in $(seq 1 100); do
+        pactl info > /dev/null 2>&1 && break
+        sleep 0.1
+    done
+    if ! pactl info > /dev/null 2>&1; then
+        echo "under_xvfb: no sound server:" >&2
+        cat "$WORK/pulse.log" >&2
+        exit 1
+    fi
+fi
+
+if [ -n "$WM" ]; then
+    env HOME="$WORK" XDG_CONFIG_HOME="$WORK/wmconfig" openbox --sm-disable > "$WORK/wm.log" 2>&1 &
+    WMPID=$!
+    for _ in $(seq 1 100); do
+        wmctrl -m > /dev/null 2>&1 && break
+        sleep 0.1
+    done
+    if ! wmctrl -m > /dev/null 2>&1; then
+        echo "under_xvfb: no window manager:" >&2
+        cat "$WORK/wm.log" >&2
+        exit 1
+    fi
+fi
+
 "$@"
 rc=$?
 exit $rc
