@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageFiles.h"
 
+#include "MetafileReader.h"
 #include "cGdiPlus.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -31,12 +33,13 @@ ImageFiles::LoadResult ImageFiles::load(const QString& fileName, cGdiPlus& codec
     const QString ext = (dot >= 0 ? fileName.mid(dot + 1) : fileName).toUpper();
 
     if (ext == QLatin1String("WMF") || ext == QLatin1String("EMF")) {
-        result.message = QStringLiteral("Le immagini WMF ed EMF non si possono aprire con "
-                                        "Specchiole.\nScegli un'immagine BMP, GIF, JPEG, PNG o TIFF.");
-        return result;
-    }
-    if (ext == QLatin1String("PNG") || ext == QLatin1String("TIF") || ext == QLatin1String("TIFF")
-        || ext == QLatin1String("JPE") || ext == QLatin1String("JFIF")) {
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= MetafileReader::MaxFileBytes) {
+            const QByteArray bytes = file.read(MetafileReader::MaxFileBytes + 1);
+            result.image = MetafileReader::read(bytes, MetafileReader::formatOf(bytes));
+        }
+    } else if (ext == QLatin1String("PNG") || ext == QLatin1String("TIF") || ext == QLatin1String("TIFF")
+               || ext == QLatin1String("JPE") || ext == QLatin1String("JFIF")) {
         result.image = codec.LoadPictureEx(fileName);
     } else if (ext == QLatin1String("BMP") || ext == QLatin1String("GIF")
                || ext == QLatin1String("JPG") || ext == QLatin1String("JPEG")) {
@@ -53,7 +56,7 @@ ImageFiles::LoadResult ImageFiles::load(const QString& fileName, cGdiPlus& codec
                           : QStringLiteral("Non so aprire %1: il nome non dice che tipo di "
                                            "immagine sia.")
                                 .arg(shownName(fileName)))
-            + QStringLiteral("\nScegli un'immagine BMP, GIF, JPEG, PNG o TIFF.");
+            + QStringLiteral("\nScegli un'immagine BMP, GIF, JPEG, PNG, TIFF, WMF o EMF.");
         return result;
     }
     if (result.image.isNull()) {

@@ -27,8 +27,9 @@ struct SaveResult {
 };
 
 // Reads the file named for the overlay.  PNG, TIFF, JPE and JFIF come through
-// the codec onto white; BMP, GIF, JPG and JPEG as they are.  WMF and EMF cannot
-// be read here, nor any other type: those are refused with a message.
+// the codec onto white; BMP, GIF, JPG and JPEG as they are; WMF and EMF are
+// drawn at their own size on a transparent ground (MetafileReader).  Any other
+// type is refused with a message, as is a file that cannot be read.
 LoadResult load(const QString& fileName, cGdiPlus& codec);
 
 // Writes the canvas image in the format of the name's extension (whatever

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EmfFile.h"
+
+#include <QtEndian>
+#include <cmath>
+
+namespace {
+
+constexpr quint32 Header = 1;
+constexpr quint32 EndOfFile = 14;
+constexpr quint32 Signature = 0x464D4520; // " EMF"
+constexpr int HeaderSize = 88;
+constexpr double HundredthsPerInch = 2540.0;
+
+quint32 u32(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+
+qint32 s32(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<qint32>(b.constData() + at);
+}
+
+void put32(QByteArray& b, qsizetype at, qint32 v)
+{
+    qToLittleEndian<qint32>(v, b.data() + at);
+}
+
+bool fitsInt32(double v)
+{
+    return std::isfinite(v) && std::abs(v) < 1e9;
+}
+
+} // namespace
+
+std::optional<EmfFile> EmfFile::check(const QByteArray& bytes)
+{
+    if (bytes.size() < HeaderSize || u32(bytes, 0) != Header || u32(bytes, 40) != Signature)
+        return std::nullopt;
+    const quint32 headerSize = u32(bytes, 4);
+    if (headerSize < HeaderSize || headerSize % 4 != 0 || headerSize > quint64(bytes.size()))
+        return std::nullopt;
+
+    qsizetype at = 0;
+    quint32 records = 0;
+    for (;;) {
+        if (bytes.size() - at < 8) return std::nullopt; // no end record
+        const quint32 type = u32(bytes, at);
+        const quint32 size = u32(bytes, at + 4);
+        if (size < 8 || size % 4 != 0 || qint64(size) > bytes.size() - at) return std::nullopt;
+        if (type == Header && at != 0) return std::nullopt;
+        ++records;
+        at += size;
+        if (type == EndOfFile) break;
+    }
+
+    EmfFile file;
+    file.m_bytes = bytes.left(at);
+    put32(file.m_bytes, 48, qint32(at));
+    put32(file.m_bytes, 52, qint32(records));
+    file.m_bounds = {s32(bytes, 8), s32(bytes, 12), s32(bytes, 16), s32(bytes, 20)};
+    file.m_frame = {s32(bytes, 24), s32(bytes, 28), s32(bytes, 32), s32(bytes, 36)};
+    file.m_device = QSize(s32(bytes, 72), s32(bytes, 76));
+    file.m_millimetres = QSize(s32(bytes, 80), s32(bytes, 84));
+
+    // The frame on the reference device becomes the bounds.
+    Box drawn = file.m_bounds;
+    if (file.m_device.width() > 0 && file.m_device.height() > 0 && file.m_millimetres.width() > 0 &&
+        file.m_millimetres.height() > 0 && file.m_frame.width() != 0 && file.m_frame.height() != 0) {
+        const double kx = double(file.m_device.width()) / (file.m_millimetres.width() * 100.0);
+        const double ky = double(file.m_device.height()) / (file.m_millimetres.height() * 100.0);
+        const double l = file.m_frame.left * kx, t = file.m_frame.top * ky;
+        const double r = file.m_frame.right * kx, b = file.m_frame.bottom * ky;
+        if (fitsInt32(l) && fitsInt32(t) && fitsInt32(r) && fitsInt32(b)) {
+            drawn = {std::lround(l), std::lround(t), std::lround(r), std::lround(b)};
+            put32(file.m_bytes, 8, qint32(drawn.left));
+            put32(file.m_bytes, 12, qint32(drawn.top));
+            put32(file.m_bytes, 16, qint32(drawn.right));
+            put32(file.m_bytes, 20, qint32(drawn.bottom));
+        }
+    }
+    // The converter draws from the bounds' corner, except for bounds across
+    // the horizontal axis, which it takes for a drawing upside down and
+    // draws where they lie.
+    const bool fromCorner = drawn.top * drawn.bottom >= 0;
+    file.m_drawnArea = QRectF(fromCorner ? 0.0 : double(drawn.left), fromCorner ? 0.0 : double(drawn.top),
+                              double(std::abs(drawn.width())), double(std::abs(drawn.height())));
+    return file;
+}
+
+QSize EmfFile::pictureSize() const
+{
+    double w = std::abs(double(m_frame.width())) * DotsPerInch / HundredthsPerInch;
+    double h = std::abs(double(m_frame.height())) * DotsPerInch / HundredthsPerInch;
+    if (w < 0.5 || h < 0.5) {
+        // No frame: the bounds, from the reference device's resolution.
+        w = std::abs(double(m_bounds.width())) + 1;
+        h = std::abs(double(m_bounds.height())) + 1;
+        if (m_device.width() > 0 && m_device.height() > 0 && m_millimetres.width() > 0 &&
+            m_millimetres.height() > 0) {
+            w *= double(DotsPerInch) * m_millimetres.width() / (25.4 * m_device.width());
+            h *= double(DotsPerInch) * m_millimetres.height() / (25.4 * m_device.height());
+        }
+    }
+    if (!(w >= 0.5 && h >= 0.5 && w < 1e6 && h < 1e6)) return {};
+    return QSize(int(std::lround(w)), int(std::lround(h)));
+}

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MetafileReader.h"
+
+#include "ConfinedRun.h"
+#include "EmfFile.h"
+#include "EmfPlayer.h"
+#include "WmfFile.h"
+#include "WmfPlayer.h"
+
+#include <QImageReader>
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+
+constexpr int MaxSide = 32767; // what QPainter can draw on
+constexpr int HeaderBytes = 8; // width and height before the pixels
+
+qint64 maxPixels()
+{
+    const qint64 megabytes = QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit() : 256;
+    return megabytes * 1024 * 1024 / 4;
+}
+
+bool fits(const QSize& size)
+{
+    return size.isValid() && !size.isEmpty() && size.width() <= MaxSide && size.height() <= MaxSide &&
+           qint64(size.width()) * size.height() <= maxPixels();
+}
+
+// Nothing drawn: every pixel still transparent.
+bool blank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0) return false;
+    }
+    return true;
+}
+
+// The picture as the child hands it over: width, height, then the pixels.
+QByteArray pack(const QImage& picture)
+{
+    if (picture.isNull() || !fits(picture.size())) return {};
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (blank(image)) return {};
+    QByteArray out(HeaderBytes, '\0');
+    qToLittleEndian<qint32>(image.width(), out.data());
+    qToLittleEndian<qint32>(image.height(), out.data() + 4);
+    out.reserve(HeaderBytes + qsizetype(image.width()) * image.height() * 4);
+    for (int y = 0; y < image.height(); ++y)
+        out.append(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype(image.width()) * 4);
+    return out;
+}
+
+QImage unpack(const QByteArray& bytes)
+{
+    if (bytes.size() < HeaderBytes) return {};
+    const QSize size(qFromLittleEndian<qint32>(bytes.constData()),
+                     qFromLittleEndian<qint32>(bytes.constData() + 4));
+    if (!fits(size) || bytes.size() != HeaderBytes + qint64(size.width()) * size.height() * 4) return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    const qsizetype line = qsizetype(size.width()) * 4;
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(image.scanLine(y), bytes.constData() + HeaderBytes + y * line, size_t(line));
+    return image;
+}
+
+QImage confined(const std::function<QImage()>& paint)
+{
+    ConfinedRun::Limits limits;
+    limits.maxOutput = HeaderBytes + maxPixels() * 4;
+    const std::optional<QByteArray> out = ConfinedRun::run([&] { return pack(paint()); }, limits);
+    return out ? unpack(*out) : QImage();
+}
+
+} // namespace
+
+MetafileReader::Format MetafileReader::formatOf(const QByteArray& bytes)
+{
+    if (bytes.size() >= 44 && qFromLittleEndian<quint32>(bytes.constData()) == 1 &&
+        qFromLittleEndian<quint32>(bytes.constData() + 40) == 0x464D4520)
+        return Format::Emf;
+    return Format::Wmf;
+}
+
+QImage MetafileReader::read(const QByteArray& bytes, Format format)
+{
+    if (bytes.size() > MaxFileBytes) return {};
+    if (format == Format::Emf) {
+        const std::optional<EmfFile> file = EmfFile::check(bytes);
+        if (!file || !fits(file->pictureSize())) return {};
+        return confined([&] { return EmfPlayer::paint(*file, file->pictureSize()); });
+    }
+    const std::optional<WmfFile> file = WmfFile::check(bytes);
+    if (!file || (file->frameSize().isValid() && !fits(file->frameSize()))) return {};
+    return confined([&] { return WmfPlayer::paint(*file, maxPixels()); });
+}
