@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, saving and printing from the canvas window, through Qt's own dialogs.
+#include "CanvasWidget.h"
 #include "DrawingSettings.h"
 #include "DrawingState.h"
 #include "FileCommands.h"
@@ -110,6 +111,8 @@ private slots:
     void cancelledSaveWritesNothing();
     void unreadableTypesAreRefused_data();
     void unreadableTypesAreRefused();
+    void metafileOpensIntoOverlay_data();
+    void metafileOpensIntoOverlay();
     void printWithoutPrinter();
     void printToPdf();
 
@@ -258,8 +261,9 @@ void TestFileCommands::unreadableTypesAreRefused_data()
     QTest::addColumn<QString>("said");
     for (bool overlay : {false, true}) {
         const char* tag = overlay ? "overlay shown" : "no overlay";
-        QTest::addRow("wmf, %s", tag) << overlay << "clip.wmf" << "WMF ed EMF";
-        QTest::addRow("emf, %s", tag) << overlay << "clip.emf" << "WMF ed EMF";
+        // Damaged metafiles.
+        QTest::addRow("wmf, %s", tag) << overlay << "clip.wmf" << "Non riesco ad aprire l'immagine «clip.wmf»";
+        QTest::addRow("emf, %s", tag) << overlay << "clip.emf" << "Non riesco ad aprire l'immagine «clip.emf»";
         // A real picture under a name of a type the program does not read.
         QTest::addRow("pcx, %s", tag) << overlay << "foto.pcx" << "«foto.pcx»";
         QTest::addRow("no extension, %s", tag) << overlay << "foto" << "«foto»";
@@ -296,6 +300,37 @@ void TestFileCommands::unreadableTypesAreRefused()
         QCOMPARE(m_window->overlay()->image().picture(), small);
         QCOMPARE(m_window->overlay()->pos(), QPoint(1, 1));
     }
+    QCOMPARE(differing(m_window->canvasImage(), canvas), 0);
+}
+
+void TestFileCommands::metafileOpensIntoOverlay_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("wmf") << "disegno.wmf";
+    QTest::newRow("emf") << "disegno.emf";
+}
+
+void TestFileCommands::metafileOpensIntoOverlay()
+{
+    // The picture (200 x 150) is shown at its own size in the middle of the
+    // canvas, over a drawing that stays as it was; its ground is transparent.
+    QFETCH(QString, name);
+    QFile::remove(path(name));
+    QVERIFY(QFile::copy(qEnvironmentVariable("LURENA_FIXTURES") + QLatin1Char('/') + name, path(name)));
+    const QImage canvas = m_window->canvasImage();
+    answerFileDialog(path(name));
+    m_window->LoadBox();
+    QVERIFY2(m_messages.isEmpty(), m_messages.isEmpty() ? "" : qPrintable(m_messages[0].text));
+    QVERIFY(m_window->overlayShown());
+    const QImage picture = m_window->overlay()->image().picture();
+    QCOMPARE(picture.size(), QSize(200, 150));
+    QCOMPARE(m_window->overlay()->size(), QSize(200, 150));
+    QCOMPARE(picture.pixel(60, 50), qRgb(255, 0, 0));   // the rectangle
+    QCOMPARE(picture.pixel(150, 50), qRgb(0, 0, 255));  // the ellipse
+    QCOMPARE(picture.pixel(60, 125), qRgb(0, 128, 0));  // the triangle
+    QCOMPARE(qAlpha(picture.pixel(5, 5)), 0);
+    QCOMPARE(m_window->overlay()->pos(), QPoint((m_window->paintBox()->width() - 200) / 2,
+                                                (m_window->paintBox()->height() - 150) / 2));
     QCOMPARE(differing(m_window->canvasImage(), canvas), 0);
 }
 

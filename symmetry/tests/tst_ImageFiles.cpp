@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The image codec, opening pictures for the overlay, saving the canvas, the
-// dialog filters and the remembered save filter.
+// The image codec, opening pictures for the overlay (metafiles included),
+// saving the canvas, the dialog filters and the remembered save filter.
 #include "DialogFilter.h"
 #include "ImageFiles.h"
 #include "PrintLayout.h"
@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <gif_lib.h>
@@ -106,8 +107,11 @@ private slots:
     void loadEachFormat_data();
     void loadEachFormat();
     void loadPutsTransparencyOnWhite();
-    void loadRefusesMetafiles_data();
-    void loadRefusesMetafiles();
+    void loadMetafiles_data();
+    void loadMetafiles();
+    void loadDamagedMetafiles_data();
+    void loadDamagedMetafiles();
+    void metafileHeaderClaimsNoHugeRecord();
     void loadOtherTypesAreRefused_data();
     void loadOtherTypesAreRefused();
     void loadDamagedFile();
@@ -357,25 +361,150 @@ void TestImageFiles::loadPutsTransparencyOnWhite()
     }
 }
 
-void TestImageFiles::loadRefusesMetafiles_data()
+void TestImageFiles::loadMetafiles_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("wmf") << "clip.wmf";
-    QTest::newRow("EMF") << "clip.EMF";
+    // The fixtures (made by fixtures/make_metafiles.py) are 200 x 150 pixels:
+    // each shape lies in its area, drawn in its colour with a black outline.
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("openedAs");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("area");     // where the shape lies (outline included)
+    QTest::addColumn<QPoint>("inside");  // a pixel of its colour ((-1, -1): none chosen)
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QPoint>("empty");   // a transparent pixel, within the area where the shape allows
+    const QSize own(200, 150);
+    for (const char* ext : {"wmf", "emf"}) {
+        const QString e = QString::fromLatin1(ext);
+        QTest::addRow("rectangle %s", ext) << "rettangolo." + e << "rettangolo." + e << own
+                                           << QRect(19, 19, 83, 63) << QPoint(60, 50) << QColor(255, 0, 0)
+                                           << QPoint(150, 50);
+        QTest::addRow("ellipse %s", ext) << "ellisse." + e << "ellisse." + e << own << QRect(109, 19, 83, 63)
+                                         << QPoint(150, 50) << QColor(0, 0, 255) << QPoint(113, 23);
+        QTest::addRow("polygon %s", ext) << "poligono." + e << "poligono." + e << own << QRect(19, 89, 83, 53)
+                                         << QPoint(60, 125) << QColor(0, 128, 0) << QPoint(25, 95);
+        QTest::addRow("text %s", ext) << "testo." + e << "testo." + e << own << QRect(108, 93, 92, 50)
+                                      << QPoint(-1, -1) << QColor(0, 0, 0) << QPoint(112, 97);
+    }
+    QTest::newRow("extension in capitals") << "rettangolo.emf" << "RETTANGOLO.EMF" << own
+                                           << QRect(19, 19, 83, 63) << QPoint(60, 50) << QColor(255, 0, 0)
+                                           << QPoint(150, 50);
+    QTest::newRow("the content decides") << "ellisse.emf" << "ellisse.wmf" << own << QRect(109, 19, 83, 63)
+                                         << QPoint(150, 50) << QColor(0, 0, 255) << QPoint(113, 23);
+    // No placeable header: the window extent's proportions, made to fit 800 x 600.
+    QTest::newRow("no placeable header") << "senza_intestazione.wmf" << "senza_intestazione.wmf"
+                                         << QSize(800, 600) << QRect(76, 76, 329, 249) << QPoint(240, 200)
+                                         << QColor(255, 0, 0) << QPoint(600, 500);
 }
 
-void TestImageFiles::loadRefusesMetafiles()
+void TestImageFiles::loadMetafiles()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, openedAs);
+    QFETCH(QSize, size);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, inside);
+    QFETCH(QColor, colour);
+    QFETCH(QPoint, empty);
+    const QString source = qEnvironmentVariable("LURENA_FIXTURES") + QLatin1Char('/') + fixture;
+    QFile::remove(path(openedAs));
+    QVERIFY2(QFile::copy(source, path(openedAs)), qPrintable(source));
+
+    cGdiPlus codec;
+    const ImageFiles::LoadResult r = ImageFiles::load(path(openedAs), codec);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
+    QVERIFY(r.message.isEmpty());
+    QCOMPARE(r.image.size(), size);
+    const QImage img = r.image.convertToFormat(QImage::Format_ARGB32);
+    // Nothing drawn outside the shape's area: the ground stays transparent.
+    int drawn = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(img.pixel(x, y)) == 0)
+                continue;
+            QVERIFY2(area.contains(x, y), qPrintable(QStringLiteral("drawn at %1, %2").arg(x).arg(y)));
+            const QColor c = QColor::fromRgba(img.pixel(x, y));
+            if (c.alpha() == 255 && qAbs(c.red() - colour.red()) < 60 && qAbs(c.green() - colour.green()) < 60
+                && qAbs(c.blue() - colour.blue()) < 60)
+                ++drawn;
+        }
+    QVERIFY2(drawn > 300, qPrintable(QString::number(drawn)));
+    if (inside.x() >= 0)
+        QCOMPARE(QColor::fromRgba(img.pixel(inside)), colour);
+    QCOMPARE(qAlpha(img.pixel(empty)), 0);
+}
+
+void TestImageFiles::loadDamagedMetafiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QString fixtures = qEnvironmentVariable("LURENA_FIXTURES") + QLatin1Char('/');
+    auto fixture = [&](const char* name) {
+        QFile f(fixtures + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray wmf = fixture("disegno.wmf");
+    const QByteArray emf = fixture("disegno.emf");
+    QVERIFY(!wmf.isEmpty() && !emf.isEmpty());
+    QTest::newRow("empty wmf") << "vuoto.wmf" << QByteArray();
+    QTest::newRow("empty emf") << "vuoto.emf" << QByteArray();
+    QTest::newRow("not a metafile") << "testo.wmf" << QByteArray("questo non è un disegno");
+    QTest::newRow("old header only") << "clip.wmf" << QByteArray("\xD7\xCD\xC6\x9A\0\0\0\0", 8);
+    QTest::newRow("wmf cut short") << "corto.wmf" << wmf.left(wmf.size() / 2);
+    QTest::newRow("emf cut short") << "corto.emf" << emf.left(emf.size() / 2);
+    QTest::newRow("wmf drawing nothing") << "niente.wmf" << fixture("niente.wmf");
+    QTest::newRow("emf drawing nothing") << "niente.emf" << fixture("niente.emf");
+    // The first record (after the placeable header and the header, 40 bytes
+    // in) claims more words than the file holds.
+    QByteArray wmfRecord = wmf;
+    qToLittleEndian<quint32>(0x0FFFFFFF, wmfRecord.data() + 40);
+    QTest::newRow("wmf record past the end") << "lungo.wmf" << wmfRecord;
+    QByteArray emfRecord = emf;
+    qToLittleEndian<quint32>(0x7FFFFFF0, emfRecord.data() + 108 + 4);
+    QTest::newRow("emf record past the end") << "lungo.emf" << emfRecord;
+    // One unit per inch: a frame of 3000 x 2250 inches.
+    QByteArray wmfHuge = wmf;
+    qToLittleEndian<quint16>(1, wmfHuge.data() + 14);
+    QTest::newRow("wmf outsized") << "enorme.wmf" << wmfHuge;
+    // A frame of 20 km a side.
+    QByteArray emfHuge = emf;
+    qToLittleEndian<qint32>(2000000000, emfHuge.data() + 32);
+    qToLittleEndian<qint32>(2000000000, emfHuge.data() + 36);
+    QTest::newRow("emf outsized") << "enorme.emf" << emfHuge;
+}
+
+void TestImageFiles::loadDamagedMetafiles()
 {
     QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
     QFile f(path(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\xD7\xCD\xC6\x9A\0\0", 6));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
     f.close();
     cGdiPlus codec;
     const ImageFiles::LoadResult r = ImageFiles::load(path(name), codec);
     QCOMPARE(r.kind, ImageFiles::LoadResult::Refused);
     QVERIFY(r.image.isNull());
-    QVERIFY(r.message.contains(QStringLiteral("WMF ed EMF")));
+    QVERIFY2(r.message.contains(QStringLiteral("Non riesco ad aprire l'immagine «") + name + QStringLiteral("»")),
+             qPrintable(r.message));
+}
+
+void TestImageFiles::metafileHeaderClaimsNoHugeRecord()
+{
+    // A reader allocates a buffer of the header's "largest record" size; a
+    // header claiming four thousand million words is set right from the
+    // records, and the picture opens.
+    QFile f(qEnvironmentVariable("LURENA_FIXTURES") + QStringLiteral("/rettangolo.wmf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    qToLittleEndian<quint32>(0xFFFFFFF0, bytes.data() + 22 + 12);
+    QFile out(path("grande.wmf"));
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    cGdiPlus codec;
+    const ImageFiles::LoadResult r = ImageFiles::load(path("grande.wmf"), codec);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
+    QCOMPARE(r.image.pixel(60, 50), qRgb(255, 0, 0));
 }
 
 void TestImageFiles::loadOtherTypesAreRefused_data()
@@ -402,7 +531,7 @@ void TestImageFiles::loadOtherTypesAreRefused()
     QVERIFY(r.image.isNull());
     QVERIFY2(r.message.contains(QStringLiteral("«") + name + QStringLiteral("»")), qPrintable(r.message));
     QVERIFY2(r.message.contains(said), qPrintable(r.message));
-    QVERIFY(r.message.contains(QStringLiteral("BMP, GIF, JPEG, PNG o TIFF")));
+    QVERIFY(r.message.contains(QStringLiteral("BMP, GIF, JPEG, PNG, TIFF, WMF o EMF")));
 }
 
 void TestImageFiles::loadDamagedFile()
@@ -502,5 +631,5 @@ void TestImageFiles::errorTexts()
     QCOMPARE(cGdiPlus::fileExtension(QStringLiteral("c")), QString());
 }
 
-QTEST_GUILESS_MAIN(TestImageFiles)
+QTEST_MAIN(TestImageFiles)
 #include "tst_ImageFiles.moc"
