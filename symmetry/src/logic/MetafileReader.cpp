@@ -9,7 +9,6 @@
 
 #include <QImageReader>
 #include <QtEndian>
-#include <cstring>
 
 namespace {
 
@@ -54,26 +53,27 @@ QByteArray pack(const QImage& picture)
     return out;
 }
 
-QImage unpack(const QByteArray& bytes)
+// The picture's pixels stay in the bytes read: no second copy of what may
+// be a large picture.
+QImage unpack(QByteArray&& bytes)
 {
     if (bytes.size() < HeaderBytes) return {};
     const QSize size(qFromLittleEndian<qint32>(bytes.constData()),
                      qFromLittleEndian<qint32>(bytes.constData() + 4));
     if (!fits(size) || bytes.size() != HeaderBytes + qint64(size.width()) * size.height() * 4) return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return {};
-    const qsizetype line = qsizetype(size.width()) * 4;
-    for (int y = 0; y < size.height(); ++y)
-        std::memcpy(image.scanLine(y), bytes.constData() + HeaderBytes + y * line, size_t(line));
-    return image;
+    auto* pixels = new QByteArray(std::move(bytes));
+    return QImage(
+        reinterpret_cast<uchar*>(pixels->data()) + HeaderBytes, size.width(), size.height(),
+        qsizetype(size.width()) * 4, QImage::Format_ARGB32_Premultiplied,
+        [](void* held) { delete static_cast<QByteArray*>(held); }, pixels);
 }
 
 QImage confined(const std::function<QImage()>& paint)
 {
     ConfinedRun::Limits limits;
     limits.maxOutput = HeaderBytes + maxPixels() * 4;
-    const std::optional<QByteArray> out = ConfinedRun::run([&] { return pack(paint()); }, limits);
-    return out ? unpack(*out) : QImage();
+    std::optional<QByteArray> out = ConfinedRun::run([&] { return pack(paint()); }, limits);
+    return out ? unpack(std::move(*out)) : QImage();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QtEndian>
 #include <cmath>
 #include <numbers>
@@ -65,6 +66,23 @@ struct Device
     };
     int fontsMapped = 0; // font records met while playing
     QHash<const wmfFont*, Face> faces;
+    // The bitmaps read and not yet freed: a brush whose place another kind
+    // of object took holds no bitmap of ours, whatever its fields say.
+    QSet<const void*> bitmaps;
+
+    Device() = default;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+    ~Device()
+    {
+        for (const void* b : std::as_const(bitmaps))
+            delete static_cast<const Bitmap*>(b);
+    }
+
+    const Bitmap* bitmap(const void* data) const
+    {
+        return bitmaps.contains(data) ? static_cast<const Bitmap*>(data) : nullptr;
+    }
 
     // The device coordinates of the drawing state dc, in picture pixels.
     std::pair<Axis, Axis> axes(const wmfDC* dc) const
@@ -215,7 +233,7 @@ QPen pen(const Device& dev, const wmfDC* dc)
     return result;
 }
 
-QBrush brush(const wmfDC* dc)
+QBrush brush(const Device& dev, const wmfDC* dc)
 {
     const wmfBrush* b = dc->brush;
     const std::optional<QColor> c = modeColor(dc, b->lbColor);
@@ -225,10 +243,10 @@ QBrush brush(const wmfDC* dc)
                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         return QBrush(*c, b->lbHatch < 6 ? hatches[b->lbHatch] : Qt::SolidPattern);
     }
-    if ((b->lbStyle == BS_DIBPATTERN || b->lbStyle == BS_DIBPATTERNPT) && b->bmp.data &&
-        dc->ROPmode != R2_BLACK && dc->ROPmode != R2_WHITE) {
-        const auto* bitmap = static_cast<const Bitmap*>(b->bmp.data);
-        if (!bitmap->image.isNull()) return QBrush(bitmap->image);
+    if ((b->lbStyle == BS_DIBPATTERN || b->lbStyle == BS_DIBPATTERNPT) && dc->ROPmode != R2_BLACK &&
+        dc->ROPmode != R2_WHITE) {
+        if (const Bitmap* bitmap = dev.bitmap(b->bmp.data); bitmap && !bitmap->image.isNull())
+            return QBrush(bitmap->image);
     }
     return QBrush(*c);
 }
@@ -241,7 +259,7 @@ void draw(Device& dev, const wmfDC* dc, const QPainterPath& path, bool fill)
     if (fill) {
         QPainterPath area = path;
         area.setFillRule(dc->polyfillmode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        const QBrush b = brush(dc);
+        const QBrush b = brush(dev, dc);
         if (b.style() != Qt::NoBrush) {
             if (b.style() >= Qt::HorPattern && b.style() <= Qt::DiagCrossPattern && dc->bgmode == OPAQUE)
                 dev.painter.fillPath(area, color(dc->bgcolor));
@@ -390,7 +408,7 @@ void ropDraw(wmfAPI* API, wmfROP_Draw_t* r)
     QBrush fill;
     switch (r->ROP) {
     case PATCOPY:
-        fill = brush(r->dc);
+        fill = brush(dev, r->dc);
         break;
     case BLACKNESS:
         fill = QBrush(Qt::black);
@@ -417,7 +435,7 @@ quint16 le16(const unsigned char* p)
 
 // A device-independent bitmap of the file, read by Qt's BMP reader after the
 // file header it lacks.
-void bmpRead(wmfAPI*, wmfBMP_Read_t* r)
+void bmpRead(wmfAPI* API, wmfBMP_Read_t* r)
 {
     r->bmp.data = nullptr;
     if (!r->buffer || r->length < 12) return;
@@ -460,21 +478,22 @@ void bmpRead(wmfAPI*, wmfBMP_Read_t* r)
     const QImage image = reader.read();
     if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF) return;
     auto* bitmap = new Bitmap{image, bottomUp};
+    device(API).bitmaps.insert(bitmap);
     r->bmp.width = static_cast<U16>(image.width());
     r->bmp.height = static_cast<U16>(image.height());
     r->bmp.data = bitmap;
 }
 
-void bmpFree(wmfAPI*, wmfBMP* b)
+void bmpFree(wmfAPI* API, wmfBMP* b)
 {
-    delete static_cast<Bitmap*>(b->data);
+    if (device(API).bitmaps.remove(b->data)) delete static_cast<const Bitmap*>(b->data);
     b->data = nullptr;
 }
 
 void bmpDraw(wmfAPI* API, wmfBMP_Draw_t* b)
 {
     Device& dev = device(API);
-    const auto* bitmap = static_cast<const Bitmap*>(b->bmp.data);
+    const Bitmap* bitmap = dev.bitmap(b->bmp.data);
     if (!bitmap || bitmap->image.isNull() || b->dc->ROPmode == R2_NOP) return;
     const QImage& image = bitmap->image;
     const int w = b->crop.w, h = b->crop.h;
@@ -589,7 +608,7 @@ void regionFrame(wmfAPI* API, wmfPolyRectangle_t* r)
     Device& dev = device(API);
     if (!r->TL || !r->BR || r->dc->ROPmode == R2_NOP) return;
     dev.begin(r->dc);
-    const QBrush b = brush(r->dc);
+    const QBrush b = brush(dev, r->dc);
     for (unsigned i = 0; i < r->count; ++i) {
         const QRectF box = rect(r->TL[i], r->BR[i]);
         QPainterPath outline;
@@ -605,7 +624,7 @@ void regionPaint(wmfAPI* API, wmfPolyRectangle_t* r)
     Device& dev = device(API);
     if (!r->TL || !r->BR || r->dc->ROPmode == R2_NOP) return;
     dev.begin(r->dc);
-    const QBrush b = brush(r->dc);
+    const QBrush b = brush(dev, r->dc);
     for (unsigned i = 0; i < r->count; ++i)
         dev.painter.fillRect(rect(r->TL[i], r->BR[i]), b);
 }
