@@ -1,31 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EmfFile.h"
 
-#include <QtEndian>
+#include "ByteFields.h"
+
 #include <cmath>
 
 namespace {
+
+using namespace ByteFields;
 
 constexpr quint32 Header = 1;
 constexpr quint32 EndOfFile = 14;
 constexpr quint32 Signature = 0x464D4520; // " EMF"
 constexpr int HeaderSize = 88;
 constexpr double HundredthsPerInch = 2540.0;
-
-quint32 u32(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-
-qint32 s32(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<qint32>(b.constData() + at);
-}
-
-void put32(QByteArray& b, qsizetype at, qint32 v)
-{
-    qToLittleEndian<qint32>(v, b.data() + at);
-}
 
 bool fitsInt32(double v)
 {

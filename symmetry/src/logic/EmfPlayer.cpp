@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EmfPlayer.h"
 
+#include "ByteFields.h"
 #include "EmfFile.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QtEndian>
 #include <cstdlib>
 
 #include <emf2svg.h>
@@ -22,7 +22,7 @@ bool recordsSafe(const QByteArray& bytes)
     qsizetype at = 0;
     while (at < bytes.size()) {
         if (!U_emf_record_safe(bytes.constData() + at)) return false;
-        at += qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        at += ByteFields::u32(bytes, at + 4);
     }
     return true;
 }

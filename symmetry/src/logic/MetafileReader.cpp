@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MetafileReader.h"
 
+#include "ByteFields.h"
 #include "ConfinedRun.h"
 #include "EmfFile.h"
 #include "EmfPlayer.h"
@@ -58,8 +59,7 @@ QByteArray pack(const QImage& picture)
 QImage unpack(QByteArray&& bytes)
 {
     if (bytes.size() < HeaderBytes) return {};
-    const QSize size(qFromLittleEndian<qint32>(bytes.constData()),
-                     qFromLittleEndian<qint32>(bytes.constData() + 4));
+    const QSize size(ByteFields::s32(bytes, 0), ByteFields::s32(bytes, 4));
     if (!fits(size) || bytes.size() != HeaderBytes + qint64(size.width()) * size.height() * 4) return {};
     auto* pixels = new QByteArray(std::move(bytes));
     return QImage(
@@ -80,8 +80,7 @@ QImage confined(const std::function<QImage()>& paint)
 
 MetafileReader::Format MetafileReader::formatOf(const QByteArray& bytes)
 {
-    if (bytes.size() >= 44 && qFromLittleEndian<quint32>(bytes.constData()) == 1 &&
-        qFromLittleEndian<quint32>(bytes.constData() + 40) == 0x464D4520)
+    if (bytes.size() >= 44 && ByteFields::u32(bytes, 0) == 1 && ByteFields::u32(bytes, 40) == 0x464D4520)
         return Format::Emf;
     return Format::Wmf;
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WmfFile.h"
 
-#include <QtEndian>
+#include "ByteFields.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+using namespace ByteFields;
 
 constexpr quint32 PlaceableKey = 0x9AC6CDD7;
 constexpr int PlaceableSize = 22;
@@ -15,31 +18,6 @@ constexpr quint16 CreateFontIndirect = 0x02FB;
 // The reader keeps one buffer of the largest record's size for every record;
 // a generous one also holds what a damaged record makes it read past its end.
 constexpr quint32 RecordBufferWords = 1u << 18;
-
-quint16 u16(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
-
-qint16 s16(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<qint16>(b.constData() + at);
-}
-
-quint32 u32(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-
-void put16(QByteArray& b, qsizetype at, quint16 v)
-{
-    qToLittleEndian<quint16>(v, b.data() + at);
-}
-
-void put32(QByteArray& b, qsizetype at, quint32 v)
-{
-    qToLittleEndian<quint32>(v, b.data() + at);
-}
 
 } // namespace
 
