@@ -66,14 +66,28 @@ function(lurena_logic_library name)
   target_compile_options(${name} PRIVATE ${LURENA_WARNINGS})
 endfunction()
 
-# lurena_test(<name> SOURCES ... LIBS ...): a QtTest program registered with CTest,
-# run on the offscreen platform.
+# lurena_test(<name> SOURCES ... LIBS ... [PRINT]): a QtTest program registered
+# with CTest, run on the offscreen platform.  PRINT, or a first source that
+# says in its first lines
+#   // test: --print
+# runs it with a print system of its own, one queue in it
+# (cmake/print_server.sh: CUPS_SERVER, LURENA_PRINT_QUEUE, LURENA_PRINT_FILE),
+# its test sheet description in LURENA_PRINT_PPD.
 function(lurena_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "PRINT" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   target_compile_options(${name} PRIVATE ${LURENA_WARNINGS})
-  add_test(NAME ${name} COMMAND ${name})
+  list(GET T_SOURCES 0 first)
+  get_filename_component(first "${first}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  file(STRINGS "${first}" marker LIMIT_INPUT 2000 REGEX "^// test: --print")
+  if(T_PRINT OR marker)
+    target_compile_definitions(${name} PRIVATE
+      LURENA_PRINT_PPD="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/print_queue.ppd")
+    add_test(NAME ${name} COMMAND "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/print_server.sh" $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LURENA_SEED=12345;${T_ENV}"
     TIMEOUT 300)
@@ -84,9 +98,9 @@ endfunction()
 # folder as its first argument.  The script starts the real program, drives it
 # with xdotool and checks the scene log and the files written.  A script that
 # says, in its first lines,
-#   # e2e: --sound --wm
-# runs with a sound server of its own and under a window manager, as on a
-# classroom PC (cmake/under_xvfb.sh).
+#   # e2e: --sound --wm --print
+# runs with a sound server of its own, under a window manager, and with a
+# print queue of its own, as on a classroom PC (cmake/under_xvfb.sh).
 function(lurena_e2e_test name)
   cmake_parse_arguments(E "" "SCRIPT" "DEPENDS" ${ARGN})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${E_SCRIPT}")

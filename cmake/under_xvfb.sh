@@ -1,7 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command under an X server of its own and gives back its exit code.
-#   cmake/under_xvfb.sh [--sound] [--wm] <screen, as 1280x1024x24> <command> [arguments...]
+#   cmake/under_xvfb.sh [--sound] [--wm] [--print] <screen, as 1280x1024x24> <command> [arguments...]
 # The server picks a free display itself and tells which once it takes
 # connections (-displayfd), so servers started at the same moment by other
 # tests or programs cannot take the same display.  The command starts only
@@ -10,14 +10,21 @@
 #   --sound  a private PulseAudio server with one null sink ("aula"), reached
 #            through PULSE_SERVER; its monitor source is "aula.monitor".
 #   --wm     a window manager (openbox) on the X server, as on a classroom PC.
-# Both live in this run's own folder and are stopped at the end.
+#   --print  a print system of its own (a CUPS scheduler with one queue that
+#            writes PDF files), reached through CUPS_SERVER; the queue's name
+#            in LURENA_PRINT_QUEUE, its file in LURENA_PRINT_FILE
+#            (cmake/print_server.sh).
+# All live in this run's own folders and are stopped at the end.
 set -u
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 SOUND=
 WM=
+PRINT=
 while [ $# -gt 0 ]; do
     case "$1" in
         --sound) SOUND=1; shift ;;
         --wm) WM=1; shift ;;
+        --print) PRINT=1; shift ;;
         *) break ;;
     esac
 done
@@ -103,6 +110,10 @@ if [ -n "$WM" ]; then
     fi
 fi
 
-"$@"
+if [ -n "$PRINT" ]; then
+    "$HERE/print_server.sh" "$@"
+else
+    "$@"
+fi
 rc=$?
 exit $rc

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The page that the test's own print queue wrote (cmake/print_server.sh,
+// LURENA_PRINT_FILE), read back as a picture with pdftoppm.
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRectF>
+#include <QTemporaryDir>
+#include <QtTest>
+
+struct PrintedPage
+{
+    QSizeF sheet_mm; // the first page's size
+    QRectF red_mm;   // where its red pixels lie (empty: none)
+    QRectF ink_mm;   // where anything not white lies
+    QString error;   // why there is no page
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The queue's file name, empty outside a print server of the test's own.
+inline QString printFile()
+{
+    return qEnvironmentVariable("LURENA_PRINT_FILE");
+}
+
+// Waits (up to 30 s) for the queue to have written a whole PDF, takes the
+// file away (so that the next job's file is a new one) and reads its first
+// page at dpi.
+inline PrintedPage takePrintedPage(int dpi = 50)
+{
+    PrintedPage page;
+    QByteArray data;
+    for (int i = 0; i < 300; ++i) {
+        QFile f(printFile());
+        if (f.open(QIODevice::ReadOnly)) {
+            data = f.readAll();
+            if (data.startsWith("%PDF") && data.trimmed().endsWith("%%EOF"))
+                break;
+        }
+        QTest::qWait(100);
+    }
+    QFile::remove(printFile());
+    if (!data.startsWith("%PDF") || !data.trimmed().endsWith("%%EOF")) {
+        page.error = QStringLiteral("no PDF from the queue");
+        return page;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    QFile out(pdf);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
+        page.error = QStringLiteral("cannot keep the PDF");
+        return page;
+    }
+    out.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        page.error = QStringLiteral("pdftoppm failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return page;
+    }
+    const QImage img(dir.filePath(QStringLiteral("page.png")));
+    if (img.isNull()) {
+        page.error = QStringLiteral("no picture from pdftoppm");
+        return page;
+    }
+    const double pxMm = dpi / 25.4;
+    page.sheet_mm = QSizeF(img.width() / pxMm, img.height() / pxMm);
+    QRect red, ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                red |= QRect(x, y, 1, 1);
+            if (c.red() < 240 || c.green() < 240 || c.blue() < 240)
+                ink |= QRect(x, y, 1, 1);
+        }
+    const auto mm = [pxMm](QRect r) {
+        return r.isEmpty() ? QRectF()
+                           : QRectF(r.x() / pxMm, r.y() / pxMm, r.width() / pxMm, r.height() / pxMm);
+    };
+    page.red_mm = mm(red);
+    page.ink_mm = mm(ink);
+    return page;
+}
