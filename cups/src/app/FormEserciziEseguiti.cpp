@@ -6,6 +6,7 @@
 #include "FileSicuro.h"
 #include "FormMenu.h"
 #include "Messaggi.h"
+#include "PrintQueue.h"
 #include "StampaPagina.h"
 #include "StampaRisultati.h"
 #include "StatoBrolle.h"
@@ -29,7 +30,7 @@ FormEserciziEseguiti::CreaStampante& creaStampante()
 {
     static FormEserciziEseguiti::CreaStampante f = []() -> std::unique_ptr<QPagedPaintDevice> {
         const QString nome = StampaPagina::stampanteCorrente();
-        return StampaPagina::apri(nome, StampaPagina::impostazioniFoglio(nome, QPageLayout::Landscape));
+        return StampaPagina::apri(nome, StampaPagina::foglioPredefinito(nome, QPageLayout::Landscape));
     };
     return f;
 }
@@ -248,10 +249,15 @@ void FormEserciziEseguiti::mnuStampa_Click()
 {
     if (!Messaggi::chiedi(this, QStringLiteral("Avvio la stampa?")))
         return;
-    Messaggi::informa(this, QStringLiteral("Sto stampando"));
     std::unique_ptr<QPagedPaintDevice> stampante = creaStampante()();
     if (!stampante) {
         Messaggi::errore(this, QStringLiteral("Non trovo nessuna stampante: i risultati non sono stati stampati."));
+        return;
+    }
+    const QString nonStampati = QStringLiteral("I risultati non sono stati stampati.\n\n");
+    PrintQueue coda(*stampante);
+    if (!coda.ready()) {
+        Messaggi::errore(this, nonStampati + coda.reason());
         return;
     }
     StampaRisultati::Pagina pg;
@@ -268,8 +274,16 @@ void FormEserciziEseguiti::mnuStampa_Click()
             riga << testo(MSFlexGrid1, r, c);
         pg.celle << riga;
     }
-    if (!StampaRisultati::StampaGriglia(*stampante, pg, 2, 2))
-        Messaggi::errore(this, QStringLiteral("La stampa non è riuscita: controlla la stampante."));
+    if (!StampaRisultati::StampaGriglia(*stampante, pg, 2, 2)) {
+        Messaggi::errore(this, nonStampati + QStringLiteral("La stampa non è riuscita: controlla la stampante."));
+        return;
+    }
+    // The page is on its way only once the print system has taken the job.
+    if (!coda.accepted(true)) {
+        Messaggi::errore(this, nonStampati + coda.reason());
+        return;
+    }
+    Messaggi::informa(this, QStringLiteral("Sto stampando"));
 }
 
 void FormEserciziEseguiti::mnuEsci_Click()

@@ -2,6 +2,7 @@
 #include "StampaPagina.h"
 
 #include "Messaggi.h"
+#include "PrintQueue.h"
 #include "Rounding.h"
 
 #include <QDir>
@@ -68,6 +69,18 @@ std::unique_ptr<QPrinter> prepara(const QString& nome, const QPageLayout* foglio
     return p;
 }
 
+// The printer's sheet, with the settings chosen (null: its own), in that
+// orientation.
+QPageLayout impostazioniFoglio(const QString& nome, QPageLayout::Orientation orientamento, const QPageLayout* scelte)
+{
+    std::unique_ptr<QPrinter> p = prepara(nome, scelte);
+    if (!p)
+        return {};
+    QPageLayout foglio = p->pageLayout();
+    foglio.setOrientation(orientamento);
+    return foglio;
+}
+
 int mm(double v)
 {
     return static_cast<int>(roundHalfEvenInt(v));
@@ -114,18 +127,15 @@ QString stampanteCorrente()
     return stampantePredefinita();
 }
 
+QPageLayout foglioPredefinito(const QString& nome, QPageLayout::Orientation orientamento)
+{
+    return impostazioniFoglio(nome, orientamento, nullptr);
+}
+
 QPageLayout impostazioniFoglio(const QString& nome, QPageLayout::Orientation orientamento)
 {
-    std::unique_ptr<QPrinter> p = prepara(nome, nullptr);
-    if (!p)
-        return {};
-    QPageLayout foglio = p->pageLayout();
-    if (memoria().impostazioni && memoria().impostazioni->isValid()) {
-        p->setPageLayout(*memoria().impostazioni);
-        foglio = p->pageLayout();
-    }
-    foglio.setOrientation(orientamento);
-    return foglio;
+    const std::optional<QPageLayout>& scelte = memoria().impostazioni;
+    return impostazioniFoglio(nome, orientamento, scelte && scelte->isValid() ? &*scelte : nullptr);
 }
 
 QSize areaStampabile(const QString& nome, QPageLayout::Orientation orientamento)
@@ -149,6 +159,36 @@ std::unique_ptr<QPrinter> apri(const QString& nome, const QPageLayout& foglio, c
     return p;
 }
 
+namespace {
+
+// One job: the printer's queue asked first, the page painted, then the job
+// looked for.  No printer (null): no job, and the message that says so.
+bool stampaPagina(std::unique_ptr<QPrinter> p, const std::function<void(QPainter&, QPrinter&)>& disegna,
+                  QString* errore)
+{
+    const auto fallito = [&](const QString& t) {
+        if (errore)
+            *errore = t;
+        return false;
+    };
+    if (!p)
+        return fallito(testoNessunaStampante());
+    PrintQueue coda(*p);
+    if (!coda.ready())
+        return fallito(coda.reason());
+    QPainter pittore;
+    if (!pittore.begin(p.get()))
+        return fallito(QStringLiteral("La stampante \"%1\" non accetta la stampa:\n"
+                                      "controlla che sia accesa e collegata, poi riprova.")
+                           .arg(p->printerName()));
+    disegna(pittore, *p);
+    if (!coda.accepted(pittore.end()))
+        return fallito(coda.reason());
+    return true;
+}
+
+} // namespace
+
 QImage cattura(QWidget* w)
 {
     if (!w)
@@ -160,58 +200,45 @@ QImage cattura(QWidget* w)
 bool stampaImmagine(const QImage& immagine, const StampaCalcoli::Rettangolo& r, const Lavoro& lavoro,
                     QString* errore)
 {
-    const auto fallito = [&](const QString& t) {
+    if (immagine.isNull()) {
         if (errore)
-            *errore = t;
+            *errore = QStringLiteral("Non c'e' nessuna immagine da stampare.");
         return false;
-    };
-    if (immagine.isNull())
-        return fallito(QStringLiteral("Non c'e' nessuna immagine da stampare."));
+    }
     for (int copia = 0; copia < lavoro.copie; ++copia) {
-        std::unique_ptr<QPrinter> p = apri(lavoro.stampante, lavoro.foglio, lavoro.titolo);
-        if (!p)
-            return fallito(testoNessunaStampante());
-        QPainter pittore;
-        if (!pittore.begin(p.get()))
-            return fallito(QStringLiteral("La stampante \"%1\" non accetta la stampa:\n"
-                                          "controlla che sia accesa e collegata, poi riprova.")
-                               .arg(lavoro.stampante));
-        const double puntiMm = p->resolution() / 25.4;
-        const QRect posto(mm(puntiMm * r.x), mm(puntiMm * r.y), mm(puntiMm * r.w), mm(puntiMm * r.h));
-        pittore.setRenderHint(QPainter::SmoothPixmapTransform);
-        pittore.drawImage(posto, immagine);
-        if (!pittore.end())
-            return fallito(QStringLiteral("La stampa non e' stata completata."));
+        QString motivo;
+        const bool ok = stampaPagina(
+            apri(lavoro.stampante, lavoro.foglio, lavoro.titolo), [&](QPainter& pittore, QPrinter& p) {
+                const double puntiMm = p.resolution() / 25.4;
+                const QRect posto(mm(puntiMm * r.x), mm(puntiMm * r.y), mm(puntiMm * r.w), mm(puntiMm * r.h));
+                pittore.setRenderHint(QPainter::SmoothPixmapTransform);
+                pittore.drawImage(posto, immagine);
+            },
+            &motivo);
+        if (!ok) {
+            if (copia > 0)
+                motivo += QStringLiteral("\n\nSono state stampate %1 copie su %2.").arg(copia).arg(lavoro.copie);
+            if (errore)
+                *errore = motivo;
+            return false;
+        }
     }
     return true;
 }
 
-bool stampaAdattata(const std::function<void(QPainter&)>& disegna, QSizeF dimensioni_mm,
-                    QPageLayout::Orientation orientamento, const QString& titolo, QString* errore)
+bool stampaAdattata(const std::function<void(QPainter&)>& disegna, QSizeF dimensioni_mm, const QString& nome,
+                    const QPageLayout& foglio, const QString& titolo, QString* errore)
 {
-    const QString nome = stampanteCorrente();
-    const auto fallito = [&](const QString& t) {
-        if (errore)
-            *errore = t;
-        return false;
-    };
-    std::unique_ptr<QPrinter> p = apri(nome, impostazioniFoglio(nome, orientamento), titolo);
-    if (!p)
-        return fallito(testoNessunaStampante());
-    const QSizeF area = p->pageLayout().paintRect(QPageLayout::Millimeter).size();
-    const double f = StampaCalcoli::fattoreAdattamento(dimensioni_mm, area);
-    QPainter pittore;
-    if (!pittore.begin(p.get()))
-        return fallito(QStringLiteral("La stampante \"%1\" non accetta la stampa:\n"
-                                      "controlla che sia accesa e collegata, poi riprova.")
-                           .arg(nome));
-    const double puntiMm = p->resolution() / 25.4;
-    pittore.scale(puntiMm * f, puntiMm * f);
-    pittore.setRenderHint(QPainter::SmoothPixmapTransform);
-    disegna(pittore);
-    if (!pittore.end())
-        return fallito(QStringLiteral("La stampa non e' stata completata."));
-    return true;
+    return stampaPagina(
+        apri(nome, foglio, titolo), [&](QPainter& pittore, QPrinter& p) {
+            const QSizeF area = p.pageLayout().paintRect(QPageLayout::Millimeter).size();
+            const double f = StampaCalcoli::fattoreAdattamento(dimensioni_mm, area);
+            const double puntiMm = p.resolution() / 25.4;
+            pittore.scale(puntiMm * f, puntiMm * f);
+            pittore.setRenderHint(QPainter::SmoothPixmapTransform);
+            disegna(pittore);
+        },
+        errore);
 }
 
 bool stampaVeloce(QWidget* finestra)
@@ -222,12 +249,15 @@ bool stampaVeloce(QWidget* finestra)
     const double dpr = immagine.devicePixelRatio() > 0 ? immagine.devicePixelRatio() : 1.0;
     const QSizeF dimensioni(immagine.width() / dpr / finestra->logicalDpiX() * 25.4,
                             immagine.height() / dpr / finestra->logicalDpiY() * 25.4);
+    // Always the printer's own sheet, upright: what the print dialog chose
+    // last does not apply here.
+    const QString nome = stampanteCorrente();
     QString errore;
     const bool ok = stampaAdattata(
-        [&](QPainter& p) { p.drawImage(QRectF(QPointF(0, 0), dimensioni), immagine); }, dimensioni,
-        memoria().orientamento, finestra->windowTitle(), &errore);
+        [&](QPainter& p) { p.drawImage(QRectF(QPointF(0, 0), dimensioni), immagine); }, dimensioni, nome,
+        foglioPredefinito(nome, QPageLayout::Portrait), finestra->windowTitle(), &errore);
     if (!ok)
-        Messaggi::errore(finestra, errore);
+        Messaggi::errore(finestra, nome.isEmpty() ? errore : QStringLiteral("La finestra non è stata stampata.\n\n") + errore);
     return ok;
 }
 

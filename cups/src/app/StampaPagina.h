@@ -46,6 +46,11 @@ QPageLayout impostazioniFoglio(const QString& nome, QPageLayout::Orientation ori
 // printer does not exist).
 QSize areaStampabile(const QString& nome, QPageLayout::Orientation orientamento);
 
+// The printer's own sheet (its default paper and margins) in that
+// orientation, whatever the print dialog chose: the quick print's and the
+// results' sheet.  Invalid when the printer does not exist.
+QPageLayout foglioPredefinito(const QString& nome, QPageLayout::Orientation orientamento);
+
 // A printer ready for one job: the PDF printer writes its next file.  Null
 // when no printer of that name exists.
 std::unique_ptr<QPrinter> apri(const QString& nome, const QPageLayout& foglio, const QString& titolo = {});
@@ -54,7 +59,9 @@ std::unique_ptr<QPrinter> apri(const QString& nome, const QPageLayout& foglio, c
 QImage cattura(QWidget* w);
 
 // One print: the image stretched into the rectangle (mm), one job per copy.
-// False with the reason in errore when a job could not be printed.
+// Each job is printed only when the printer's queue takes jobs, and counts
+// as printed only once the print system has made it (PrintQueue).  False
+// with the reason in errore when a job could not be printed.
 struct Lavoro
 {
     QString stampante;
@@ -65,14 +72,16 @@ struct Lavoro
 bool stampaImmagine(const QImage& immagine, const StampaCalcoli::Rettangolo& mm, const Lavoro& lavoro,
                     QString* errore = nullptr);
 
-// Prints on the current printer something of that size in millimetres,
+// Prints on that printer and sheet something of that size in millimetres,
 // drawn in millimetres from the printable area's top left corner: at 1:1, or
 // shrunk (in proportion) to the printable area when it is wider or higher.
-bool stampaAdattata(const std::function<void(QPainter&)>& disegna, QSizeF dimensioni_mm,
-                    QPageLayout::Orientation orientamento, const QString& titolo, QString* errore = nullptr);
+// Checked as stampaImmagine.
+bool stampaAdattata(const std::function<void(QPainter&)>& disegna, QSizeF dimensioni_mm, const QString& nome,
+                    const QPageLayout& foglio, const QString& titolo, QString* errore = nullptr);
 
 // The quick print ("veloce"): the window at its size on the screen, shrunk
-// when it does not fit.  Reports its own failures in a message box.
+// when it does not fit, on the current printer's own sheet, upright, whatever
+// the print dialog chose before.  Reports its own failures in a message box.
 bool stampaVeloce(QWidget* finestra);
 
 } // namespace StampaPagina

@@ -703,9 +703,17 @@ bool frmStampa::PrintObject()
     QString motivo;
     const bool ok = StampaPagina::stampaImmagine(immagine, r, lavoro, &motivo);
     QApplication::restoreOverrideCursor();
-    if (!ok)
-        errore(this, motivo, sorgenteFinestra ? "Print_Form" : "Print_PictureBox");
-    return true;
+    if (!ok) {
+        // Nothing (or not every copy) went to the printer: the dialog stays
+        // open, so that another printer can be chosen or the dialog closed.
+        picPreview->lblStampaInCorso->hide();
+        errore(this,
+               (sorgenteFinestra ? QStringLiteral("Il Form non viene stampato.\n\n")
+                                 : QStringLiteral("Il PictureBox non viene stampato.\n\n")) +
+                   motivo,
+               sorgenteFinestra ? "Print_Form" : "Print_PictureBox");
+    }
+    return ok;
 }
 
 void frmStampa::cmdStampa_Click()

@@ -142,6 +142,9 @@ private:
     void copieModificate();
     void proporzioniCambiate(bool on);
     void centroCambiato(bool on);
+    // True once every copy went to the printer.  False when the scale
+    // question was cancelled, or when a copy could not be printed (said in a
+    // message box): the dialog then stays open.
     bool PrintObject();
 
     StampaCalcoli::Modello m;
