@@ -3,6 +3,7 @@
 
 #include "Aspetto.h"
 #include "Centratore.h"
+#include "PrintQueue.h"
 #include "RegistroLavori.h"
 #include "StampaTesto.h"
 #include "mdlApplicazione.h"
@@ -201,9 +202,19 @@ void frmLavori::mnuStampa_Click()
     dlg.setWindowTitle(QStringLiteral("Stampa dei lavori"));
     if (dlg.exec() != QDialog::Accepted)
         return;
+    // The print system is asked before and after: a printer that refuses
+    // the job must not lose it without a word.
+    const QString nonStampati = QStringLiteral("I lavori non sono stati stampati.\n\n");
+    PrintQueue coda(stampante);
+    if (!coda.ready()) {
+        errore(this, nonStampati + coda.reason());
+        return;
+    }
     QString perche;
     if (StampaTesto::stampa(stampante, testo, QStringLiteral("Numbolario - lavori eseguiti"), &perche) == 0)
         errore(this, QStringLiteral("La stampa non è riuscita: %1.").arg(perche));
+    else if (!coda.accepted(true))
+        errore(this, nonStampati + coda.reason());
 }
 
 void frmLavori::mnuCancella_Click()

@@ -87,7 +87,11 @@ int stampa(QPagedPaintDevice& dispositivo, const QString& testo, const QString& 
         const QString piede = QStringLiteral("pagina %1 di %2").arg(pg + 1).arg(pagine);
         p.drawText(QPointF(area.width() - fm.horizontalAdvance(piede), area.height() - fm.descent()), piede);
     }
-    p.end();
+    if (!p.end()) {
+        if (errore)
+            *errore = QStringLiteral("la stampa non è stata completata");
+        return 0;
+    }
     return pagine;
 }
 
