@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPrinterInfo>
 #include <QString>
 
 class QPrinter;
@@ -16,7 +17,10 @@ inline constexpr long NoPrinterError = -2147221504L; // 0x80040000
 inline constexpr long PrinterError = 482;
 QString noPrinterText();
 
-// Whether the desktop has a default printer.
+// The printer the canvas goes to: the desktop's default printer, else the
+// first one installed (none may be the default); null when there is none.
+QPrinterInfo printerToUse();
+// Whether there is a printer to print on.
 bool IsPrinter();
 
 struct Outcome {
@@ -28,7 +32,9 @@ struct Outcome {
 };
 
 // Prints on the printer given (a PDF file in the tests) or, without one, on
-// the default printer.  screenDpi is the canvas's resolution on the screen.
+// printerToUse().  A print system's queue is asked before and after
+// (PrintQueue): a refused or lost job is an error, with the reason in the
+// description.  screenDpi is the canvas's resolution on the screen.
 Outcome print(const QImage& canvas, QPrinter* target = nullptr, double screenDpi = 96.0);
 
 } // namespace CanvasPrinter

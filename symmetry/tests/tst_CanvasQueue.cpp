@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// test: --print
+// "Stampa" of the canvas window through a real print queue of the test's own
+// (CUPS, one queue that is not the default): the canvas comes out on it, and
+// a queue that refuses jobs is reported.
+#include "CanvasPrinter.h"
+#include "DrawingSettings.h"
+#include "DrawingState.h"
+#include "FileCommands.h"
+#include "PrintedPage.h"
+#include "colors.h"
+
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Message
+{
+    QString title;
+    QString text;
+};
+
+QString queue()
+{
+    return qEnvironmentVariable("LURENA_PRINT_QUEUE");
+}
+
+bool command(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+class TestCanvasQueue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void printsOnTheFirstPrinter();
+    void refusedPrintIsReported();
+
+private:
+    QTemporaryDir m_dir;
+    DrawingState* m_state = nullptr;
+    colors* m_window = nullptr;
+    QList<Message> m_messages;
+};
+
+void TestCanvasQueue::initTestCase()
+{
+    if (queue().isEmpty())
+        QSKIP("no print queue of the test's own (run through cmake/print_server.sh)");
+    // Installed, but not the default.
+    QVERIFY(QPrinterInfo::defaultPrinterName().isEmpty());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("config")));
+    FileCommands::setMessageSink([this](QWidget*, const QString& title, const QString& text) {
+        m_messages.append({title, text});
+    });
+}
+
+void TestCanvasQueue::init()
+{
+    QVERIFY(command(QStringLiteral("cupsaccept"), {queue()}));
+    QFile::remove(printFile());
+    DrawingSettings::openStore()->clear();
+    m_messages.clear();
+    m_state = new DrawingState;
+    m_window = new colors(*m_state);
+    m_window->resize(700, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->PaintSize(200, 100);
+    QImage red(200, 100, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    m_window->setCanvasPicture(red);
+}
+
+void TestCanvasQueue::cleanup()
+{
+    delete m_window;
+    delete m_state;
+}
+
+void TestCanvasQueue::printsOnTheFirstPrinter()
+{
+    QVERIFY(m_window->IsPrinter());
+    QCOMPARE(CanvasPrinter::printerToUse().printerName(), queue());
+    m_window->Stampa();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
+    const PrintedPage page = takePrintedPage();
+    QVERIFY2(page.ok(), qPrintable(page.error));
+    QVERIFY(qAbs(page.sheet_mm.width() - 210) <= 1.5 && qAbs(page.sheet_mm.height() - 297) <= 1.5);
+    // at its size on the screen, 32 printer pixels in from the printable area
+    const double mmPx = 25.4 / m_window->logicalDpiX();
+    QVERIFY2(qAbs(page.red_mm.width() - 200 * mmPx) <= 1.5 && qAbs(page.red_mm.height() - 100 * mmPx) <= 1.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(page.red_mm.width()).arg(page.red_mm.height())));
+    QVERIFY(page.red_mm.left() > 5 && page.red_mm.left() < 7.5);
+}
+
+void TestCanvasQueue::refusedPrintIsReported()
+{
+    QVERIFY(command(QStringLiteral("cupsreject"), {queue()}));
+    m_window->Stampa();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].title, QStringLiteral("Errore nr° 482"));
+    QCOMPARE(m_messages[0].text, QStringLiteral("Il disegno non è stato stampato.\n\n"
+                                                "La stampante \"%1\" non accetta lavori di stampa.")
+                                     .arg(queue()));
+    QVERIFY(!QFile::exists(printFile()));
+}
+
+QTEST_MAIN(TestCanvasQueue)
+#include "tst_CanvasQueue.moc"
