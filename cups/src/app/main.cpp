@@ -2,6 +2,7 @@
 #include "AppSetup.h"
 #include "Cartelle.h"
 #include "FormAvvio.h"
+#include "MessageLog.h"
 #include "Messaggi.h"
 #include "ProgramFolder.h"
 #include "RandomSource.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Brolle"));
+    MessageLog::installFromEnvironment();
     // The cursive letters: the settings name the font "Indis1".
     QFont::insertSubstitution(QStringLiteral("Indis1"), QStringLiteral("Dancing Script"));
     setProgramIcon(ProgramFolder::file(QStringLiteral("brolle.png")));

@@ -3,6 +3,7 @@
 #include "DrawingSettings.h"
 #include "DrawingState.h"
 #include "KeyState.h"
+#include "MessageLog.h"
 #include "ProgramFolder.h"
 #include "ToolPalette.h"
 #include "colors.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Specchiole"));
+    MessageLog::installFromEnvironment();
     setProgramIcon(ProgramFolder::file(QStringLiteral("specchiole.png")));
     KeyState::install();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppSetup.h"
 #include "Aspetto.h"
+#include "MessageLog.h"
 #include "frmInizio.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Numbolario"));
+    MessageLog::installFromEnvironment();
     setProgramIcon(ProgramFolder::file(QStringLiteral("numbolario.png")));
     frmInizio inizio;
     Aspetto::massimizza(&inizio);
