@@ -114,8 +114,8 @@ open_entry() {
   sleep 1.5
 }
 # From the menu: "Esercizi eseguiti" (its window in risultati; a picture $1
-# when given), "Salva" as "prova"; the file written is rpt.
-salva_risultati() {
+# when given).
+apri_risultati() {
   local m
   m=$(menu_window) || exit 1
   focus "$m"
@@ -127,6 +127,11 @@ salva_risultati() {
   sleep 1
   if [ -n "${1:-}" ]; then shot "$1"; fi
   focus "$risultati"
+}
+# From the menu: "Esercizi eseguiti" (a picture $1 when given), "Salva" as
+# "prova"; the file written is rpt.
+salva_risultati() {
+  apri_risultati "${1:-}"
   xdotool key alt+f
   sleep 0.4
   xdotool key Return          # Salva

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --print --wm
+# Brolle end to end through a real print queue (a CUPS scheduler of the run's
+# own, its one queue not the default): in "Vero - falso" the quick print
+# ("veloce", Ctrl+S) gives the window on an upright A4 sheet, "foglio
+# orizzontale" (Ctrl+O) through the print dialog gives it at 10, 10 mm,
+# 100 x 100 mm on a landscape one, and the quick print after it is upright
+# again; "Esercizi eseguiti" prints the results on a landscape sheet and says
+# "Sto stampando".  Then the queue refuses jobs: each of the three says so in
+# its own words, the print dialog stays open, and nothing comes out.
+set -u
+source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
+source "$(dirname "$0")/../../common/tests/print_e2e.inc.sh"
+export LURENA_SEED=5
+
+giocatore "$cartella/_predefinito.ini"
+avvia
+inizia
+open_entry 0 "Vero - falso"
+es=$(wait_name '^Vero - falso$') || fail "no exercise window"
+focus "$es"
+sleep 1
+
+# A window named $1 (a pattern) is shown.
+shown_name() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# The window as the screen shows it: its client area.
+window_shot() {
+  eval "$(xdotool getwindowgeometry --shell "$es")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$1.png"
+  WW=$WIDTH
+  WH=$HEIGHT
+}
+# The part of a printed page ($1, at 50 dpi) from ($2, $3) mm, $4 x $5 mm.
+page_part() {
+  convert "$work/$1.png" -crop "$(mm_px "$4" 50)x$(mm_px "$5" 50)+$(mm_px "$2" 50)+$(mm_px "$3" 50)" +repage \
+    "$work/$1-part.png"
+}
+# A quick print: an upright A4 sheet, the window fitted to the printable
+# area's width (5 mm margins) and looking as on the screen.
+veloce() {
+  window_shot "$1-screen"
+  xdotool key ctrl+s
+  page_out "$1" || fail "$1: nothing printed"
+  [ "$(page_size "$1")" = "595 842" ] || fail "$1: sheet $(page_size "$1"), not upright A4"
+  page_png "$1" 50
+  page_part "$1" 5 5 200 "$(awk -v w="$WW" -v h="$WH" 'BEGIN { print 200 * h / w }')"
+  alike "$work/$1-part.png" "$work/$1-screen.png" || fail "$1: the page does not show the window"
+}
+
+# --- printing --------------------------------------------------------------------
+veloce veloce1
+shot veloce
+
+window_shot orizzontale-screen
+xdotool key ctrl+o
+dialogo=$(wait_name 'Stampa Brolle') || fail "no print dialog"
+focus "$dialogo"
+shot dialogo
+xdotool key Return            # "Stampa", the default button
+eventually -t 10 not shown_name 'Stampa Brolle' || fail "the print dialog stays open"
+page_out orizzontale || fail "dialog: nothing printed"
+[ "$(page_size orizzontale)" = "842 595" ] || fail "dialog: sheet $(page_size orizzontale), not landscape A4"
+page_png orizzontale 50
+page_part orizzontale 15 15 100 100
+alike "$work/orizzontale-part.png" "$work/orizzontale-screen.png" || fail "dialog: the page does not show the window"
+
+# Back from the dialog the exercise starts again; the quick print is upright.
+focus "$es"
+sleep 1
+veloce veloce2
+
+xdotool key alt+e                         # Esci: back to the menu
+sleep 1
+apri_risultati risultati
+xdotool key alt+s                         # Stampa
+said 1 Brolle 'Avvio la stampa?'
+wait_active '^Brolle$' "$risultati" >/dev/null || fail "results: the question is not in front"
+xdotool key Return                        # Sì
+page_out risultati || fail "results: nothing printed"
+said 2 Brolle 'Sto stampando'
+sleep 0.5
+shot sto_stampando
+xdotool key Return
+[ "$(page_size risultati)" = "842 595" ] || fail "results: sheet $(page_size risultati), not landscape A4"
+page_text risultati | grep -q 'Esercizio.*Livello.*Esatti.*Errati' || fail "results: no table"
+page_text risultati | grep -q 'Vero - falso' || fail "results: no exercise"
+echo "printed: quick print, print dialog, results"
+
+# --- the queue refuses jobs ------------------------------------------------------------
+refuse_jobs
+reason="La stampante \"$queue\" non accetta lavori di stampa."
+focus "$risultati"
+xdotool key alt+e                         # back to the menu
+sleep 1
+open_entry 0 "Vero - falso"
+es=$(wait_name '^Vero - falso$') || fail "no exercise window"
+focus "$es"
+sleep 1
+xdotool key ctrl+s
+said 3 Brolle "La finestra non è stata stampata.\n\n$reason"
+sleep 0.5
+shot veloce_rifiutata
+wait_active '^Brolle$' "$es" >/dev/null || fail "refused quick print: the message is not in front"
+xdotool key Return
+
+focus "$es"
+xdotool key ctrl+o
+dialogo=$(wait_name 'Stampa Brolle') || fail "no print dialog"
+focus "$dialogo"
+xdotool key Return
+said 4 " Errore in frmStampaFPB/Print_Form" "Il Form non viene stampato.\n\n$reason"
+sleep 0.5
+shot dialogo_rifiutato
+wait_active 'Errore in frmStampaFPB' "$dialogo" >/dev/null || fail "refused print dialog: the message is not in front"
+xdotool key Return
+sleep 0.5
+shown_name 'Stampa Brolle' || fail "the print dialog closed after a refused print"
+shot dialogo_aperto
+focus "$dialogo"
+xdotool key alt+c                         # Chiudi
+eventually -t 10 not shown_name 'Stampa Brolle' || fail "the print dialog does not close"
+
+focus "$es"
+xdotool key alt+e
+sleep 1
+apri_risultati
+xdotool key alt+s
+said 5 Brolle 'Avvio la stampa?'
+wait_active '^Brolle$' "$risultati" >/dev/null || fail "refused results: the question is not in front"
+xdotool key Return
+said 6 Brolle "I risultati non sono stati stampati.\n\n$reason"
+sleep 0.5
+shot risultati_rifiutati
+xdotool key Return
+sleep 0.5
+[ "$(wc -l < "$LURENA_MESSAGE_LOG")" -eq 6 ] || fail "more messages: $(cat "$LURENA_MESSAGE_LOG")"
+no_page || fail "a refused job came out"
+echo "refused: each says so"

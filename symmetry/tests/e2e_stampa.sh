@@ -1,0 +1,94 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --print --wm
+# Specchiole end to end through a real print queue (a CUPS scheduler of the
+# run's own, its one queue installed but not the default): a stroke with the
+# vertical mirror, then "Stampa" (Ctrl+P) gives the canvas at its size on
+# the screen on an A4 sheet; then the queue refuses jobs and the program says
+# so in its box "Errore nr° 482".
+set -u
+# Window titles and texts are matched the same way whatever the caller's locale.
+export LC_ALL=C.UTF-8
+BUILD="$1"
+PROG="$BUILD/Specchiole/Specchiole"
+work=$(mktemp -d)
+PID=
+trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_CONFIG_HOME/Lumirando" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+cat > "$XDG_CONFIG_HOME/Lumirando/Lumirando.ini" <<'INI'
+[Setting]
+ParentState=0
+ParentLeft=0
+ParentTop=0
+ParentWidth=12000
+ParentHeight=10500
+Sym1=1
+PenSize=3
+wPaint=400
+hPaint=300
+Lock=0
+TBoxLeft=12750
+TBoxTop=750
+INI
+DUMP="$work/canvas.png"
+export LURENA_CANVAS_DUMP="$DUMP"
+shots="${LURENA_SHOTS:-}"
+shot() { [ -n "$shots" ] && import -window root "$shots/specchiole_$1.png" || true; }
+fail() {
+    echo "FAIL: $*"
+    shot fail
+    [ -f "$work/log" ] && { echo "--- program log"; cat "$work/log"; }
+    exit 1
+}
+source "$(dirname "$0")/../../common/tests/print_e2e.inc.sh"
+
+"$PROG" > "$work/log" 2>&1 &
+PID=$!
+WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
+[ -n "$WID" ] || fail "no window"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+CX=$((X + 25)); CY=$((Y + 25)) # the canvas's top-left corner on the screen
+
+# A stroke from (60, 100) to (140, 100) with the vertical mirror.
+xdotool mousemove $((CX + 60)) $((CY + 100)) mousedown 1
+for x in 70 80 90 100 110 120 130 140; do xdotool mousemove $((CX + x)) $((CY + 100)); sleep 0.02; done
+xdotool mouseup 1
+for _ in $(seq 1 100); do [ -f "$DUMP" ] && break; sleep 0.1; done
+[ -f "$DUMP" ] || fail "no canvas written"
+sleep 0.3
+
+# Stampa: the canvas, 400 x 300 pixels of a 96-dpi screen (105.8 x 79.4 mm),
+# 32 printer pixels in from the printable area's corner (5 mm margins).
+xdotool windowfocus --sync "$WID" 2>/dev/null
+xdotool key ctrl+p
+page_out disegno || fail "nothing printed: $(cat "$LURENA_MESSAGE_LOG")"
+[ "$(page_size disegno)" = "595 842" ] || fail "sheet $(page_size disegno), not A4"
+page_png disegno 96
+# Where the canvas lies: the stroke's red, on the page and on the canvas.
+red_corner() {
+    convert "$1" -fuzz 25% -fill black +opaque red -fill white -opaque red -trim -format '%X %Y\n' info: | tr -d '+'
+}
+read -r left top < <(red_corner "$work/disegno.png")
+read -r dleft dtop < <(red_corner "$DUMP")
+[ -n "$left" ] && [ -n "$dleft" ] || fail "no stroke on the page"
+cx=$((left - dleft)); cy=$((top - dtop))
+[ "$cx" -ge 19 ] && [ "$cx" -le 33 ] && [ "$cy" -ge 19 ] && [ "$cy" -le 33 ] ||
+    fail "canvas printed at $cx, $cy pixels (96 dpi), not 5 mm and 32 printer pixels in"
+convert "$work/disegno.png" -crop "400x300+$cx+$cy" +repage "$work/disegno-canvas.png"
+alike "$work/disegno-canvas.png" "$DUMP" || fail "the page does not show the canvas"
+[ ! -s "$LURENA_MESSAGE_LOG" ] || fail "messages after printing: $(cat "$LURENA_MESSAGE_LOG")"
+echo "printed: the canvas"
+
+refuse_jobs
+xdotool windowfocus --sync "$WID" 2>/dev/null
+xdotool key ctrl+p
+said 1 "Errore nr° 482" "Il disegno non è stato stampato.\n\nLa stampante \"$queue\" non accetta lavori di stampa."
+sleep 0.5
+shot rifiutata
+wait_active '^Errore nr' "$WID" >/dev/null || fail "the message is not in front"
+xdotool key Return
+no_page || fail "a refused job came out"
+echo "refused: the program says so"

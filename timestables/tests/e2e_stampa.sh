@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --print --wm
+# Numbolario end to end through a real print queue (a CUPS scheduler of the
+# run's own, its one queue not the default): the teacher area ("Vedo i lavori
+# eseguiti", code 74) prints the recorded works through the print dialog on
+# an A4 sheet; then the queue refuses jobs and the viewer says so.
+set -u
+# Window titles and texts are matched the same way whatever the caller's locale.
+export LC_ALL=C.UTF-8
+build="$(cd "$1" && pwd)"
+exe="$build/Numbolario/Numbolario"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+shots="${LURENA_SHOTS:-}"
+shot() { [ -n "$shots" ] && import -window root "$shots/numbolario_$1.png" || true; }
+fail() {
+  echo "FAIL: $*"
+  shot fail
+  [ -f "$work/log" ] && { echo "--- program log"; cat "$work/log"; }
+  exit 1
+}
+source "$here/../../common/tests/print_e2e.inc.sh"
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+wait_title() { # waits up to 30 seconds for a window whose name matches $1
+  local w
+  for _ in $(seq 1 300); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# One recorded work: table 3 of "Nicolò Bianchi-Rossi di Montelupo".
+cp "$here/fixtures/lista_giusta.bin" "$work/Numbolario.txt"
+cd "$work"
+"$exe" >"$work/log" 2>&1 &
+pid=$!
+win=$(wait_title "^Le Numbole") || fail "no start window"
+sleep 0.5
+
+# Into the viewer: Informazioni, "Vedo i lavori eseguiti", the code.
+focus "$win"
+xdotool key alt+i
+sleep 0.3
+xdotool key v
+login=$(wait_title "^Le numbole$") || fail "no login window"
+focus "$login"
+xdotool type --delay 30 "74"
+xdotool key Return
+viewer=$(wait_title "dettaglio dei lavori eseguiti") || fail "no viewer"
+sleep 0.5
+
+# stampa N: Lavori, Stampa; the question is message N, answered Sì; the print
+# dialog opens and prints on the printer it offers (Enter).
+stampa() {
+  focus "$viewer"
+  xdotool key alt+l
+  sleep 0.3
+  xdotool key s
+  said "$1" Numbolario 'Stampa: Confermare'
+  wait_active '^Numbolario$' "$viewer" >/dev/null || fail "the question is not in front"
+  xdotool key Return
+  local d
+  d=$(wait_title "^Stampa dei lavori$") || fail "no print dialog"
+  focus "$d"
+  sleep 0.5
+  shot dialogo
+  xdotool key Return
+}
+
+stampa 1
+page_out lavori || fail "nothing printed"
+[ "$(page_size lavori)" = "595 842" ] || fail "sheet $(page_size lavori), not upright A4"
+page_text lavori | grep -q 'Bianchi-Rossi di Montelupo' || fail "no pupil on the page: $(page_text lavori)"
+page_text lavori | grep -q '3 x 10 = *30 *ok' || fail "no work on the page: $(page_text lavori)"
+[ "$(wc -l < "$LURENA_MESSAGE_LOG")" -eq 1 ] || fail "messages after printing: $(cat "$LURENA_MESSAGE_LOG")"
+echo "printed: the works"
+
+refuse_jobs
+stampa 2
+said 3 Numbolario "I lavori non sono stati stampati.\n\nLa stampante \"$queue\" non accetta lavori di stampa."
+sleep 0.5
+shot rifiutata
+wait_active '^Numbolario$' "$viewer" >/dev/null || fail "the message is not in front"
+xdotool key Return
+no_page || fail "a refused job came out"
+echo "refused: the viewer says so"
