@@ -2,38 +2,19 @@
 // What the print system says of a job, through a real CUPS scheduler of the
 // test's own (cmake/print_server.sh): its queue takes, refuses or is stopped.
 #include "PrintQueue.h"
-#include "PrintedPage.h"
+#include "PrintQueueChecks.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <thread>
 
 namespace {
-
-QString queueName()
-{
-    return qEnvironmentVariable("LURENA_PRINT_QUEUE");
-}
-
-// Runs one of the print system's commands (cupsreject, lpadmin...).
-bool command(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning("%s %s: %s", qPrintable(program), qPrintable(arguments.join(u' ')),
-                 p.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
 
 // A page with a red square: the outcome of QPainter::end().
 bool paint(QPagedPaintDevice& device)
@@ -55,14 +36,14 @@ class tst_PrintQueue : public QObject
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || queueName().isEmpty())
+        if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || printQueue().isEmpty())
             QSKIP("no print server of the test's own (run through cmake/print_server.sh)");
-        QVERIFY(QPrinterInfo::availablePrinterNames().contains(queueName()));
+        QVERIFY(QPrinterInfo::availablePrinterNames().contains(printQueue()));
     }
     void init()
     {
-        QVERIFY(command(QStringLiteral("cupsaccept"), {queueName()}));
-        QVERIFY(command(QStringLiteral("cupsenable"), {queueName()}));
+        QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
+        QVERIFY(printCommand(QStringLiteral("cupsenable"), {printQueue()}));
         QFile::remove(printFile());
     }
 
@@ -88,10 +69,10 @@ private slots:
     {
         int last = 0;
         for (int i = 0; i < 2; ++i) {
-            QPrinter printer(QPrinterInfo::printerInfo(queueName()), QPrinter::HighResolution);
+            QPrinter printer(QPrinterInfo::printerInfo(printQueue()), QPrinter::HighResolution);
             PrintQueue queue(printer);
             QVERIFY(queue.isQueue());
-            QCOMPARE(queue.destination(), queueName());
+            QCOMPARE(queue.destination(), printQueue());
             QVERIFY2(queue.ready(), qPrintable(queue.reason()));
             QVERIFY2(queue.accepted(paint(printer)), qPrintable(queue.reason()));
             QVERIFY(queue.jobId() > last);
@@ -116,24 +97,24 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(QString, reason);
-        QPrinter printer(QPrinterInfo::printerInfo(queueName()), QPrinter::HighResolution);
-        QVERIFY(::command(command, {queueName()}));
+        QPrinter printer(QPrinterInfo::printerInfo(printQueue()), QPrinter::HighResolution);
+        QVERIFY(printCommand(command, {printQueue()}));
         PrintQueue queue(printer);
         QVERIFY(!queue.ready());
-        QCOMPARE(queue.reason(), reason.arg(queueName()));
+        QCOMPARE(queue.reason(), reason.arg(printQueue()));
     }
 
     // The queue starts refusing between the question and the job: Qt's back
     // end sends it all the same, and the scheduler's refusal is seen after.
     void refusedWhileSending()
     {
-        QPrinter printer(QPrinterInfo::printerInfo(queueName()), QPrinter::HighResolution);
+        QPrinter printer(QPrinterInfo::printerInfo(printQueue()), QPrinter::HighResolution);
         PrintQueue queue(printer);
         QVERIFY(queue.ready());
-        QVERIFY(command(QStringLiteral("cupsreject"), {queueName()}));
+        QVERIFY(printCommand(QStringLiteral("cupsreject"), {printQueue()}));
         QVERIFY(!queue.accepted(paint(printer)));
         QCOMPARE(queue.reason(),
-                 QStringLiteral("La stampante \"%1\" non accetta lavori di stampa.").arg(queueName()));
+                 QStringLiteral("La stampante \"%1\" non accetta lavori di stampa.").arg(printQueue()));
         QCOMPARE(queue.jobId(), 0);
     }
 
@@ -141,15 +122,15 @@ private slots:
     void goneBeforeSending()
     {
         const QString name = QStringLiteral("seconda");
-        QVERIFY(command(QStringLiteral("lpadmin"),
+        QVERIFY(printCommand(QStringLiteral("lpadmin"),
                         {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("file:/dev/null"),
                          QStringLiteral("-P"), QStringLiteral(LURENA_PRINT_PPD)}));
-        QVERIFY(command(QStringLiteral("cupsenable"), {name}));
-        QVERIFY(command(QStringLiteral("cupsaccept"), {name}));
+        QVERIFY(printCommand(QStringLiteral("cupsenable"), {name}));
+        QVERIFY(printCommand(QStringLiteral("cupsaccept"), {name}));
         QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
         PrintQueue queue(printer);
         QVERIFY2(queue.ready(), qPrintable(queue.reason()));
-        QVERIFY(command(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}));
+        QVERIFY(printCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}));
         QVERIFY(!queue.ready());
         QCOMPARE(queue.reason(), QStringLiteral("La stampante \"seconda\" non c'è più nel computer."));
     }
@@ -158,7 +139,7 @@ private slots:
     // thread: the question is asked from a new one).
     void noAnswer()
     {
-        QPrinter printer(QPrinterInfo::printerInfo(queueName()), QPrinter::HighResolution);
+        QPrinter printer(QPrinterInfo::printerInfo(printQueue()), QPrinter::HighResolution);
         PrintQueue queue(printer);
         const QByteArray server = qgetenv("CUPS_SERVER");
         qputenv("CUPS_SERVER", m_dir.filePath(QStringLiteral("nessuno.sock")).toUtf8());

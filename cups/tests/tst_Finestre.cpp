@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AiutiFinestre.h"
 #include "AmbienteProva.h"
 #include "CommDlgs.h"
 #include "Dialoghi.h"
@@ -46,21 +47,6 @@ public:
 private:
     FinestraProva() : BrolleWindow(QStringLiteral("FinestraProva"), 3000, 2000) {}
 };
-
-// Runs azione on the next modal dialog that appears (polling, so it also
-// works for a dialog opened inside another's exec()).
-void alProssimoDialogo(std::function<void(QWidget*)> azione, int tentativi = 200)
-{
-    QTimer::singleShot(20, qApp, [azione, tentativi] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible()) {
-            azione(w);
-            return;
-        }
-        if (tentativi > 0)
-            alProssimoDialogo(azione, tentativi - 1);
-    });
-}
 
 QString testoCella(QTableWidget* g, int r, int c)
 {

@@ -3,9 +3,10 @@
 // Brolle's prints through a real print queue of the test's own (CUPS, one
 // queue that is not the default): the print dialog, the quick print and the
 // results window print on it, and each says so when the queue refuses jobs.
+#include "AiutiFinestre.h"
 #include "AmbienteProva.h"
 #include "FormEserciziEseguiti.h"
-#include "PrintedPage.h"
+#include "PrintQueueChecks.h"
 #include "StampaPagina.h"
 #include "StatoBrolle.h"
 #include "frmStampa.h"
@@ -20,32 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QString coda()
-{
-    return qEnvironmentVariable("LURENA_PRINT_QUEUE");
-}
-
-bool comando(const QString& programma, const QStringList& argomenti)
-{
-    QProcess p;
-    p.start(programma, argomenti);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// Runs azione on the next modal window (polling: it may open inside another's exec()).
-void alProssimo(std::function<void(QWidget*)> azione, int tentativi = 300)
-{
-    QTimer::singleShot(20, qApp, [azione, tentativi] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible()) {
-            azione(w);
-            return;
-        }
-        if (tentativi > 0)
-            alProssimo(azione, tentativi - 1);
-    });
-}
 
 struct Messaggio
 {
@@ -85,33 +60,26 @@ class tst_StampaCoda : public QObject
 
     QString rifiuta() const
     {
-        return QStringLiteral("La stampante \"%1\" non accetta lavori di stampa.").arg(coda());
+        return QStringLiteral("La stampante \"%1\" non accetta lavori di stampa.").arg(printQueue());
     }
 
 private slots:
     void initTestCase()
     {
-        if (coda().isEmpty())
+        if (printQueue().isEmpty())
             QSKIP("no print queue of the test's own (run through cmake/print_server.sh)");
         qunsetenv(StampaPagina::VariabilePdf);
         // No destination is the default: the program finds the queue itself.
         QVERIFY(QPrinterInfo::defaultPrinterName().isEmpty());
-        QCOMPARE(StampaPagina::stampantePredefinita(), coda());
-        finestra = new QWidget;
-        finestra->setWindowTitle(QStringLiteral("Prova"));
-        finestra->setAutoFillBackground(true);
-        QPalette pal = finestra->palette();
-        pal.setColor(QPalette::Window, QColor(255, 0, 0));
-        finestra->setPalette(pal);
-        finestra->resize(300, 200);
-        finestra->show();
-        QVERIFY(QTest::qWaitForWindowExposed(finestra));
+        QCOMPARE(StampaPagina::stampantePredefinita(), printQueue());
+        finestra = finestraRossa();
+        QVERIFY(finestra->isVisible());
     }
     void init()
     {
         StampaPagina::memoria() = {};
         messaggi.clear();
-        QVERIFY(comando(QStringLiteral("cupsaccept"), {coda()}));
+        QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
         QFile::remove(printFile());
     }
     void cleanupTestCase() { delete finestra; }
@@ -130,10 +98,10 @@ private slots:
         QFETCH(int, orientamento);
         QFETCH(QSizeF, foglio);
         bool chiuso = false;
-        alProssimo([&](QWidget* w) {
+        alProssimoDialogo([&](QWidget* w) {
             auto* f = qobject_cast<frmStampa*>(w);
             QVERIFY(f);
-            QCOMPARE(f->cboPrinterNames->currentText(), coda());
+            QCOMPARE(f->cboPrinterNames->currentText(), printQueue());
             f->cmdStampa->click();
             chiuso = !f->isVisible();
         });
@@ -152,9 +120,9 @@ private slots:
     // "Stampa in corso..." gone; nothing comes out.
     void ilDialogoRestaApertoSeLaCodaRifiuta()
     {
-        QVERIFY(comando(QStringLiteral("cupsreject"), {coda()}));
+        QVERIFY(printCommand(QStringLiteral("cupsreject"), {printQueue()}));
         bool aperto = false, etichetta = true;
-        alProssimo([&](QWidget* w) {
+        alProssimoDialogo([&](QWidget* w) {
             auto* f = qobject_cast<frmStampa*>(w);
             QVERIFY(f);
             rispondi(&messaggi);
@@ -191,7 +159,7 @@ private slots:
 
     void laStampaVeloceRifiutataLoDice()
     {
-        QVERIFY(comando(QStringLiteral("cupsreject"), {coda()}));
+        QVERIFY(printCommand(QStringLiteral("cupsreject"), {printQueue()}));
         rispondi(&messaggi);
         QVERIFY(!StampaPagina::stampaVeloce(finestra));
         QCOMPARE(messaggi.size(), 1);
@@ -219,7 +187,7 @@ private slots:
         f.mostra();
         QTRY_VERIFY(f.attivazioni() > 0);
         if (!accetta)
-            QVERIFY(comando(QStringLiteral("cupsreject"), {coda()}));
+            QVERIFY(printCommand(QStringLiteral("cupsreject"), {printQueue()}));
         rispondi(&messaggi, 2);
         f.mnuStampa_Click();
         QTRY_COMPARE(messaggi.size(), 2);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The print dialog and page printing, on the PDF printer: the files are
 // rasterised with pdftoppm to find where the image landed.
+#include "AiutiFinestre.h"
 #include "ImmagineSvg.h"
 #include "StampaFPB.h"
 #include "StampaPagina.h"
@@ -135,15 +136,8 @@ private slots:
     void initTestCase()
     {
         qputenv(StampaPagina::VariabilePdf, cartella.path().toUtf8());
-        finestra = new QWidget;
-        finestra->setWindowTitle(QStringLiteral("Prova"));
-        finestra->setAutoFillBackground(true);
-        QPalette pal = finestra->palette();
-        pal.setColor(QPalette::Window, QColor(255, 0, 0));
-        finestra->setPalette(pal);
-        finestra->resize(300, 200);
-        finestra->show();
-        QVERIFY(QTest::qWaitForWindowExposed(finestra));
+        finestra = finestraRossa();
+        QVERIFY(finestra->isVisible());
     }
     void init()
     {

@@ -5,32 +5,7 @@
 # pixels are read from the picture the program writes after every stroke
 # (LURENA_CANVAS_DUMP).
 set -u
-# Window titles and texts are matched the same way whatever the caller's locale.
-export LC_ALL=C.UTF-8
-BUILD="$1"
-PROG="$BUILD/Specchiole/Specchiole"
-WORK=$(mktemp -d)
-trap 'kill $PID 2>/dev/null; rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$XDG_CONFIG_HOME/Lumirando" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-cat > "$XDG_CONFIG_HOME/Lumirando/Lumirando.ini" <<'INI'
-[Setting]
-ParentState=0
-ParentLeft=0
-ParentTop=0
-ParentWidth=12000
-ParentHeight=10500
-Sym1=1
-PenSize=3
-wPaint=400
-hPaint=300
-Lock=0
-TBoxLeft=12750
-TBoxTop=750
-INI
-DUMP="$WORK/canvas.ppm"
-export LURENA_CANVAS_DUMP="$DUMP"
+source "$(dirname "$0")/specchiole_e2e.inc.sh" "$1"
 
 fail() { echo "FAIL: $*"; exit 1; }
 # The dump is a binary PPM: "P6", width, height, 255, then RGB bytes.
@@ -39,28 +14,8 @@ pixel() { # prints "r,g,b" of pixel ($1, $2)
     read -r w h off < <(header)
     od -An -tu1 -j $((off + ($2 * w + $1) * 3)) -N3 "$DUMP" | awk '{print $1 "," $2 "," $3}'
 }
-waitdump() { # waits for a new dump after the given modification time
-    for _ in $(seq 1 100); do
-        [ -f "$DUMP" ] && [ "$(stat -c %Y%N "$DUMP" 2>/dev/null)" != "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "no canvas written"
-}
-
-"$PROG" > "$WORK/log" 2>&1 &
-PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
-[ -n "$WID" ] || fail "no window"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-CX=$((X + 25)); CY=$((Y + 25)) # the canvas's top-left corner on the screen
-
-# A stroke from (60, 100) to (140, 100) with the vertical mirror.
-xdotool mousemove $((CX + 60)) $((CY + 100)) mousedown 1
-for x in 70 80 90 100 110 120 130 140; do xdotool mousemove $((CX + x)) $((CY + 100)); sleep 0.02; done
-xdotool mouseup 1
-waitdump ""
-sleep 0.3
+start_program
+mirror_stroke
 read -r W H _ < <(header)
 [ "$W" = 400 ] && [ "$H" = 300 ] || fail "canvas $W x $H, expected 400 x 300"
 RED="255,0,0"

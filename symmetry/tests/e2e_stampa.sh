@@ -7,33 +7,8 @@
 # the screen on an A4 sheet; then the queue refuses jobs and the program says
 # so in its box "Errore nr° 482".
 set -u
-# Window titles and texts are matched the same way whatever the caller's locale.
-export LC_ALL=C.UTF-8
-BUILD="$1"
-PROG="$BUILD/Specchiole/Specchiole"
-work=$(mktemp -d)
-PID=
-trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/Lumirando" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-cat > "$XDG_CONFIG_HOME/Lumirando/Lumirando.ini" <<'INI'
-[Setting]
-ParentState=0
-ParentLeft=0
-ParentTop=0
-ParentWidth=12000
-ParentHeight=10500
-Sym1=1
-PenSize=3
-wPaint=400
-hPaint=300
-Lock=0
-TBoxLeft=12750
-TBoxTop=750
-INI
-DUMP="$work/canvas.png"
-export LURENA_CANVAS_DUMP="$DUMP"
+source "$(dirname "$0")/specchiole_e2e.inc.sh" "$1"
+work=$WORK
 shots="${LURENA_SHOTS:-}"
 shot() { [ -n "$shots" ] && import -window root "$shots/specchiole_$1.png" || true; }
 fail() {
@@ -44,21 +19,8 @@ fail() {
 }
 source "$(dirname "$0")/../../common/tests/print_e2e.inc.sh"
 
-"$PROG" > "$work/log" 2>&1 &
-PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
-[ -n "$WID" ] || fail "no window"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-CX=$((X + 25)); CY=$((Y + 25)) # the canvas's top-left corner on the screen
-
-# A stroke from (60, 100) to (140, 100) with the vertical mirror.
-xdotool mousemove $((CX + 60)) $((CY + 100)) mousedown 1
-for x in 70 80 90 100 110 120 130 140; do xdotool mousemove $((CX + x)) $((CY + 100)); sleep 0.02; done
-xdotool mouseup 1
-for _ in $(seq 1 100); do [ -f "$DUMP" ] && break; sleep 0.1; done
-[ -f "$DUMP" ] || fail "no canvas written"
-sleep 0.3
+start_program
+mirror_stroke
 
 # Stampa: the canvas, 400 x 300 pixels of a 96-dpi screen (105.8 x 79.4 mm),
 # 32 printer pixels in from the printable area's corner (5 mm margins).

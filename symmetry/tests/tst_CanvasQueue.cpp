@@ -7,12 +7,11 @@
 #include "DrawingSettings.h"
 #include "DrawingState.h"
 #include "FileCommands.h"
-#include "PrintedPage.h"
+#include "PrintQueueChecks.h"
 #include "colors.h"
 
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,18 +23,6 @@ struct Message
     QString title;
     QString text;
 };
-
-QString queue()
-{
-    return qEnvironmentVariable("LURENA_PRINT_QUEUE");
-}
-
-bool command(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 } // namespace
 
@@ -58,7 +45,7 @@ private:
 
 void TestCanvasQueue::initTestCase()
 {
-    if (queue().isEmpty())
+    if (printQueue().isEmpty())
         QSKIP("no print queue of the test's own (run through cmake/print_server.sh)");
     // Installed, but not the default.
     QVERIFY(QPrinterInfo::defaultPrinterName().isEmpty());
@@ -70,7 +57,7 @@ void TestCanvasQueue::initTestCase()
 
 void TestCanvasQueue::init()
 {
-    QVERIFY(command(QStringLiteral("cupsaccept"), {queue()}));
+    QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
     QFile::remove(printFile());
     DrawingSettings::openStore()->clear();
     m_messages.clear();
@@ -94,7 +81,7 @@ void TestCanvasQueue::cleanup()
 void TestCanvasQueue::printsOnTheFirstPrinter()
 {
     QVERIFY(m_window->IsPrinter());
-    QCOMPARE(CanvasPrinter::printerToUse().printerName(), queue());
+    QCOMPARE(CanvasPrinter::printerToUse().printerName(), printQueue());
     m_window->Stampa();
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
     const PrintedPage page = takePrintedPage();
@@ -109,13 +96,13 @@ void TestCanvasQueue::printsOnTheFirstPrinter()
 
 void TestCanvasQueue::refusedPrintIsReported()
 {
-    QVERIFY(command(QStringLiteral("cupsreject"), {queue()}));
+    QVERIFY(printCommand(QStringLiteral("cupsreject"), {printQueue()}));
     m_window->Stampa();
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].title, QStringLiteral("Errore nr° 482"));
     QCOMPARE(m_messages[0].text, QStringLiteral("Il disegno non è stato stampato.\n\n"
                                                 "La stampante \"%1\" non accetta lavori di stampa.")
-                                     .arg(queue()));
+                                     .arg(printQueue()));
     QVERIFY(!QFile::exists(printFile()));
 }
 

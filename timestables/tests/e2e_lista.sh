@@ -7,6 +7,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 build="$1"
 exe="$build/Numbolario/Numbolario"
+source "$(dirname "$0")/numbolario_e2e.inc.sh"
 work="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
@@ -19,16 +20,6 @@ win=$(xdotool search --sync --onlyvisible --name "^Le Numbole" | head -1)
 sleep 0.5
 [ -f "$work/Numbolario.txt" ] || { echo "register not created at start"; exit 1; }
 [ ! -s "$work/Numbolario.txt" ] || { echo "register not empty"; exit 1; }
-
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
-wait_title() { # waits for a window whose name matches $1
-  for _ in $(seq 1 50); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.2
-  done
-  echo "no window $1" >&2; return 1
-}
 
 focus "$win"
 xdotool key alt+c                      # Chi sei

@@ -25,16 +25,7 @@ fail() {
   exit 1
 }
 source "$here/../../common/tests/print_e2e.inc.sh"
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
-wait_title() { # waits up to 30 seconds for a window whose name matches $1
-  local w
-  for _ in $(seq 1 300); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+source "$here/numbolario_e2e.inc.sh"
 
 # One recorded work: table 3 of "Nicolò Bianchi-Rossi di Montelupo".
 cp "$here/fixtures/lista_giusta.bin" "$work/Numbolario.txt"

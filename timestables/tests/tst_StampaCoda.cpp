@@ -4,7 +4,7 @@
 // the test's own (CUPS, one queue that is not the default): the works come
 // out on it through the print dialog, and a queue that refuses jobs is
 // reported.
-#include "PrintedPage.h"
+#include "PrintQueueChecks.h"
 #include "RegistroLavori.h"
 #include "frmLavori.h"
 #include "mdlApplicazione.h"
@@ -14,26 +14,9 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
-namespace {
-
-QString coda()
-{
-    return qEnvironmentVariable("LURENA_PRINT_QUEUE");
-}
-
-bool comando(const QString& programma, const QStringList& argomenti)
-{
-    QProcess p;
-    p.start(programma, argomenti);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
 
 class tst_StampaCoda : public QObject
 {
@@ -86,21 +69,21 @@ class tst_StampaCoda : public QObject
 private slots:
     void initTestCase()
     {
-        if (coda().isEmpty())
+        if (printQueue().isEmpty())
             QSKIP("no print queue of the test's own (run through cmake/print_server.sh)");
     }
     void init()
     {
         messaggi.clear();
         stampanteScelta.clear();
-        QVERIFY(comando(QStringLiteral("cupsaccept"), {coda()}));
+        QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
         QFile::remove(printFile());
     }
 
     void iLavoriEsconoDallaCoda()
     {
         stampa();
-        QCOMPARE(stampanteScelta, coda());
+        QCOMPARE(stampanteScelta, printQueue());
         QCOMPARE(messaggi, QStringList{QStringLiteral("Stampa: Confermare")});
         const PrintedPage p = takePrintedPage();
         QVERIFY2(p.ok(), qPrintable(p.error));
@@ -113,12 +96,12 @@ private slots:
 
     void unaCodaCheRifiutaLoDice()
     {
-        QVERIFY(comando(QStringLiteral("cupsreject"), {coda()}));
+        QVERIFY(printCommand(QStringLiteral("cupsreject"), {printQueue()}));
         stampa();
         QCOMPARE(messaggi, (QStringList{QStringLiteral("Stampa: Confermare"),
                                         QStringLiteral("I lavori non sono stati stampati.\n\n"
                                                        "La stampante \"%1\" non accetta lavori di stampa.")
-                                            .arg(coda())}));
+                                            .arg(printQueue())}));
         QVERIFY(!QFile::exists(printFile()));
     }
 };

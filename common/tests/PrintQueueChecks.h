@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The page that the test's own print queue wrote (cmake/print_server.sh,
-// LURENA_PRINT_FILE), read back as a picture with pdftoppm.
+// The print queue of a test's own (cmake/print_server.sh): its name, the
+// commands that steer it, and the page it wrote (LURENA_PRINT_FILE) read back
+// as a picture with pdftoppm.
 
 #include <QColor>
 #include <QDir>
@@ -22,10 +23,29 @@ struct PrintedPage
     bool ok() const { return error.isEmpty(); }
 };
 
-// The queue's file name, empty outside a print server of the test's own.
+// The queue's name and the file it writes; empty outside a print server of
+// the test's own.
+inline QString printQueue()
+{
+    return qEnvironmentVariable("LURENA_PRINT_QUEUE");
+}
 inline QString printFile()
 {
     return qEnvironmentVariable("LURENA_PRINT_FILE");
+}
+
+// Runs one of the print system's commands (cupsreject, cupsaccept, lpadmin...);
+// true when it succeeded.
+inline bool printCommand(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning("%s %s: %s", qPrintable(program), qPrintable(arguments.join(u' ')),
+                 p.readAllStandardError().constData());
+        return false;
+    }
+    return true;
 }
 
 // Waits (up to 30 s) for the queue to have written a whole PDF, takes the
