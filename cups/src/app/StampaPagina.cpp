@@ -163,8 +163,8 @@ namespace {
 
 // One job: the printer's queue asked first, the page painted, then the job
 // looked for.  No printer (null): no job, and the message that says so.
-bool stampaPagina(std::unique_ptr<QPrinter> p, const std::function<void(QPainter&, QPrinter&)>& disegna,
-                  QString* errore)
+bool stampaPagina(std::unique_ptr<QPrinter> p, const QString& nome,
+                  const std::function<void(QPainter&, QPrinter&)>& disegna, QString* errore)
 {
     const auto fallito = [&](const QString& t) {
         if (errore)
@@ -180,7 +180,7 @@ bool stampaPagina(std::unique_ptr<QPrinter> p, const std::function<void(QPainter
     if (!pittore.begin(p.get()))
         return fallito(QStringLiteral("La stampante \"%1\" non accetta la stampa:\n"
                                       "controlla che sia accesa e collegata, poi riprova.")
-                           .arg(p->printerName()));
+                           .arg(nome));
     disegna(pittore, *p);
     if (!coda.accepted(pittore.end()))
         return fallito(coda.reason());
@@ -208,7 +208,8 @@ bool stampaImmagine(const QImage& immagine, const StampaCalcoli::Rettangolo& r, 
     for (int copia = 0; copia < lavoro.copie; ++copia) {
         QString motivo;
         const bool ok = stampaPagina(
-            apri(lavoro.stampante, lavoro.foglio, lavoro.titolo), [&](QPainter& pittore, QPrinter& p) {
+            apri(lavoro.stampante, lavoro.foglio, lavoro.titolo), lavoro.stampante,
+            [&](QPainter& pittore, QPrinter& p) {
                 const double puntiMm = p.resolution() / 25.4;
                 const QRect posto(mm(puntiMm * r.x), mm(puntiMm * r.y), mm(puntiMm * r.w), mm(puntiMm * r.h));
                 pittore.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -230,7 +231,7 @@ bool stampaAdattata(const std::function<void(QPainter&)>& disegna, QSizeF dimens
                     const QPageLayout& foglio, const QString& titolo, QString* errore)
 {
     return stampaPagina(
-        apri(nome, foglio, titolo), [&](QPainter& pittore, QPrinter& p) {
+        apri(nome, foglio, titolo), nome, [&](QPainter& pittore, QPrinter& p) {
             const QSizeF area = p.pageLayout().paintRect(QPageLayout::Millimeter).size();
             const double f = StampaCalcoli::fattoreAdattamento(dimensioni_mm, area);
             const double puntiMm = p.resolution() / 25.4;
