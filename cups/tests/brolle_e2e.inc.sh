@@ -170,7 +170,7 @@ cup_clues() {
     $1 == "TSetProperty" { v[$2] = $4 }
     $1 == "TSetProperty" && $2 == "stelline" {
       col = c == "00FF00" ? "verde" : c == "FF0000" ? "rossa" : c == "0000FF" ? "blu" : "gialla"
-      d = v["stelline"] == 1 ? "Sulla brolla sono diegnate stelline" : v["pallini"] == 1 ? "Sulla brolla sono diegnati pallini" : "Sulla brolla non ci sono disegni"
+      d = v["stelline"] == 1 ? "Sulla brolla sono disegnate stelline" : v["pallini"] == 1 ? "Sulla brolla sono disegnati pallini" : "Sulla brolla non ci sono disegni"
       print (v["piattino"] ? "C'\''è il piattino" : "Non c'\''è il piattino") "|La brolla è " col "|" \
         (v["latte"] ? "Nella brolla c'\''è del latte" : "Nella brolla non c'\''è latte") "|" \
         (v["manico"] ? "La brolla ha il manico" : "La brolla non ha il manico") "|" \
@@ -213,8 +213,8 @@ wanted() {
     "c'è un biscotto") echo "Vicino alla brolla c'è un biscotto" ;;
     "c'è il cucchiaino") echo "Nella brolla c'è un cucchiaino" ;;
     "sulla brolla non ci sono disegni") echo "Sulla brolla non ci sono disegni" ;;
-    "sulla brolla sono disegnati pallini") echo "Sulla brolla sono diegnati pallini" ;;
-    "sulla brolla sono disegnate stelline") echo "Sulla brolla sono diegnate stelline" ;;
+    "sulla brolla sono disegnati pallini") echo "Sulla brolla sono disegnati pallini" ;;
+    "sulla brolla sono disegnate stelline") echo "Sulla brolla sono disegnate stelline" ;;
     "la brolla è "*) echo "La brolla è ${f#la brolla è }" ;;
     *) fail "unknown sentence '$1'" ;;
   esac

@@ -101,11 +101,11 @@ private slots:
         riga("4 colore in seconda", 4, {0, 0.9, 0.15}, "Pallini e brolla rossa", 0, 2);
 
         // builder, X (again while colour), Y (again while colour or X).
-        riga("5 entrambi falsa", 5, {0, 0, 0.2, 0.35}, "Ci sono sia il piattino che latte ", 1, 1);
-        riga("5 entrambi vera", 5, {0, 0.2, 0.5, 0.9}, "Ci sono sia il manico che cucchiaino", 0, 1);
-        riga("5 ne ne vera", 5, {0.3, 0.35, 0.7}, "Non c'è nè il latte nè il biscotto", 0, 1);
-        riga("5 ne ne falsa", 5, {0.3, 0.35, 0.35, 0}, "Non c'è nè il latte nè il piattino", 1, 1);
-        riga("5 c'è ma non vera", 5, {0.6, 0, 0.35}, "C'è il piattino ma non il latte ", 0, 1);
+        riga("5 entrambi falsa", 5, {0, 0, 0.2, 0.35}, "Ci sono sia il piattino che il latte", 1, 1);
+        riga("5 entrambi vera", 5, {0, 0.2, 0.5, 0.9}, "Ci sono sia il manico che il cucchiaino", 0, 1);
+        riga("5 ne ne vera", 5, {0.3, 0.35, 0.7}, "Non c'è né il latte né il biscotto", 0, 1);
+        riga("5 ne ne falsa", 5, {0.3, 0.35, 0.35, 0}, "Non c'è né il latte né il piattino", 1, 1);
+        riga("5 c'è ma non vera", 5, {0.6, 0, 0.35}, "C'è il piattino ma non il latte", 0, 1);
         riga("5 c'è ma non falsa", 5, {0.6, 0.35, 0}, "C'è il latte ma non il piattino", 1, 1);
         riga("5 non c'è ma vera", 5, {0.9, 0.7, 0.9}, "Non c'è il biscotto ma c'è il cucchiaino", 0, 1);
         riga("5 non c'è ma falsa", 5, {0.9, 0.9, 0.7}, "Non c'è il cucchiaino ma c'è il biscotto", 1, 1);
@@ -207,13 +207,13 @@ private slots:
         QTest::newRow("minuscolo") << "La brolla ha il manico" << "minuscolo" << "La brolla ha il manico";
         QTest::newRow("corsivo") << "La brolla ha il manico" << "corsivo" << "La brolla ha il manico";
         QTest::newRow("maiuscolo") << "La brolla ha il manico" << "maiuscolo" << "LA BROLLA HA IL MANICO";
-        QTest::newRow("accenti maiuscolo") << "Non c'è nè il latte nè il piattino" << "maiuscolo"
-                                           << "NON C'È NÈ IL LATTE NÈ IL PIATTINO";
+        QTest::newRow("accenti maiuscolo") << "Non c'è né il latte né il piattino" << "maiuscolo"
+                                           << "NON C'È NÉ IL LATTE NÉ IL PIATTINO";
         QTest::newRow("prima lettera accentata") << "è rossa" << "minuscolo" << "È rossa";
         QTest::newRow("prima accentata maiuscola") << "ÀNCORA UNA BROLLA" << "corsivo" << "Àncora una brolla";
         QTest::newRow("parole del giocatore") << "La brolla è Giallo Sole" << "minuscolo" << "La brolla è giallo sole";
-        QTest::newRow("spazio finale") << "Ci sono sia il piattino che latte ." << "minuscolo"
-                                       << "Ci sono sia il piattino che latte .";
+        QTest::newRow("solo le lettere") << "Ci sono sia il piattino che il latte." << "minuscolo"
+                                         << "Ci sono sia il piattino che il latte.";
         QTest::newRow("vuoto") << "" << "minuscolo" << "";
         // Only the exact style name turns everything to capitals.
         QTest::newRow("stile sconosciuto") << "LATTE" << "Maiuscolo" << "Latte";

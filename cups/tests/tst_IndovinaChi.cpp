@@ -76,12 +76,12 @@ private slots:
         QTest::addColumn<QString>("stile");
         QTest::addColumn<QString>("testo");
         QTest::newRow("minuscolo") << "minuscolo"
-            << QString::fromUtf8("Sulla brolla sono diegnate stelline.\r\nNella brolla c'è un cucchiaino.\r\n"
+            << QString::fromUtf8("Sulla brolla sono disegnate stelline.\r\nNella brolla c'è un cucchiaino.\r\n"
                                  "Non ci sono biscotti.\r\nLa brolla non ha il manico.\r\n"
                                  "Nella brolla c'è del latte.\r\nNon c'è il piattino.\r\n"
                                  "La brolla è rossa sangue.\r\n");
         QTest::newRow("maiuscolo") << "maiuscolo"
-            << QString::fromUtf8("SULLA BROLLA SONO DIEGNATE STELLINE.\r\nNELLA BROLLA C'È UN CUCCHIAINO.\r\n"
+            << QString::fromUtf8("SULLA BROLLA SONO DISEGNATE STELLINE.\r\nNELLA BROLLA C'È UN CUCCHIAINO.\r\n"
                                  "NON CI SONO BISCOTTI.\r\nLA BROLLA NON HA IL MANICO.\r\n"
                                  "NELLA BROLLA C'È DEL LATTE.\r\nNON C'È IL PIATTINO.\r\n"
                                  "LA BROLLA È ROSSA SANGUE.\r\n");

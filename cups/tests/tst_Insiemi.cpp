@@ -18,20 +18,20 @@ private slots:
         QTest::addColumn<QList<double>>("valori");
         QTest::addColumn<QString>("attesa");
         // 0.0 -> attribute 1; 0.15 -> 2; 0.3 -> 3; 0.45 -> 4; 0.6 -> 5; 0.75 -> 6; 0.9 -> 7.
-        QTest::newRow("1 piattino") << 1 << QList<double>{0.0} << QString::fromUtf8("C'è il piattino ");
+        QTest::newRow("1 piattino") << 1 << QList<double>{0.0} << QString::fromUtf8("C'è il piattino");
         QTest::newRow("1 colore") << 1 << QList<double>{0.15, 0.3} << QString::fromUtf8("La brolla è rossa");
         QTest::newRow("1 senza disegni") << 1 << QList<double>{0.9, 0.1}
-                                         << QString::fromUtf8("Sulla brolla non ci sono disegni ");
-        QTest::newRow("2 biscotto") << 2 << QList<double>{0.6} << QString::fromUtf8("Non c'è il biscotto ");
+                                         << QString::fromUtf8("Sulla brolla non ci sono disegni");
+        QTest::newRow("2 biscotto") << 2 << QList<double>{0.6} << QString::fromUtf8("Non c'è il biscotto");
         QTest::newRow("2 stelline") << 2 << QList<double>{0.9, 0.9}
-                                    << QString::fromUtf8("Sulla brolla non sono disegnate stelline ");
+                                    << QString::fromUtf8("Sulla brolla non sono disegnate stelline");
         QTest::newRow("3 latte e manico") << 3 << QList<double>{0.3, 0.45}
-                                          << QString::fromUtf8("La brolla è piena di latte  e la brolla ha il manico ");
+                                          << QString::fromUtf8("La brolla è piena di latte e la brolla ha il manico");
         // The second clause is drawn again while it names the first one's attribute.
         QTest::newRow("3 seconda ridisegnata") << 3 << QList<double>{0.75, 0.75, 0.8, 0.15, 0.99}
-                                               << QString::fromUtf8("C'è il cucchiaino  e la brolla è gialla");
+                                               << QString::fromUtf8("C'è il cucchiaino e la brolla è gialla");
         QTest::newRow("4 colore e pallini") << 4 << QList<double>{0.15, 0.0, 0.9, 0.5}
-                                            << QString::fromUtf8("La brolla non è verde e sulla brolla sono disegnati pallini ");
+                                            << QString::fromUtf8("La brolla non è verde e sulla brolla sono disegnati pallini");
         QTest::newRow("5 nulla") << 5 << QList<double>{} << QString();
     }
     void frase()

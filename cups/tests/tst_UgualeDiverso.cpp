@@ -63,26 +63,26 @@ private slots:
         const auto r = [](const char* n, int l, QList<double> e, int d, const char* f, int g) {
             QTest::newRow(n) << l << e << d << QString::fromUtf8(f) << g;
         };
-        r("1 piattino uguale", 1, {0}, 0, "L'esserci il piattino è ", 0);
-        r("1 piattino diverso", 1, {0}, 1, "L'esserci il piattino è ", 1);
-        r("1 colore diverso", 1, {0.15}, 1, "Il colore è ", 1);
-        r("1 latte", 1, {0.3}, 0, "L'esserci il latte è ", 0);
-        r("1 manico", 1, {0.45}, 1, "L'esserci il manico è ", 1);
-        r("1 biscotto", 1, {0.6}, 0, "L'esserci il biscotto è ", 0);
-        r("1 cucchiaino", 1, {0.75}, 1, "L'esserci il cucchiaino è ", 1);
+        r("1 piattino uguale", 1, {0}, 0, "L'esserci il piattino è", 0);
+        r("1 piattino diverso", 1, {0}, 1, "L'esserci il piattino è", 1);
+        r("1 colore diverso", 1, {0.15}, 1, "Il colore è", 1);
+        r("1 latte", 1, {0.3}, 0, "L'esserci il latte è", 0);
+        r("1 manico", 1, {0.45}, 1, "L'esserci il manico è", 1);
+        r("1 biscotto", 1, {0.6}, 0, "L'esserci il biscotto è", 0);
+        r("1 cucchiaino", 1, {0.75}, 1, "L'esserci il cucchiaino è", 1);
         r("1 disegno", 1, {0.9}, 0, "Il disegno sulle brolle è", 0);
-        r("2 colore uguale", 2, {0.15}, 0, "Il colore non è ", 1);
-        r("2 colore diverso", 2, {0.15}, 1, "Il colore non è ", 0);
-        r("2 piattino", 2, {0}, 0, "L'esserci il piattino non è ", 1);
-        r("2 latte", 2, {0.3}, 1, "L'esserci il latte non è ", 0);
-        r("2 manico", 2, {0.45}, 0, "L'esserci il manico non è ", 1);
-        r("2 biscotto", 2, {0.6}, 1, "L'esserci il biscotto non è ", 0);
-        r("2 cucchiaino", 2, {0.75}, 0, "L'esserci il cucchiaino non è ", 1);
-        r("2 disegno", 2, {0.9}, 1, "Il disegno sulle brollè non è", 0);
+        r("2 colore uguale", 2, {0.15}, 0, "Il colore non è", 1);
+        r("2 colore diverso", 2, {0.15}, 1, "Il colore non è", 0);
+        r("2 piattino", 2, {0}, 0, "L'esserci il piattino non è", 1);
+        r("2 latte", 2, {0.3}, 1, "L'esserci il latte non è", 0);
+        r("2 manico", 2, {0.45}, 0, "L'esserci il manico non è", 1);
+        r("2 biscotto", 2, {0.6}, 1, "L'esserci il biscotto non è", 0);
+        r("2 cucchiaino", 2, {0.75}, 0, "L'esserci il cucchiaino non è", 1);
+        r("2 disegno", 2, {0.9}, 1, "Il disegno sulle brolle non è", 0);
         // Level 3: odd integer part of random x 10 gives a negative sentence.
-        r("3 dispari", 3, {0.1, 0.3}, 1, "L'esserci il latte non è ", 0);
-        r("3 pari", 3, {0.2, 0.3}, 1, "L'esserci il latte è ", 1);
-        r("3 nove", 3, {0.95, 0.9}, 0, "Il disegno sulle brollè non è", 1);
+        r("3 dispari", 3, {0.1, 0.3}, 1, "L'esserci il latte non è", 0);
+        r("3 pari", 3, {0.2, 0.3}, 1, "L'esserci il latte è", 1);
+        r("3 nove", 3, {0.95, 0.9}, 0, "Il disegno sulle brolle non è", 1);
         r("3 zero", 3, {0.0, 0.9}, 0, "Il disegno sulle brolle è", 0);
     }
 
@@ -104,11 +104,11 @@ private slots:
         QCOMPARE(u.RispostaGiusta, giusta);
     }
 
-    // Completed by a blank and the word: two blanks for entries 1..6.
+    // Completed by one blank and the word.
     void completamento()
     {
         QCOMPARE(UgualeDiverso::Completa(UgualeDiverso::FrasePositiva(Latte), "diverso"),
-                 QStringLiteral("L'esserci il latte è  diverso"));
+                 QStringLiteral("L'esserci il latte è diverso"));
         QCOMPARE(UgualeDiverso::Completa(UgualeDiverso::FrasePositiva(Decorazione), "uguale"),
                  QStringLiteral("Il disegno sulle brolle è uguale"));
     }

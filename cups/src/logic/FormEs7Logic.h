@@ -19,7 +19,7 @@ class FormEs7Logic : public CupExerciseFrame
     Q_OBJECT
 public:
     static inline const QString IstruzioneIndovina =
-        QStringLiteral("Trova la brolla che  possiede tutte le caratteristiche");
+        QStringLiteral("Trova la brolla che possiede tutte le caratteristiche");
     static inline const QString IstruzioneIntrusi =
         QStringLiteral("Elimina le brolle che non possiedono tutte le caratteristiche");
 

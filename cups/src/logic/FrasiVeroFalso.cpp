@@ -173,7 +173,7 @@ void FrasiVeroFalso::dueOggetti(int* x, int* y)
 namespace {
 // Index 1..6 (2 unused) of the object tables.
 QString nome(const char* const (&t)[6], int oggetto) { return QString::fromUtf8(t[oggetto - 1]); }
-const char* const secondaCon[6] = {"il piattino", "", "il latte ", "il manico", "il biscotto", "il cucchiaino"};
+const char* const secondaCon[6] = {"il piattino", "", "il latte", "il manico", "il biscotto", "il cucchiaino"};
 } // namespace
 
 void FrasiVeroFalso::CiSonoEntrambi()
@@ -181,18 +181,17 @@ void FrasiVeroFalso::CiSonoEntrambi()
     static const char* const prima[6] = {"Ci sono sia il piattino che ", "", "Ci sono sia il latte che ",
                                          "Ci sono sia il manico che ", "Ci sono sia il biscotto che ",
                                          "Ci sono sia il cucchiaino che "};
-    static const char* const seconda[6] = {"il piattino", "", "latte ", "manico", "biscotto", "cucchiaino"};
     int x, y;
     dueOggetti(&x, &y);
-    Frase = nome(prima, x) + nome(seconda, y);
+    Frase = nome(prima, x) + nome(secondaCon, y);
     FraseFalsa = presente(x) && presente(y) ? 0 : 1;
 }
 
 void FrasiVeroFalso::NonCeNeNe()
 {
-    static const char* const prima[6] = {"Non c'è nè il piattino nè ", "", "Non c'è nè il latte nè ",
-                                         "Non c'è nè il manico nè ", "Non c'è nè il biscotto nè ",
-                                         "Non c'è nè il cucchiaino nè "};
+    static const char* const prima[6] = {"Non c'è né il piattino né ", "", "Non c'è né il latte né ",
+                                         "Non c'è né il manico né ", "Non c'è né il biscotto né ",
+                                         "Non c'è né il cucchiaino né "};
     int x, y;
     dueOggetti(&x, &y);
     Frase = nome(prima, x) + nome(secondaCon, y);

@@ -79,9 +79,9 @@ QString Indizio(int attributo, const Brolla& b, const Impostazioni::Tabella& tab
         case SenzaDisegni:
             return s("Sulla brolla non ci sono disegni");
         case Pallini:
-            return s("Sulla brolla sono diegnati pallini");
+            return s("Sulla brolla sono disegnati pallini");
         case Stelline:
-            return s("Sulla brolla sono diegnate stelline");
+            return s("Sulla brolla sono disegnate stelline");
         }
         return {};
     }

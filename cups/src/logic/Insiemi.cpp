@@ -39,27 +39,27 @@ static QString proposizione(const Clausola& c, const Impostazioni::Tabella& tabe
     };
     switch (c.attributo) {
     case Piattino:
-        return scegli("C'è il piattino ", "Non c'è il piattino ");
+        return scegli("C'è il piattino", "Non c'è il piattino");
     case Colore:
         return scegli("La brolla è ", "La brolla non è ") + ParolaColore(tabella, c.valore);
     case Latte:
-        return scegli("La brolla è piena di latte ", "La brolla non è piena di latte ");
+        return scegli("La brolla è piena di latte", "La brolla non è piena di latte");
     case Manico:
-        return scegli("La brolla ha il manico ", "La brolla non ha il manico ");
+        return scegli("La brolla ha il manico", "La brolla non ha il manico");
     case Biscotto:
-        return scegli("C'è un biscotto ", "Non c'è il biscotto ");
+        return scegli("C'è un biscotto", "Non c'è il biscotto");
     case Cucchiaino:
-        return scegli("C'è il cucchiaino ", "Non c'è il cucchiaino ");
+        return scegli("C'è il cucchiaino", "Non c'è il cucchiaino");
     case Decorazione:
         switch (c.valore) {
         case SenzaDisegni:
-            return scegli("Sulla brolla non ci sono disegni ", "Sulla brolla ci sono disegni ");
+            return scegli("Sulla brolla non ci sono disegni", "Sulla brolla ci sono disegni");
         case Pallini:
-            return scegli("Sulla brolla sono disegnati pallini ",
-                          "Sulla brolla non sono disegnati pallini ");
+            return scegli("Sulla brolla sono disegnati pallini",
+                          "Sulla brolla non sono disegnati pallini");
         case Stelline:
-            return scegli("Sulla brolla sono disegnate stelline ",
-                          "Sulla brolla non sono disegnate stelline ");
+            return scegli("Sulla brolla sono disegnate stelline",
+                          "Sulla brolla non sono disegnate stelline");
         }
         return {};
     }

@@ -25,7 +25,7 @@ Clausola PrimaClausola(RandomSource& rnd);
 // The second clause: any attribute but the first clause's.
 Clausola SecondaClausola(const Clausola& prima, RandomSource& rnd);
 
-// The clause texts, with their trailing blank (none after a colour word).
+// The clause texts (no blank at either end).
 // An attribute outside 1..7 gives an empty text.
 QString ProposizioneAffermativa(const Clausola& c, const Impostazioni::Tabella& tabella);
 QString ProposizioneNegativa(const Clausola& c, const Impostazioni::Tabella& tabella);

@@ -60,18 +60,18 @@ void UgualeDiverso::ComponiFraseNegativa()
 
 QString UgualeDiverso::FrasePositiva(int oggetto)
 {
-    static const char* const t[7] = {"L'esserci il piattino è ", "Il colore è ", "L'esserci il latte è ",
-                                     "L'esserci il manico è ", "L'esserci il biscotto è ",
-                                     "L'esserci il cucchiaino è ", "Il disegno sulle brolle è"};
+    static const char* const t[7] = {"L'esserci il piattino è", "Il colore è", "L'esserci il latte è",
+                                     "L'esserci il manico è", "L'esserci il biscotto è",
+                                     "L'esserci il cucchiaino è", "Il disegno sulle brolle è"};
     return oggetto >= 1 && oggetto <= 7 ? QString::fromUtf8(t[oggetto - 1]) : QString();
 }
 
 QString UgualeDiverso::FraseNegativa(int oggetto)
 {
-    static const char* const t[7] = {"L'esserci il piattino non è ", "Il colore non è ",
-                                     "L'esserci il latte non è ", "L'esserci il manico non è ",
-                                     "L'esserci il biscotto non è ", "L'esserci il cucchiaino non è ",
-                                     "Il disegno sulle brollè non è"};
+    static const char* const t[7] = {"L'esserci il piattino non è", "Il colore non è",
+                                     "L'esserci il latte non è", "L'esserci il manico non è",
+                                     "L'esserci il biscotto non è", "L'esserci il cucchiaino non è",
+                                     "Il disegno sulle brolle non è"};
     return oggetto >= 1 && oggetto <= 7 ? QString::fromUtf8(t[oggetto - 1]) : QString();
 }
 

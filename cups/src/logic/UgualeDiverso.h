@@ -42,7 +42,7 @@ public:
     void ComponiFrasePositiva();
     void ComponiFraseNegativa();
 
-    // The phrases, exactly as shown: entries 1..6 end with a blank.
+    // The phrases, exactly as shown (no blank at the end).
     static QString FrasePositiva(int oggetto);
     static QString FraseNegativa(int oggetto);
     // The sentence completed by the answer word, as the window shows it.

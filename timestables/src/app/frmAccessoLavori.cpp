@@ -40,7 +40,7 @@ frmAccessoLavori::frmAccessoLavori(QWidget* parent)
     lay->setContentsMargins(18, 18, 18, 18);
     lay->setVerticalSpacing(12);
     auto* Label1 = new QLabel(
-        QStringLiteral("Per accedere ai risultati dei lavori, rispondi alla seguante domanda:"), this);
+        QStringLiteral("Per accedere ai risultati dei lavori, rispondi alla seguente domanda:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     auto* Label2 = new QLabel(m_accesso.domanda(), this);
