@@ -1,16 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Aiuti.h"
+#include "DiscoPiccolo.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using Aiuti::fixture;
 
@@ -37,67 +30,6 @@ class TestRegistro : public QObject
         if (!f.open(QIODevice::ReadOnly))
             return QByteArray();
         return f.readAll();
-    }
-
-    // Runs prova in a child process, first making the disk small for real:
-    // "tmpfs" mounts a private tmpfs on cartella (a user and mount namespace)
-    // and fills it; "limite" caps the size of files the process may write.
-    // Returns the child's complaint, empty when all went well; "SKIP" when
-    // the system does not allow it.
-    static QString inFiglio(const QString& modo, const QString& cartella, qint64 limite,
-                            const std::function<QString()>& prova)
-    {
-        int tubo[2];
-        if (pipe(tubo) != 0)
-            return QStringLiteral("no pipe");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(tubo[0]);
-            auto esci = [&](const QString& msg) {
-                const QByteArray b = msg.toUtf8();
-                if (write(tubo[1], b.constData(), b.size()) < 0)
-                    _exit(3);
-                _exit(0);
-            };
-            if (modo == QLatin1String("tmpfs")) {
-                const uid_t uid = getuid();
-                const gid_t gid = getgid();
-                if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-                    esci(QStringLiteral("SKIP"));
-                auto scrivi = [](const char* file, const QByteArray& testo) {
-                    const int fd = open(file, O_WRONLY);
-                    const bool ok = fd >= 0 && write(fd, testo.constData(), testo.size()) == testo.size();
-                    if (fd >= 0)
-                        close(fd);
-                    return ok;
-                };
-                scrivi("/proc/self/setgroups", "deny");
-                if (!scrivi("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
-                    || !scrivi("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1")
-                    || mount("none", QFile::encodeName(cartella).constData(), "tmpfs", 0, "size=64k") != 0)
-                    esci(QStringLiteral("SKIP"));
-            } else {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit rl;
-                getrlimit(RLIMIT_FSIZE, &rl);
-                rl.rlim_cur = rlim_t(limite);
-                if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
-                    esci(QStringLiteral("SKIP"));
-            }
-            esci(prova());
-        }
-        close(tubo[1]);
-        QByteArray msg;
-        char buf[512];
-        ssize_t n;
-        while ((n = read(tubo[0], buf, sizeof buf)) > 0)
-            msg.append(buf, n);
-        close(tubo[0]);
-        int stato = 0;
-        waitpid(pid, &stato, 0);
-        if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
-            return QStringLiteral("child ended badly: %1").arg(stato);
-        return QString::fromUtf8(msg);
     }
 
 private slots:
@@ -367,7 +299,7 @@ private slots:
         QTemporaryDir dir;
         const QString cartella = dir.filePath("disco");
         QVERIFY(QDir().mkpath(cartella));
-        const QString esito = inFiglio("tmpfs", cartella, 0, [&]() -> QString {
+        const QString esito = DiscoPiccolo::inFiglio("tmpfs", cartella, 0, [&]() -> QString {
             RegistroLavori reg(cartella + "/Numbolario.txt");
             if (!reg.accoda({{"Bea", {"uno"}}}))
                 return "cannot prepare";
@@ -477,23 +409,16 @@ private slots:
         QVERIFY(QDir().mkpath(cartella));
         const QString path = cartella + "/Numbolario.txt";
         // With the file-size limit the work stops after 1000 of its 4185 bytes.
-        const QString esito = inFiglio(modo, cartella, prima.size() + 1000, [&]() -> QString {
+        const QString esito = DiscoPiccolo::inFiglio(modo, cartella, prima.size() + 1000, [&]() -> QString {
             QFile f(path);
             if (!f.open(QIODevice::WriteOnly) || f.write(prima) != prima.size())
                 return "cannot prepare the register";
             f.close();
             const QString riempitivo = cartella + "/riempitivo";
-            if (modo == "tmpfs") {
-                // Fill the disk: only the slack of the register's last page is
-                // left, less than the work needs.
-                QFile r(riempitivo);
-                if (!r.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-                    return "cannot fill";
-                const QByteArray blocco(1024, 'r');
-                while (r.write(blocco) == blocco.size()) {
-                }
-                r.close();
-            }
+            // Fill the disk: only the slack of the register's last page is
+            // left, less than the work needs.
+            if (modo == "tmpfs" && !DiscoPiccolo::riempiDisco(riempitivo))
+                return "cannot fill";
             mdlApplicazione m;
             m.PercorsoRegistro = path;
             QString perche;
@@ -506,14 +431,10 @@ private slots:
             if (m.LavoriInAttesa.size() != 1)
                 return "the work was not kept";
             // Room again: the kept work goes in, once.
-            if (modo == "tmpfs") {
+            if (modo == "tmpfs")
                 QFile::remove(riempitivo);
-            } else {
-                rlimit rl;
-                getrlimit(RLIMIT_FSIZE, &rl);
-                rl.rlim_cur = rl.rlim_max;
-                setrlimit(RLIMIT_FSIZE, &rl);
-            }
+            else
+                DiscoPiccolo::togliLimite();
             if (!m.RegistraInAttesa(&perche))
                 return "retry failed: " + perche;
             if (leggiTutto(path) != atteso)

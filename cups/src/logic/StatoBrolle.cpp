@@ -51,6 +51,13 @@ std::function<void(const QString&)>& avviso()
     return f;
 }
 
+// A failed save has been told and no save has succeeded since.
+bool& salvataggioFallitoDetto()
+{
+    static bool detto = false;
+    return detto;
+}
+
 // A random numbered sound of a folder of the program (suoni/si, suoni/no).
 void suonoCasuale(const QString& cartella)
 {
@@ -112,8 +119,15 @@ void LeggiImpostazioni()
 bool SalvaImpostazioni()
 {
     QString motivo;
-    if (scriviFileSicuro(FileImpostazioni, ImpostazioniFile::scrivi(Imp), &motivo))
+    if (scriviFileSicuro(FileImpostazioni, ImpostazioniFile::scrivi(Imp), &motivo)) {
+        salvataggioFallitoDetto() = false;
         return true;
+    }
+    // Saves come at every return to the menu: a disk that stays full is told
+    // once, and again only after a save has gone through in between.
+    if (salvataggioFallitoDetto())
+        return false;
+    salvataggioFallitoDetto() = true;
     avvisaErrore(QStringLiteral("Non riesco a salvare le impostazioni di %1 (%2).\n"
                                 "Le impostazioni restano in uso finché il programma è aperto.")
                      .arg(Utente, motivo));
@@ -146,6 +160,7 @@ void SuonoNo()
 void AvviaStato()
 {
     Utente = UtentePredefinito;
+    salvataggioFallitoDetto() = false;
     FileImpostazioni = ProgramFolder::findCaseInsensitive(CartellaImpostazioni(), QStringLiteral("_predefinito.INI"));
     LinguaPersonaggio = QStringLiteral("&H410");
     PrefissoVoce.clear();

@@ -52,8 +52,9 @@ void ColoriPredefiniti();
 // defaults, never a mixture.  Never fails.
 void LeggiImpostazioni();
 // Writes Imp to FileImpostazioni through QSaveFile.  On failure the settings
-// stay in memory, the program goes on, false is returned and the failure
-// report (below) is called once with an Italian message.
+// stay in memory, the program goes on and false is returned; the failure
+// report (below) is called with an Italian message for the first failure
+// only, and again only after a save has succeeded in between.
 bool SalvaImpostazioni();
 
 // Where a failed save is told (the windows show a message box; tests record).
