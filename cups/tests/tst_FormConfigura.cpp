@@ -10,7 +10,9 @@
 #include "Speaker.h"
 #include "SpeechBalloon.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,20 @@
 #include <QTabBar>
 
 using Brolle::Imp;
+
+namespace {
+// Types text into a field key by key, letters beyond ASCII included.
+void digita(QWidget* campo, const QString& testo)
+{
+    for (QChar c : testo) {
+        const int tasto = c.unicode() < 128 ? QChar(c).toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent giu(QEvent::KeyPress, tasto, Qt::NoModifier, QString(c));
+        QKeyEvent su(QEvent::KeyRelease, tasto, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(campo, &giu);
+        QApplication::sendEvent(campo, &su);
+    }
+}
+} // namespace
 
 class TestFormConfigura : public QObject
 {
@@ -34,6 +50,8 @@ private slots:
     void samplesFollowStyle_data();
     void samplesFollowStyle();
     void codeChangesRunHandlersOnlyOnRealChange();
+    void openingSaysNothing_data();
+    void openingSaysNothing();
     void speechControlsEnabled_data();
     void speechControlsEnabled();
     void speedAndPitchRebuildPrefix();
@@ -45,7 +63,10 @@ private slots:
     void defaultColoursRestoreOnlyColours();
     void cursiveThenLowerRestoresFont();
     void listedPlayersAndChoosingOne();
-    void newPlayerNameFollowsTyping();
+    void newPlayerNameTakenOnConfirm();
+    void newPlayerNames_data();
+    void newPlayerNames();
+    void newPlayerNameOnTheWayToAnother();
     void newPlayerNameOfExistingPlayerLoadsIt();
     void defaultPlayerSavesPrevious();
     void voiceTabShowsCharacterAndLists();
@@ -151,15 +172,55 @@ void TestFormConfigura::codeChangesRunHandlersOnlyOnRealChange()
     f->ImpostaConfigurazioni();
     QCOMPARE(spoken.size(), 0);
 
-    // A player whose balloon is shown: the check box changes, its handler
-    // runs once, confirms aloud and shows everything again (nested run).
+    // A player whose balloon is shown: the check box changes and its handler
+    // runs once (the balloon is on), without a word: only the teacher's own
+    // change is confirmed aloud.
     Imp.FumettoVisibile = true;
     f->ImpostaConfigurazioni();
-    QCOMPARE(spoken.size(), 1);
-    QCOMPARE(spoken.at(0).at(0).toString(), QStringLiteral("Il fumetto è visibile."));
+    QVERIFY(f->ChkFumetto->isChecked());
     QVERIFY(m->balloonStyle() & SpeakingCharacter::BalloonOn);
     f->ImpostaConfigurazioni();
+    QCOMPARE(spoken.size(), 0);
+    QVERIFY(!m->isSpeaking());
+}
+
+void TestFormConfigura::openingSaysNothing_data()
+{
+    QTest::addColumn<bool>("fumetto");
+    QTest::addColumn<bool>("contiene");
+    QTest::newRow("balloon shown") << true << true;
+    QTest::newRow("balloon shown, cut short") << true << false;
+    QTest::newRow("balloon hidden, cut short") << false << false;
+}
+
+// A player whose balloon settings differ from the window's design: opening
+// the window says nothing; the teacher's change afterwards still speaks.
+void TestFormConfigura::openingSaysNothing()
+{
+    QFETCH(bool, fumetto);
+    QFETCH(bool, contiene);
+    f->scarica();
+    Imp.FumettoVisibile = fumetto;
+    Imp.FumettoContieneTesto = contiene;
+    QVERIFY(Brolle::SalvaImpostazioni());
+    const quint64 before = f->attivazioni();
+    f->mostra(); // loads a new character; the activation follows
+    SpeakingCharacter* m = f->personaggio();
+    QSignalSpy spoken(m->speaker(), &Speaker::started);
+    QTRY_VERIFY(f->attivazioni() > before);
+    QCOMPARE(f->ChkFumetto->isChecked(), fumetto);
+    QCOMPARE(f->CheckContieneTesto->isChecked(), contiene);
+    QCOMPARE(bool(m->balloonStyle() & SpeakingCharacter::BalloonOn), fumetto);
+    QCOMPARE(bool(m->balloonStyle() & SpeakingCharacter::BalloonSizeToText), contiene);
+    QTest::qWait(50);
+    QCOMPARE(spoken.size(), 0);
+    QVERIFY(!m->isSpeaking());
+
+    f->TabStrip1->setCurrentIndex(4);
+    f->ChkFumetto->click();
     QCOMPARE(spoken.size(), 1);
+    QCOMPARE(spoken.at(0).at(0).toString(), fumetto ? QStringLiteral("Il fumetto non sarà visualizzato.")
+                                                    : QStringLiteral("Il fumetto è visibile."));
 }
 
 void TestFormConfigura::speechControlsEnabled_data()
@@ -335,7 +396,7 @@ void TestFormConfigura::listedPlayersAndChoosingOne()
     QCOMPARE(f->HScroll1->value(), 210);
 }
 
-void TestFormConfigura::newPlayerNameFollowsTyping()
+void TestFormConfigura::newPlayerNameTakenOnConfirm()
 {
     f->OptionUtente[2]->click(); // saves the current player first
     const QStringList before = QDir(m_env->cartella()).entryList(QDir::Files);
@@ -343,19 +404,122 @@ void TestFormConfigura::newPlayerNameFollowsTyping()
     QVERIFY(f->ListModificaUtente->isHidden());
     Imp.TonoVoce = 300;
     QTest::keyClicks(f->TextNuovoUtente, QStringLiteral("   "));
+    QTest::keyClick(f->TextNuovoUtente, Qt::Key_Return);
     QCOMPARE(Brolle::Utente, QStringLiteral("_predefinito")); // blanks change nothing
+    QVERIFY(f->LabelMotivoNome->isHidden());
     f->TextNuovoUtente->clear();
-    QStringList seen;
-    for (QChar c : QStringLiteral("Luca")) {
-        QTest::keyClick(f->TextNuovoUtente, c.toLatin1());
-        seen << f->Label4->text();
-    }
-    QCOMPARE(seen, (QStringList{"L", "Lu", "Luc", "Luca"}));
+    // Typing changes no player; the name is taken when confirmed.
+    QTest::keyClicks(f->TextNuovoUtente, QStringLiteral("Luca"));
+    QCOMPARE(Brolle::Utente, QStringLiteral("_predefinito"));
+    QCOMPARE(f->Label4->text(), QStringLiteral("_predefinito"));
+    QTest::keyClick(f->TextNuovoUtente, Qt::Key_Return);
     QCOMPARE(Brolle::Utente, QStringLiteral("Luca"));
+    QCOMPARE(f->Label4->text(), QStringLiteral("Luca"));
     QCOMPARE(QDir(m_env->cartella()).entryList(QDir::Files), before); // nothing written yet
     QCOMPARE(Imp.TonoVoce, 300); // a copy of the settings shown
     f->mnuEsci_Click();
     QVERIFY(QFileInfo::exists(m_env->cartella() + QStringLiteral("/Luca.ini")));
+}
+
+void TestFormConfigura::newPlayerNames_data()
+{
+    QTest::addColumn<QString>("digitato");
+    QTest::addColumn<QString>("utente");  // the player after confirming
+    QTest::addColumn<QString>("motivo");  // the reason shown, or empty
+    QTest::addColumn<bool>("esistente");  // Nicolò has a file already
+    const QString prima = QStringLiteral("_predefinito");
+    const QString barre = QStringLiteral("Il nome del giocatore non può contenere / oppure \\ né caratteri di controllo.");
+    const QString punto = QStringLiteral("Il nome del giocatore non può cominciare con un punto.");
+    QTest::newRow("plain") << "Nicolò" << "Nicolò" << "" << false;
+    QTest::newRow("blanks around") << "  Nicolò  " << "Nicolò" << "" << false;
+    QTest::newRow("blanks inside kept") << "Anna Maria" << "Anna Maria" << "" << false;
+    QTest::newRow("comma") << "Rossi, Dario" << "Rossi, Dario" << "" << false;
+    QTest::newRow("only blanks") << "    " << prima << "" << false;
+    QTest::newRow("slash") << "a/b" << prima << barre << false;
+    QTest::newRow("backslash") << "a\\b" << prima << barre << false;
+    QTest::newRow("up a folder") << "../x" << prima << punto << false;
+    QTest::newRow("dot first after blanks") << "  .nascosto" << prima << punto << false;
+    QTest::newRow("existing, other case, blanks") << " nicolò " << "Nicolò" << "" << true;
+}
+
+// Names typed into the real field and confirmed with Enter: trimmed; an
+// invalid one shows its reason and changes nothing; an existing one (any
+// case) is that player.
+void TestFormConfigura::newPlayerNames()
+{
+    QFETCH(QString, digitato);
+    QFETCH(QString, utente);
+    QFETCH(QString, motivo);
+    QFETCH(bool, esistente);
+    if (esistente) {
+        Brolle::Utente = QStringLiteral("Nicolò");
+        Brolle::FileImpostazioni = Brolle::FilePerUtente(Brolle::Utente);
+        Imp.VelocitaVoce = 222;
+        QVERIFY(Brolle::SalvaImpostazioni());
+        Brolle::Utente = Brolle::UtentePredefinito;
+        Brolle::FileImpostazioni = Brolle::FilePerUtente(Brolle::Utente);
+        Imp = Impostazioni();
+    }
+    const QString filePrima = Brolle::FileImpostazioni;
+    f->OptionUtente[2]->click();
+    Imp.TonoVoce = 333;
+    const QStringList filesPrima = QDir(m_env->cartella()).entryList(QDir::Files);
+    digita(f->TextNuovoUtente, digitato);
+    QCOMPARE(f->LabelMotivoNome->isHidden(), motivo.isEmpty()); // told while typing
+    QTest::keyClick(f->TextNuovoUtente, Qt::Key_Return);
+    QCOMPARE(Brolle::Utente, utente);
+    QCOMPARE(f->Label4->text(), utente);
+    QCOMPARE(f->LabelMotivoNome->isHidden(), motivo.isEmpty());
+    if (!motivo.isEmpty()) {
+        QCOMPARE(f->LabelMotivoNome->text(), motivo);
+        QCOMPARE(f->LabelMotivoNome->textFormat(), Qt::PlainText);
+        QCOMPARE(Brolle::FileImpostazioni, filePrima);
+        QCOMPARE(Imp.TonoVoce, 333);
+    }
+    QCOMPARE(QDir(m_env->cartella()).entryList(QDir::Files), filesPrima);
+    f->mnuEsci_Click();
+    // Exactly the player's own file is there, named without blanks around.
+    const QStringList dopo = QDir(m_env->cartella()).entryList(QDir::Files);
+    QVERIFY2(dopo.contains(utente + QStringLiteral(".ini"), Qt::CaseInsensitive), qPrintable(dopo.join(u',')));
+    for (const QString& nome : dopo)
+        QVERIFY2(!nome.startsWith(u' ') && !nome.contains(QStringLiteral(" .ini")), qPrintable(nome));
+    Brolle::LeggiImpostazioni();
+    QCOMPARE(Imp.VelocitaVoce, esistente ? 222 : 130);
+}
+
+// "Annalisa" typed while "Anna" exists: Anna is passed on the way and never
+// taken up; Annalisa starts with the settings shown, and Anna's file stays.
+void TestFormConfigura::newPlayerNameOnTheWayToAnother()
+{
+    Brolle::Utente = QStringLiteral("Anna");
+    Brolle::FileImpostazioni = Brolle::FilePerUtente(QStringLiteral("Anna"));
+    Imp.VelocitaVoce = 210;
+    QVERIFY(Brolle::SalvaImpostazioni());
+    const QByteArray anna = AmbienteProva::leggi(Brolle::FileImpostazioni);
+    Brolle::Utente = Brolle::UtentePredefinito;
+    Brolle::FileImpostazioni = Brolle::FilePerUtente(Brolle::UtentePredefinito);
+    Imp = Impostazioni();
+
+    f->OptionUtente[2]->click();
+    f->HScroll2->setValue(321); // the settings shown
+    f->TextNuovoUtente->setFocus();
+    QStringList visti;
+    for (QChar c : QStringLiteral("Annalisa")) {
+        QTest::keyClick(f->TextNuovoUtente, c.toLatin1());
+        visti << Brolle::Utente;
+        QCOMPARE(Imp.VelocitaVoce, 130);
+    }
+    QCOMPARE(visti, QStringList(8, QStringLiteral("_predefinito")));
+    QTest::keyClick(f->TextNuovoUtente, Qt::Key_Return);
+    QCOMPARE(Brolle::Utente, QStringLiteral("Annalisa"));
+    QCOMPARE(Imp.TonoVoce, 321);
+    QCOMPARE(Imp.VelocitaVoce, 130);
+    QCOMPARE(f->HScroll2->value(), 321);
+    f->mnuEsci_Click();
+    QCOMPARE(AmbienteProva::leggi(m_env->cartella() + QStringLiteral("/Anna.ini")), anna);
+    Brolle::FileImpostazioni = Brolle::FilePerUtente(QStringLiteral("Annalisa"));
+    Brolle::LeggiImpostazioni();
+    QCOMPARE(Imp.TonoVoce, 321);
 }
 
 void TestFormConfigura::newPlayerNameOfExistingPlayerLoadsIt()
@@ -371,7 +535,12 @@ void TestFormConfigura::newPlayerNameOfExistingPlayerLoadsIt()
 
     f->OptionUtente[2]->click();
     QTest::keyClicks(f->TextNuovoUtente, QStringLiteral("anna"));
+    QCOMPARE(Imp.VelocitaVoce, 130); // nothing taken up while typing
+    // Leaving the field confirms the name as Enter does.
+    f->OptionUtente[0]->setFocus();
+    QCOMPARE(Brolle::Utente, QStringLiteral("Anna"));
     QCOMPARE(Imp.VelocitaVoce, 210); // Anna's settings, not the ones shown before
+    QCOMPARE(f->HScroll1->value(), 210);
     f->mnuEsci_Click();
     QCOMPARE(AmbienteProva::leggi(m_env->cartella() + QStringLiteral("/Anna.ini")), anna);
 }

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabBar>
 
@@ -208,6 +209,14 @@ void FormConfigura::costruisci()
     placeTwips(TextNuovoUtente, 5040, 480, 5400, 480);
     TextNuovoUtente->hide();
     connect(TextNuovoUtente, &QLineEdit::textChanged, this, [this] { TextNuovoUtente_Change(); });
+    connect(TextNuovoUtente, &QLineEdit::editingFinished, this, &FormConfigura::ConfermaNuovoUtente);
+    LabelMotivoNome = label(FrameUtente, QString(), "LabelMotivoNome", 5040, 1080, 5400, 900);
+    {
+        QPalette p = LabelMotivoNome->palette();
+        p.setColor(QPalette::WindowText, QColor(170, 0, 0));
+        LabelMotivoNome->setPalette(p);
+    }
+    LabelMotivoNome->hide();
     CheckSalvaUtente = check(FrameUtente, QStringLiteral("Tieni traccia dell'attività eseguita"), "CheckSalvaUtente",
                              480, 5400, 8000);
     connect(CheckSalvaUtente, &QCheckBox::toggled, this, &FormConfigura::CheckSalvaUtente_Click);
@@ -417,6 +426,8 @@ void FormConfigura::statoDiProgetto()
         ListModificaUtente->hide();
         TextNuovoUtente->clear();
         TextNuovoUtente->hide();
+        LabelMotivoNome->clear();
+        LabelMotivoNome->hide();
         List1->clear();
         List2->clear();
     }
@@ -458,6 +469,7 @@ void FormConfigura::ImpostaMerlino()
 
 void FormConfigura::mnuEsci_Click()
 {
+    ConfermaNuovoUtente();
     Brolle::SalvaImpostazioni();
     FormMenu::instance().mostra();
     scarica();
@@ -546,6 +558,8 @@ void FormConfigura::selezionaStile(QRadioButton* quale)
 
 void FormConfigura::ImpostaConfigurazioni()
 {
+    ++m_impostando;
+    const auto fine = qScopeGuard([this] { --m_impostando; });
     SpeakingCharacter* m = Merlino.get();
     const auto bit = [m](int b, bool on) {
         if (m)
@@ -648,12 +662,14 @@ void FormConfigura::ImpostaConfigurazioni()
 
 void FormConfigura::OptionUtente_Click(int Index)
 {
+    ConfermaNuovoUtente(); // a name typed before this choice
     Brolle::SalvaImpostazioni();
     if (Index == 0) {
         Brolle::Utente = Brolle::UtentePredefinito;
         Label4->setText(Brolle::Utente);
         Brolle::FileImpostazioni = Brolle::FilePerUtente(Brolle::Utente);
         TextNuovoUtente->hide();
+        LabelMotivoNome->hide();
         ListModificaUtente->hide();
         Brolle::LeggiImpostazioni();
         ImpostaConfigurazioni();
@@ -664,8 +680,14 @@ void FormConfigura::OptionUtente_Click(int Index)
             if (nome.compare(Brolle::UtentePredefinito, Qt::CaseInsensitive) != 0)
                 ListModificaUtente->addItem(nome);
         TextNuovoUtente->hide();
+        LabelMotivoNome->hide();
     } else if (Index == 2) {
-        TextNuovoUtente->clear();
+        {
+            const QSignalBlocker b(TextNuovoUtente);
+            TextNuovoUtente->clear();
+        }
+        m_nomeConfermato.clear();
+        LabelMotivoNome->hide();
         TextNuovoUtente->show();
         TextNuovoUtente->setFocus();
         ListModificaUtente->hide();
@@ -677,6 +699,7 @@ void FormConfigura::ListModificaUtente_Click()
     QListWidgetItem* item = ListModificaUtente->currentItem();
     if (!item)
         return;
+    ConfermaNuovoUtente();
     Brolle::SalvaImpostazioni();
     Brolle::FileImpostazioni = Brolle::FilePerUtente(item->text());
     Brolle::Utente = item->text();
@@ -687,23 +710,44 @@ void FormConfigura::ListModificaUtente_Click()
 
 void FormConfigura::TextNuovoUtente_Change()
 {
-    const QString nome = TextNuovoUtente->text();
-    if (nome.trimmed().isEmpty() || !Giocatori::nomeValido(nome))
+    // While typing, only whether the name can be used is shown: the player
+    // changes when the name is confirmed, so that a name on its way to
+    // another ("Anna" in "Annalisa") never takes that player up.
+    const QString nome = TextNuovoUtente->text().trimmed();
+    QString motivo;
+    const bool mostra = !nome.isEmpty() && !Giocatori::nomeValido(nome, &motivo);
+    LabelMotivoNome->setText(mostra ? motivo : QString());
+    LabelMotivoNome->setVisible(mostra);
+}
+
+void FormConfigura::ConfermaNuovoUtente()
+{
+    if (TextNuovoUtente->isHidden())
         return;
-    const QString esiste = Giocatori::esistente(nome);
-    if (!esiste.isEmpty() && esiste.compare(Brolle::Utente, Qt::CaseInsensitive) != 0) {
-        // A player of that name has a file already: take up that player's
-        // settings instead of writing the ones shown over them at the next save.
-        Brolle::Utente = nome;
-        Brolle::FileImpostazioni = Brolle::FilePerUtente(nome);
-        Label4->setText(Brolle::Utente);
-        Brolle::LeggiImpostazioni();
-        ImpostaConfigurazioni();
+    const QString nome = TextNuovoUtente->text().trimmed();
+    if (nome.isEmpty() || nome == m_nomeConfermato)
+        return;
+    QString motivo;
+    if (!Giocatori::nomeValido(nome, &motivo)) {
+        LabelMotivoNome->setText(motivo);
+        LabelMotivoNome->show();
         return;
     }
-    Brolle::FileImpostazioni = Brolle::FilePerUtente(nome);
-    Brolle::Utente = nome;
+    m_nomeConfermato = nome;
+    LabelMotivoNome->hide();
+    if (nome.compare(Brolle::Utente, Qt::CaseInsensitive) == 0)
+        return;
+    const bool esiste = !Giocatori::esistente(nome).isEmpty();
+    if (!Giocatori::nuovo(nome, &motivo)) {
+        LabelMotivoNome->setText(motivo);
+        LabelMotivoNome->show();
+        return;
+    }
     Label4->setText(Brolle::Utente);
+    // An existing player's own settings are shown; a new player keeps the
+    // ones shown, which are saved under the new name.
+    if (esiste)
+        ImpostaConfigurazioni();
 }
 
 void FormConfigura::CheckSalvaUtente_Click() { Imp.SalvaAttivita = CheckSalvaUtente->isChecked(); }
@@ -941,13 +985,15 @@ void FormConfigura::ChkFumetto_Click()
     if (ChkFumetto->isChecked()) {
         if (m) {
             m->setBalloonStyle(m->balloonStyle() | SpeakingCharacter::BalloonOn);
-            m->speak(Brolle::PrefissoVoce + QStringLiteral("Il fumetto è visibile."));
+            if (!m_impostando)
+                m->speak(Brolle::PrefissoVoce + QStringLiteral("Il fumetto è visibile."));
         }
         Imp.FumettoVisibile = true;
     } else {
         if (m) {
             m->setBalloonStyle(m->balloonStyle() & ~SpeakingCharacter::BalloonOn);
-            m->speak(Brolle::PrefissoVoce + QStringLiteral("Il fumetto non sarà visualizzato."));
+            if (!m_impostando)
+                m->speak(Brolle::PrefissoVoce + QStringLiteral("Il fumetto non sarà visualizzato."));
         }
         Imp.FumettoVisibile = false;
     }
@@ -960,14 +1006,16 @@ void FormConfigura::CheckContieneTesto_Click()
     if (CheckContieneTesto->isChecked()) {
         if (m) {
             m->setBalloonStyle(m->balloonStyle() | SpeakingCharacter::BalloonSizeToText);
-            m->speak(Brolle::PrefissoVoce + QStringLiteral("Il fumetto conterrà tutto il testo."));
+            if (!m_impostando)
+                m->speak(Brolle::PrefissoVoce + QStringLiteral("Il fumetto conterrà tutto il testo."));
         }
         Imp.FumettoContieneTesto = true;
     } else {
         if (m) {
             m->setBalloonStyle(m->balloonStyle() & ~SpeakingCharacter::BalloonSizeToText);
-            m->speak(Brolle::PrefissoVoce
-                     + QStringLiteral("Il fumetto avrà dimensioni ridotte e rimmarà visibile solo una parte del testo."));
+            if (!m_impostando)
+                m->speak(Brolle::PrefissoVoce
+                         + QStringLiteral("Il fumetto avrà dimensioni ridotte e rimmarà visibile solo una parte del testo."));
         }
         Imp.FumettoContieneTesto = false;
     }

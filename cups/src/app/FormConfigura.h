@@ -27,7 +27,9 @@ class SpeakingCharacter;
 // only when their state really changes: check boxes and scroll bars through
 // toggled/valueChanged, option buttons only for the button that becomes
 // checked.  The handlers that call ImpostaConfigurazioni() therefore run
-// inside it, and the nested run finds every state already equal.
+// inside it, and the nested run finds every state already equal.  The balloon
+// check boxes confirm their change aloud only when the teacher makes it: the
+// settings shown at opening or for another player are not read out.
 class FormConfigura : public BrolleWindow
 {
     Q_OBJECT
@@ -60,6 +62,7 @@ public:
     QRadioButton* OptionUtente[3] = {};
     QListWidget* ListModificaUtente = nullptr;
     QLineEdit* TextNuovoUtente = nullptr;
+    QLabel* LabelMotivoNome = nullptr; // why the name typed cannot name a player
     QCheckBox* CheckSalvaUtente = nullptr;
 
     // "Colori brolle"
@@ -123,6 +126,12 @@ public:
     void OptionUtente_Click(int Index);
     void ListModificaUtente_Click();
     void TextNuovoUtente_Change();
+    // The new player's name is confirmed (Enter, leaving the field, another
+    // choice of player, "&Esci"): trimmed, and when it can name a player it
+    // becomes the current player; a name that already exists (any case)
+    // switches to that player.  An invalid name changes nothing and its
+    // reason stays shown beside the field.
+    void ConfermaNuovoUtente();
     void CasellaColorata_Click(int Index);
     void Command4_Click();
     void mnuEsci_Click();
@@ -172,4 +181,8 @@ private:
 
     std::unique_ptr<SpeakingCharacter> Merlino;
     QStringList m_idVoci;
+    // ImpostaConfigurazioni is running: the balloon check boxes it sets do
+    // not confirm aloud (only the teacher's own change does).
+    int m_impostando = 0;
+    QString m_nomeConfermato; // the new player's name last confirmed
 };
