@@ -50,6 +50,10 @@ private slots:
     void positionFromTwips();
     void positionFromLiveGeometry();
     void growsTwentyEachActivationUpToTwice();
+    void fittedIntoRoom_data();
+    void fittedIntoRoom();
+    void standsInPlace_data();
+    void standsInPlace();
 
     void balloonStyleKeepsOtherBits();
     void speakingMovesMouthAndShowsBalloon();
@@ -216,6 +220,53 @@ void TestSpeakingCharacter::growsTwentyEachActivationUpToTwice()
     for (int i = 0; i < 3000; ++i) // a long morning of activations
         s = CharacterPlacement::grown(s, design);
     QCOMPARE(s, QSize(256, 288));
+}
+
+void TestSpeakingCharacter::fittedIntoRoom_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("fits") << QSize(148, 164) << QSize(256, 182) << QSize(148, 164);
+    QTest::newRow("exactly") << QSize(148, 164) << QSize(148, 164) << QSize(148, 164);
+    QTest::newRow("too tall") << QSize(256, 288) << QSize(400, 144) << QSize(128, 144);
+    QTest::newRow("too wide") << QSize(256, 288) << QSize(64, 400) << QSize(64, 72);
+    QTest::newRow("both, the tighter rules") << QSize(200, 100) << QSize(100, 80) << QSize(100, 50);
+    QTest::newRow("no room") << QSize(128, 144) << QSize(0, 0) << QSize(1, 1);
+}
+
+void TestSpeakingCharacter::fittedIntoRoom()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, room);
+    QFETCH(QSize, expected);
+    QCOMPARE(CharacterPlacement::fitted(size, room), expected);
+}
+
+void TestSpeakingCharacter::standsInPlace_data()
+{
+    QTest::addColumn<QPoint>("anchor");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QPoint>("expected");
+    const QRect place(100, 200, 300, 200);
+    QTest::newRow("at the anchor") << QPoint(200, 266) << QSize(100, 100) << place << QPoint(200, 266);
+    QTest::newRow("back from the right edge") << QPoint(350, 266) << QSize(100, 100) << place << QPoint(300, 266);
+    QTest::newRow("back from the foot") << QPoint(200, 350) << QSize(100, 100) << place << QPoint(200, 300);
+    QTest::newRow("as large as the place") << QPoint(200, 266) << QSize(300, 200) << place << QPoint(100, 200);
+    QTest::newRow("anchor before the place") << QPoint(50, 100) << QSize(10, 10) << place << QPoint(100, 200);
+}
+
+void TestSpeakingCharacter::standsInPlace()
+{
+    QFETCH(QPoint, anchor);
+    QFETCH(QSize, size);
+    QFETCH(QRect, place);
+    QFETCH(QPoint, expected);
+    const QRect r = CharacterPlacement::inPlace(anchor, size, place);
+    QCOMPARE(r.topLeft(), expected);
+    QCOMPARE(r.size(), size);
+    QVERIFY(place.contains(r));
 }
 
 void TestSpeakingCharacter::balloonStyleKeepsOtherBits()

@@ -2,6 +2,7 @@
 // The character routines of the talking windows: loading, the voice prefix and
 // balloon from the player's settings, placing and growing at each activation,
 // the speaking step and the unloading.
+#include "CharacterPlacement.h"
 #include "PersonaggioFinestra.h"
 #include "SpeakingCharacter.h"
 #include "Speaker.h"
@@ -27,6 +28,9 @@ private slots:
     void balloonBitsFollowSettings();
     void threeActivationsGrowSixty();
     void placedOnMarkerInLiveGeometry();
+    void neverOutgrowsItsPlace_data();
+    void neverOutgrowsItsPlace();
+    void keptInPlaceWhenTheWindowShrinks();
     void speakingStepStopsThenSpeaksWithPrefix();
     void unloadWhileSpeakingStops();
     void languageText_data();
@@ -153,6 +157,7 @@ void TestSpeakingRoutines::balloonBitsFollowSettings()
 
 void TestSpeakingRoutines::threeActivationsGrowSixty()
 {
+    m_pic->setGeometry(264, 176, 600, 700); // room to grow to twice the size
     CaricaPersonaggio(Merlino, m_window);
     const QSize loaded = Merlino->size();
     for (int i = 0; i < 3; ++i) {
@@ -168,19 +173,70 @@ void TestSpeakingRoutines::threeActivationsGrowSixty()
 
 void TestSpeakingRoutines::placedOnMarkerInLiveGeometry()
 {
+    m_pic->setGeometry(264, 176, 339, 531); // 3960, 2640, 5085, 7965 twips
     CaricaPersonaggio(Merlino, m_window);
     PosizionaPersonaggio(Merlino.get(), m_pic);
     // A third into the box, in the window's coordinates (the box lies in the
-    // client area, 30 pixels down).
-    QCOMPARE(Merlino->pos(), QPoint(302, 30 + 235));
+    // client area, 30 pixels down): (3960 + 1695) / 15, (2640 + 2655) / 15.
+    QCOMPARE(Merlino->pos(), QPoint(377, 30 + 353));
     // The window was rescaled: the box moved and grew.
-    m_pic->setGeometry(440, 293, 188, 295);
+    m_pic->setGeometry(440, 293, 565, 885);
     PosizionaPersonaggio(Merlino.get(), m_pic);
-    QCOMPARE(Merlino->pos(), QPoint(503, 30 + 391));
+    QCOMPARE(Merlino->pos(), QPoint(628, 30 + 588));
     // Hiding the marker (as every activation does) does not move it.
     m_pic->hide();
     PosizionaPersonaggio(Merlino.get(), m_pic);
-    QCOMPARE(Merlino->pos(), QPoint(503, 30 + 391));
+    QCOMPARE(Merlino->pos(), QPoint(628, 30 + 588));
+}
+
+void TestSpeakingRoutines::neverOutgrowsItsPlace_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::addRow("narrower than the character") << QRect(264, 176, 113, 177);
+    QTest::addRow("flat") << QRect(580, 453, 200, 40);
+    QTest::addRow("roomy, grows to twice") << QRect(100, 100, 700, 700);
+    QTest::addRow("past the client's foot") << QRect(1000, 800, 400, 400);
+}
+
+// However many activations, the character stays whole in its box (and in
+// the client area), in its own proportions, never more than twice its size.
+void TestSpeakingRoutines::neverOutgrowsItsPlace()
+{
+    QFETCH(QRect, box);
+    m_pic->setGeometry(box);
+    CaricaPersonaggio(Merlino, m_window);
+    const QSize natura = Merlino->designSize();
+    const QRect posto = box.translated(0, 30) & QRect(0, 30, 1280, 970);
+    for (int i = 0; i < 10; ++i) {
+        PosizionaPersonaggio(Merlino.get(), m_pic);
+        const QRect r = Merlino->geometry();
+        QVERIFY2(posto.contains(r), qPrintable(QDebug::toString(r)));
+        QVERIFY(r.width() <= 2 * natura.width() && r.height() <= 2 * natura.height());
+        // The proportions of the size grown so far (20 pixels each way each time).
+        const QSize cresciuta = Merlino->grownSize();
+        QCOMPARE(cresciuta, (natura + QSize(20, 20) * (i + 1)).boundedTo(2 * natura));
+        const double rapporto = double(cresciuta.width()) / cresciuta.height();
+        QVERIFY(std::abs(r.width() - r.height() * rapporto) < 1.5); // whole pixels
+    }
+    // A third into the box when it fits there.
+    const QPoint terzo = CharacterPlacement::fromGeometry(box) + QPoint(0, 30);
+    const QRect r = Merlino->geometry();
+    if (posto.contains(QRect(terzo, r.size())))
+        QCOMPARE(r.topLeft(), terzo);
+}
+
+// The window made smaller: the character follows its place at once.
+void TestSpeakingRoutines::keptInPlaceWhenTheWindowShrinks()
+{
+    m_pic->setGeometry(500, 300, 600, 600);
+    CaricaPersonaggio(Merlino, m_window);
+    for (int i = 0; i < 5; ++i)
+        PosizionaPersonaggio(Merlino.get(), m_pic);
+    const QSize prima = Merlino->size();
+    m_pic->setGeometry(250, 150, 120, 100);
+    SistemaPersonaggio(Merlino.get(), m_pic);
+    QVERIFY(QRect(250, 180, 120, 100).contains(Merlino->geometry()));
+    QVERIFY(Merlino->width() < prima.width());
 }
 
 void TestSpeakingRoutines::speakingStepStopsThenSpeaksWithPrefix()

@@ -273,6 +273,9 @@ void CupExerciseWindow::AvviaScansione()
 
 void CupExerciseWindow::layoutFrame()
 {
+    // The character stays in its place at the window's new size.
+    if (Merlino && !Merlino->isHidden())
+        PersonaggioFinestra::SistemaPersonaggio(Merlino.get(), PicMerlino);
     if (Brolle::Imp.ModalitaInput == 2) {
         FormMenu& menu = FormMenu::instance();
         if (menu.isLoaded())

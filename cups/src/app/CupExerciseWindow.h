@@ -29,8 +29,9 @@ class SpeakingCharacter;
 //     answer buttons into Command1 (in order: their index is the scanning
 //     position; button 2 is "next" in FormEs1/FormEs2/FormEs5, which also
 //     call scanning().setHoldChoice(2)), its sentence label into Label1, the
-//     character's place into PicMerlino, its cup movie's scene to
-//     logic()->setScene();
+//     character's place into PicMerlino (a free part of the window: the
+//     character stands a third of the way into it and never leaves it), its
+//     cup movie's scene to logic()->setScene();
 //   - the skeleton of the activation runs in Form_Activate() (final here):
 //       fill the screen; ImpostaMerlino; with speech on PosizionaPersonaggio,
 //       then PassoParlato(on) (own step, called with speech on or off);
@@ -121,7 +122,7 @@ protected:
     void Form_Load() override;   // rescaler, CaricaPersonaggio
     void Form_Activate() final;
     void Form_Unload() override; // ScaricaPersonaggio
-    void layoutFrame() override;
+    void layoutFrame() override; // the character kept in its place; derived windows call it first
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ScanningController::View over Command1.

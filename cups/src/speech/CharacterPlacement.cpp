@@ -42,4 +42,22 @@ QSize grown(QSize current, QSize design)
     return {std::min(current.width() + Growth, maxW), std::min(current.height() + Growth, maxH)};
 }
 
+QSize fitted(QSize size, QSize room)
+{
+    if (size.isEmpty() || room.isEmpty())
+        return {1, 1};
+    if (size.width() <= room.width() && size.height() <= room.height())
+        return size;
+    const double scale = std::min(double(room.width()) / size.width(), double(room.height()) / size.height());
+    return {std::clamp(int(size.width() * scale), 1, room.width()),
+            std::clamp(int(size.height() * scale), 1, room.height())};
+}
+
+QRect inPlace(QPoint anchor, QSize size, const QRect& place)
+{
+    const int x = std::max(place.left(), std::min(anchor.x(), place.right() + 1 - size.width()));
+    const int y = std::max(place.top(), std::min(anchor.y(), place.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
+
 } // namespace CharacterPlacement

@@ -28,4 +28,13 @@ QPoint fromGeometry(const QRect& box);
 // the design size (it would otherwise grow with every activation).
 QSize grown(QSize current, QSize design);
 
+// A size made to fit into room, keeping its proportions: unchanged when it
+// fits, else as large as the room allows (at least 1 x 1).
+QSize fitted(QSize size, QSize room);
+
+// Where a character of a size (that fits the place) stands in its place: its
+// top-left corner at anchor, moved back toward the place's top-left corner as
+// far as needed to keep the whole character inside the place.
+QRect inPlace(QPoint anchor, QSize size, const QRect& place);
+
 } // namespace CharacterPlacement

@@ -48,17 +48,31 @@ void PosizionaPersonaggio(SpeakingCharacter* merlino, const QWidget* picMerlino)
     if (!merlino || !merlino->isLoaded())
         return;
     merlino->show();
-    const QSize size = CharacterPlacement::grown(merlino->size(), merlino->designSize());
+    const QSize size = CharacterPlacement::grown(merlino->grownSize(), merlino->designSize());
+    merlino->setGrownSize(size);
     merlino->setCharacterHeight(size.height());
     merlino->setCharacterWidth(size.width());
-    if (!picMerlino || !merlino->parentWidget())
+    SistemaPersonaggio(merlino, picMerlino);
+}
+
+void SistemaPersonaggio(SpeakingCharacter* merlino, const QWidget* picMerlino)
+{
+    if (!merlino || !merlino->isLoaded() || !picMerlino || !merlino->parentWidget())
         return;
-    const QPoint topLeft = picMerlino->parentWidget()
-        ? picMerlino->parentWidget()->mapTo(merlino->parentWidget(), picMerlino->pos())
-        : picMerlino->pos();
-    const QPoint at = CharacterPlacement::fromGeometry(QRect(topLeft, picMerlino->size()));
-    merlino->setCharacterLeft(at.x());
-    merlino->setCharacterTop(at.y());
+    const QWidget* area = picMerlino->parentWidget();
+    const QPoint topLeft = area ? area->mapTo(merlino->parentWidget(), picMerlino->pos()) : picMerlino->pos();
+    const QRect box(topLeft, picMerlino->size());
+    QRect place = box;
+    if (area)
+        place &= QRect(area->mapTo(merlino->parentWidget(), QPoint(0, 0)), area->size());
+    if (place.isEmpty())
+        return;
+    const QSize size = CharacterPlacement::fitted(merlino->grownSize(), place.size());
+    const QRect r = CharacterPlacement::inPlace(CharacterPlacement::fromGeometry(box), size, place);
+    merlino->setCharacterHeight(r.height());
+    merlino->setCharacterWidth(r.width());
+    merlino->setCharacterLeft(r.left());
+    merlino->setCharacterTop(r.top());
 }
 
 void Parla(SpeakingCharacter* merlino, const QString& testo)

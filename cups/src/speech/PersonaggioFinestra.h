@@ -16,6 +16,7 @@ class SpeakingCharacter;
 //   Form_Activate:  ImpostaMerlino(Merlino.get()) first; then, in an exercise
 //                   window with Brolle::Imp.ParlatoAttivo,
 //                   PosizionaPersonaggio(Merlino.get(), PicMerlino)
+//   on a resize:    SistemaPersonaggio(Merlino.get(), PicMerlino)
 //   to say a text:  Parla(Merlino.get(), text)  (stops, then speaks with
 //                   Brolle::PrefissoVoce in front)
 //   Form_Unload:    ScaricaPersonaggio(Merlino)
@@ -35,9 +36,16 @@ void CaricaPersonaggio(std::unique_ptr<SpeakingCharacter>& merlino, QWidget* win
 void ImpostaMerlino(SpeakingCharacter* merlino);
 
 // Shows the character, makes it 20 pixels taller and wider (at most twice its
-// natural size), and puts its top-left corner a third of the way into the
-// marker box picMerlino (its live geometry, in the window's coordinates).
+// natural size: its grownSize()), and puts it in its place (SistemaPersonaggio).
 void PosizionaPersonaggio(SpeakingCharacter* merlino, const QWidget* picMerlino);
+
+// Puts the character in its place, the marker box picMerlino (its live
+// geometry, within the area of the widget that holds it): its top-left corner
+// a third of the way into the box, moved back as far as the box's right and
+// bottom edges ask; a grown size larger than the box is shown smaller, in
+// proportion, so it never leaves its place.  The windows call it again when
+// they are resized.
+void SistemaPersonaggio(SpeakingCharacter* merlino, const QWidget* picMerlino);
 
 // The speaking step: everything said or queued is dropped, then the text is
 // said with the voice prefix in front.

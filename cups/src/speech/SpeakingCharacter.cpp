@@ -63,8 +63,10 @@ bool SpeakingCharacter::load(const QString& name, const QString& folder)
     m_name = name;
     const QString path = CharacterFiles::pathFor(folder, name);
     const bool ok = m_art.load(path.isEmpty() ? CharacterFiles::builtInPath() : path);
-    if (ok)
+    if (ok) {
         resize(m_art.designSize());
+        m_grownSize = m_art.designSize();
+    }
     update();
     return ok;
 }

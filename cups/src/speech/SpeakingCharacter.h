@@ -61,6 +61,12 @@ public:
     QString balloonFontName() const { return m_balloonFontName; }
     int balloonFontSize() const { return m_balloonFontSize; }
 
+    // The size the windows' activations have grown the character to (natural
+    // size at loading); what is shown is this size made to fit the place the
+    // window gives it (PersonaggioFinestra::SistemaPersonaggio).
+    QSize grownSize() const { return m_grownSize; }
+    void setGrownSize(QSize s) { m_grownSize = s; }
+
     // Size and place in pixels, 16-bit as the windows keep them.
     int characterWidth() const { return width(); }
     int characterHeight() const { return height(); }
@@ -105,6 +111,7 @@ private:
 
     CharacterArt m_art;
     QString m_name;
+    QSize m_grownSize;
     int m_languageId = 0x410;
     QString m_voiceMode;
     int m_balloonStyle = BalloonOn | BalloonSizeToText;
