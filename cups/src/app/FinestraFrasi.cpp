@@ -55,13 +55,13 @@ void FinestraFrasi::creaControlli(EsercizioPulsanti* logica, int filmati, const 
             f.setBold(true);
             b->setFont(f);
         }
-        placeTwips(b, 8700, 1800 + i * 1700, 3000, 1500);
+        placeTwips(b, 8700, 1800 + i * 1450, 3000, 1300);
         connect(b, &QPushButton::clicked, this, [this, i] { m_logica->Command1_Click(i); });
         Command1.append(b);
     }
     Command1[2]->setEnabled(false);
-    PicMerlino->setGeometry(0, 0, 1, 1);
-    placeTwips(PicMerlino, 8700, 6800, 3000, 600);
+    // The character's place: under the buttons, down to the window's foot.
+    placeTwips(PicMerlino, 8700, 6150, 3000, 2130);
 
     setLogic(logica);
     scanning().setHoldChoice(EsercizioPulsanti::Avanti);

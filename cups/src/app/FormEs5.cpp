@@ -39,7 +39,7 @@ FormEs5::FormEs5()
     linea(120, 240, 3720, 2040);
     linea(4200, 240, 3720, 2040);
     linea(1960, 2280, 15, 480);
-    linea(6080, 2280, 15, 840);
+    linea(6080, 2280, 15, 480);
     std::array<Scene*, 10> si{}, no{};
     for (int i = 0; i < 10; ++i) {
         const int x = 720 * (i % 5);

@@ -15,8 +15,10 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 
@@ -68,7 +70,7 @@ FormEs7::FormEs7(const QString& nome, bool intrusi)
 
     Picture1 = new QWidget(client());
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    placeTwips(Picture1, 5400, 3480, 2775, 1100);
+    placeTwips(Picture1, 5400, 3480, 2775, 420);
     for (int i = 0; i < 7; ++i) {
         auto* d = new QToolButton(client());
         d->setObjectName(QStringLiteral("Image1"));
@@ -97,6 +99,7 @@ FormEs7::FormEs7(const QString& nome, bool intrusi)
     QFont f(QStringLiteral("Verdana"));
     Label1->setFont(f);
     placeTwips(Label1, 120, 5440, 6700, 380);
+    // The character's place: under the clue pictures, left of "next".
     placeTwips(PicMerlino, 5400, 3960, 1500, 1455);
 
     setLogic(m_es);
@@ -141,6 +144,30 @@ void FormEs7::PassiPropri()
                               .arg(coloreQt(Brolle::Imp.ColoreSelezione).name()));
     Shape1->hide();
     Label1->setText(m_es->intrusi() ? FormEs7Logic::IstruzioneIntrusi : FormEs7Logic::IstruzioneIndovina);
+    adattaIndizi();
+}
+
+void FormEs7::adattaIndizi()
+{
+    auto* impaginazione = qobject_cast<QPlainTextDocumentLayout*>(Text1->document()->documentLayout());
+    if (!impaginazione)
+        return;
+    // The height the list takes at the box's present width, in pixels.
+    const auto altezza = [this, impaginazione] {
+        qreal h = 2 * Text1->document()->documentMargin();
+        for (QTextBlock b = Text1->document()->begin(); b.isValid(); b = b.next())
+            h += impaginazione->blockBoundingRect(b).height();
+        return h;
+    };
+    QFont f = Text1->font();
+    int punti = Brolle::Imp.DimensioneFont > 0 ? Brolle::Imp.DimensioneFont : f.pointSize();
+    for (;; --punti) {
+        f.setPointSize(punti);
+        if (Text1->font() != f)
+            Text1->setFont(f);
+        if (punti <= 6 || altezza() <= Text1->viewport()->height())
+            break;
+    }
 }
 
 void FormEs7::Form_Unload()
@@ -209,7 +236,9 @@ void FormEs7::aggiorna()
     const int n = m_es->NumeroBrolle();
     for (int i = 0; i < ShockwaveFlash1.size(); ++i)
         ShockwaveFlash1[i]->setVisible(i < n && i < m_es->Visibile.size() && m_es->Visibile[i]);
-    Text1->setPlainText(m_es->Indizi.testo.trimmed());
+    if (Text1->toPlainText() != m_es->Indizi.testo.trimmed())
+        Text1->setPlainText(m_es->Indizi.testo.trimmed());
+    adattaIndizi();
     const int sotto = m_es->RiquadroSuDescritta ? m_es->Schieramento.descritta : m_es->IndiceScansione;
     const bool mostra = m_es->RiquadroSuDescritta || (m_es->Riquadro && Brolle::Imp.ModalitaInput != 0);
     if (mostra && sotto >= 0 && sotto < ShockwaveFlash1.size()) {

@@ -48,6 +48,9 @@ protected:
 private:
     void aggiorna();
     void posiziona();
+    // The seven clues in sight at once: the player's text size, made smaller
+    // only as far as the list's box asks.
+    void adattaIndizi();
     FormEs7Logic* m_es;
 };
 

@@ -32,10 +32,10 @@ FormEs8::FormEs8()
     setWindowTitle(QStringLiteral("Trova le differenze"));
     ShockwaveFlash1 = new ScenePlayer(client());
     ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
-    placeTwips(ShockwaveFlash1, 300, 200, 5000, 6600);
+    placeTwips(ShockwaveFlash1, 300, 200, 4800, 6600);
     ShockwaveFlash2 = new ScenePlayer(client());
     ShockwaveFlash2->setObjectName(QStringLiteral("ShockwaveFlash2"));
-    placeTwips(ShockwaveFlash2, 5500, 200, 5000, 6600);
+    placeTwips(ShockwaveFlash2, 5300, 200, 4800, 6600);
 
     Picture1 = new QWidget(client());
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -96,7 +96,8 @@ FormEs8::FormEs8()
     dentro->setContentsMargins(1, 1, 1, 1);
     dentro->addWidget(Label1);
     Label1->installEventFilter(this);
-    placeTwips(PicMerlino, 10300, 4000, 900, 1500);
+    // The character's place: right of the cups, above the bar.
+    placeTwips(PicMerlino, 10250, 3400, 1650, 3450);
 
     setLogic(m_es);
     m_es->setScene(ShockwaveFlash1->scene());

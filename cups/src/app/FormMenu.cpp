@@ -20,7 +20,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 const QColor kSfondoMenu(128, 255, 255);
@@ -108,9 +112,6 @@ FormMenu::FormMenu() : BrolleWindow(QStringLiteral("FormMenu"), 7200, 4080)
         placeTwips(lab, v.pulsante.x(), v.pulsante.y(), v.pulsante.width(), v.pulsante.height());
         Command1[i] = lab;
     }
-    // A picture overlaps its label by a pixel: the picture stays whole.
-    for (ImmagineSvg* img : Image1)
-        img->raise();
 
     LabelDimensionaFont = new QLabel(client());
     LabelDimensionaFont->setObjectName(QStringLiteral("LabelDimensionaFont"));
@@ -172,7 +173,26 @@ void FormMenu::layoutFrame()
 
 void FormMenu::adattaFontVoci()
 {
+    // The captions keep clear of the pictures beside them: a margin on each
+    // side of a label, within which the words wrap.
+    const int margine = std::max(3, Command1[0]->width() * 6 / 100);
+    for (QLabel* l : Command1)
+        l->setContentsMargins(margine, 0, margine, 0);
     m_puntiVoci = VociMenu::DimensioneFontVoci(Command1[0]->width(), Command1[0]);
+    // A word too long for a label (capitals) makes every caption smaller.
+    const auto entra = [this](int punti) {
+        for (QLabel* l : Command1) {
+            QFont f = l->font();
+            f.setPointSize(punti);
+            const QFontMetrics m(f, l);
+            for (const QString& parola : l->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                if (m.horizontalAdvance(parola) > l->contentsRect().width())
+                    return false;
+        }
+        return true;
+    };
+    while (m_puntiVoci > 6 && !entra(m_puntiVoci))
+        --m_puntiVoci;
     QFont m = LabelDimensionaFont->font();
     m.setPointSize(m_puntiVoci);
     LabelDimensionaFont->setFont(m);

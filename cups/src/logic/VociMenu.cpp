@@ -11,13 +11,14 @@ namespace VociMenu {
 
 namespace {
 const std::array<Voce, NumeroVoci> kVoci = {{
-    {"Vero o falso", "Vero - falso", {240, 120, 1095, 915}, {1320, 240, 1020, 735}},
-    {"Uguale - diverso", "Uguale - Diverso", {240, 1440, 1095, 915}, {1320, 1560, 1020, 735}},
-    {"Trova le\ndifferenze", "Trova le differenze", {240, 2760, 1095, 1035}, {1320, 2880, 1020, 735}},
-    {"Insiemi", "Insiemi", {2640, 240, 1095, 795}, {3720, 240, 1020, 735}},
-    {"Trova gli intrusi", "Elimina gli intrusi", {2640, 1560, 1095, 795}, {3720, 1560, 1020, 735}},
-    {"Trova la brolla", "Indovina chi?", {2640, 2880, 1095, 795}, {3720, 2880, 1020, 735}},
-    {"esci", "", {5040, 2880, 855, 795}, {5880, 2880, 1020, 735}},
+    // A label begins where its picture ends (they do not overlap).
+    {"Vero o falso", "Vero - falso", {240, 120, 1095, 915}, {1335, 240, 1005, 735}},
+    {"Uguale - diverso", "Uguale - Diverso", {240, 1440, 1095, 915}, {1335, 1560, 1005, 735}},
+    {"Trova le\ndifferenze", "Trova le differenze", {240, 2760, 1095, 1035}, {1335, 2880, 1005, 735}},
+    {"Insiemi", "Insiemi", {2640, 240, 1095, 795}, {3735, 240, 1005, 735}},
+    {"Trova gli intrusi", "Elimina gli intrusi", {2640, 1560, 1095, 795}, {3735, 1560, 1005, 735}},
+    {"Trova la brolla", "Indovina chi?", {2640, 2880, 1095, 795}, {3735, 2880, 1005, 735}},
+    {"esci", "", {5040, 2880, 855, 795}, {5895, 2880, 1005, 735}},
 }};
 } // namespace
 
