@@ -269,6 +269,64 @@ private slots:
         QVERIFY(visto);
     }
 
+    // The preview shows what the boxes end up holding, also a value the box
+    // corrected (a width of 0 becomes 1), after every way of changing it.
+    void lAnteprimaSegueOgniValore()
+    {
+        bool visto = false;
+        conDialogo([&](frmStampa* f) {
+            visto = true;
+            const auto segue = [f] {
+                return f->picPreview->posto() == f->modello().rettangoloAnteprima(f->picPreview->areaFoglio().size());
+            };
+            scrivi(f->txtPrW, QStringLiteral("150"));
+            QVERIFY(segue());
+            const QRect grande = f->picPreview->posto();
+            scrivi(f->txtPrW, QStringLiteral("0"));
+            QCOMPARE(f->txtPrW->testo->text(), QStringLiteral("1"));
+            QCOMPARE(f->modello().h, 1);
+            QVERIFY(segue());
+            QVERIFY(f->picPreview->posto() != grande);
+            scrivi(f->txtPrH, QStringLiteral("1"));
+            QVERIFY(segue());
+            f->txtPrH->su->click();
+            QVERIFY(segue());
+            f->chkProporzioni->setChecked(false);
+            scrivi(f->txtPrW, QStringLiteral("1"));
+            QVERIFY(segue());
+            f->chkProporzioni->setChecked(true);
+            QVERIFY(segue());
+            f->cmdChiudi->click();
+        });
+        frmStampa::stampaFinestra(finestra, 1);
+        QVERIFY(visto);
+    }
+
+    // The sheet stays where it is when the out-of-sheet warning comes and goes.
+    void lAnteprimaNonSiSposta()
+    {
+        bool visto = false;
+        conDialogo([&](frmStampa* f) {
+            visto = true;
+            const auto dove = [f] { return QRect(f->picPreview->mapTo(f, QPoint(0, 0)), f->picPreview->size()); };
+            QVERIFY(!f->lblFuoriFoglio->isVisible());
+            const QRect prima = dove();
+            const QSize dialogo = f->size();
+            scrivi(f->txtPrW, QStringLiteral("2500"));
+            QVERIFY(f->lblFuoriFoglio->isVisible());
+            QCoreApplication::processEvents();
+            QCOMPARE(dove(), prima);
+            QCOMPARE(f->size(), dialogo);
+            scrivi(f->txtPrW, QStringLiteral("20"));
+            QVERIFY(!f->lblFuoriFoglio->isVisible());
+            QCoreApplication::processEvents();
+            QCOMPARE(dove(), prima);
+            f->cmdChiudi->click();
+        });
+        frmStampa::stampaFinestra(finestra, 1);
+        QVERIFY(visto);
+    }
+
     void chiudiRipristinaCopieEFoglio()
     {
         StampaPagina::memoria().nCopie = 2;

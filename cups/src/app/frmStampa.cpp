@@ -236,6 +236,13 @@ frmStampa::frmStampa()
         pal.setColor(QPalette::Window, QColor(255, 0, 0));
         lblFuoriFoglio->setPalette(pal);
     }
+    // Its place is kept while it is hidden: the sheet does not move when the
+    // warning comes and goes.
+    {
+        QSizePolicy sp = lblFuoriFoglio->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        lblFuoriFoglio->setSizePolicy(sp);
+    }
     lblFuoriFoglio->hide();
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -352,10 +359,7 @@ frmStampa::frmStampa()
     connect(cmdOrigine, &QPushButton::clicked, this, &frmStampa::cmdOrigine_Click);
     connect(cmdMax, &QPushButton::clicked, this, &frmStampa::cmdMax_Click);
     connect(cmdScalaOK, &QToolButton::clicked, this, &frmStampa::applicaScala);
-    connect(txtScala, &QLineEdit::textEdited, this, [this] {
-        if (m.dimensioniValide())
-            UpdatePreview();
-    });
+    connect(txtScala, &QLineEdit::textEdited, this, [this] { UpdatePreview(); });
     connect(cmdStampa, &QPushButton::clicked, this, &frmStampa::cmdStampa_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmStampa::cmdOK_Click);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmStampa::cmdChiudi_Click);
@@ -577,8 +581,7 @@ void frmStampa::larghezzaModificata()
     m.larghezzaModificata();
     txtPrH->setTestoNumero(m.h);
     txtScala->setText(StampaCalcoli::testoScala(m.larghezzaSorgente, m.w));
-    if (m.dimensioniValide())
-        UpdatePreview();
+    UpdatePreview();
 }
 
 void frmStampa::altezzaModificata()
@@ -590,8 +593,7 @@ void frmStampa::altezzaModificata()
     m.altezzaModificata();
     txtPrW->setTestoNumero(m.w);
     txtScala->setText(StampaCalcoli::testoScala(m.larghezzaSorgente, m.w));
-    if (m.dimensioniValide())
-        UpdatePreview();
+    UpdatePreview();
 }
 
 void frmStampa::copieModificate()
@@ -612,8 +614,7 @@ void frmStampa::proporzioniCambiate(bool on)
         mostraValori();
         lblLblScala->setText(QStringLiteral("Scala:"));
         txtScala->setEnabled(true);
-        if (m.dimensioniValide())
-            UpdatePreview();
+        UpdatePreview();
     } else {
         lblLblScala->setText(QStringLiteral("Scala X:"));
         txtScala->setEnabled(false);
@@ -649,8 +650,7 @@ void frmStampa::applicaScala()
         return;
     txtPrW->setTestoNumero(m.w);
     txtPrH->setTestoNumero(m.h);
-    if (m.dimensioniValide())
-        UpdatePreview();
+    UpdatePreview();
 }
 
 void frmStampa::cmdProprieta_Click()
