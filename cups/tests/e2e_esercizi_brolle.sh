@@ -27,9 +27,9 @@ apri 0 "Vero - falso"
 eventually cups_are 1 || fail "Vero - falso: $(cups) cups at the start"
 shot vero_falso
 for _ in 1 2 3; do
-  click_twips 10200 2550   # Vero
-  click_twips 10200 4250   # Falso (ignored when Vero was right)
-  click_twips 10200 5950   # next
+  click_twips 10200 2450   # Vero
+  click_twips 10200 3900   # Falso (ignored when Vero was right)
+  click_twips 10200 5350   # next
 done
 eventually cups_are 2 || fail "Vero - falso: $(cups) cups after three sentences"
 chiudi
@@ -39,9 +39,9 @@ apri 1 "Uguale - Diverso"
 eventually cups_are 2 || fail "Uguale - Diverso: $(cups) cups at the start"
 shot uguale_diverso
 for _ in 1 2; do
-  click_twips 10200 2550
-  click_twips 10200 4250
-  click_twips 10200 5950
+  click_twips 10200 2450
+  click_twips 10200 3900
+  click_twips 10200 5350
 done
 eventually cups_are 4 || fail "Uguale - Diverso: $(cups) cups after two sentences"
 chiudi
