@@ -15,6 +15,9 @@
 #                      the job is "completed" (lpstat -W completed -o)
 # The scheduler is stopped and the folder removed at the end.
 set -u
+# The scheduler and the queue commands (lpadmin, cupsreject...) live in sbin,
+# which an ordinary user's PATH may lack.
+export PATH="$PATH:/usr/sbin:/sbin"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 if [ $# -eq 0 ]; then
     echo "usage: $0 <command> [arguments...]" >&2
