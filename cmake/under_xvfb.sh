@@ -48,7 +48,10 @@ trap 'stop_pid "$WMPID"; stop_pid "$PAPID"; stop_server; rm -rf "$WORK"' EXIT
 
 for attempt in 1 2 3; do
     : > "$WORK/display"
-    Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp 3> "$WORK/display" 2> "$WORK/server.log" &
+    # -noreset: the server must not reset when its first client (the check
+    # below) leaves, or a client that connects meanwhile (the window manager)
+    # finds no display.
+    Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset 3> "$WORK/display" 2> "$WORK/server.log" &
     XPID=$!
     number=
     for _ in $(seq 1 100); do
