@@ -76,6 +76,21 @@ private slots:
     void exitSavesAndShowsMenu();
 
 private:
+    // A player's settings file with its own speech speed (its bytes), then
+    // the default player again with the defaults in memory.
+    static QByteArray giocatoreSalvato(const QString& nome, int velocita)
+    {
+        Brolle::Utente = nome;
+        Brolle::FileImpostazioni = Brolle::FilePerUtente(nome);
+        Imp.VelocitaVoce = velocita;
+        Brolle::SalvaImpostazioni();
+        const QByteArray file = AmbienteProva::leggi(Brolle::FileImpostazioni);
+        Brolle::Utente = Brolle::UtentePredefinito;
+        Brolle::FileImpostazioni = Brolle::FilePerUtente(Brolle::UtentePredefinito);
+        Imp = Impostazioni();
+        return file;
+    }
+
     std::unique_ptr<AmbienteProva> m_env;
     FormConfigura* f = nullptr;
     QStringList m_prompts;
@@ -451,15 +466,8 @@ void TestFormConfigura::newPlayerNames()
     QFETCH(QString, utente);
     QFETCH(QString, motivo);
     QFETCH(bool, esistente);
-    if (esistente) {
-        Brolle::Utente = QStringLiteral("Nicolò");
-        Brolle::FileImpostazioni = Brolle::FilePerUtente(Brolle::Utente);
-        Imp.VelocitaVoce = 222;
-        QVERIFY(Brolle::SalvaImpostazioni());
-        Brolle::Utente = Brolle::UtentePredefinito;
-        Brolle::FileImpostazioni = Brolle::FilePerUtente(Brolle::Utente);
-        Imp = Impostazioni();
-    }
+    if (esistente)
+        QVERIFY(!giocatoreSalvato(QStringLiteral("Nicolò"), 222).isEmpty());
     const QString filePrima = Brolle::FileImpostazioni;
     f->OptionUtente[2]->click();
     Imp.TonoVoce = 333;
@@ -491,14 +499,7 @@ void TestFormConfigura::newPlayerNames()
 // taken up; Annalisa starts with the settings shown, and Anna's file stays.
 void TestFormConfigura::newPlayerNameOnTheWayToAnother()
 {
-    Brolle::Utente = QStringLiteral("Anna");
-    Brolle::FileImpostazioni = Brolle::FilePerUtente(QStringLiteral("Anna"));
-    Imp.VelocitaVoce = 210;
-    QVERIFY(Brolle::SalvaImpostazioni());
-    const QByteArray anna = AmbienteProva::leggi(Brolle::FileImpostazioni);
-    Brolle::Utente = Brolle::UtentePredefinito;
-    Brolle::FileImpostazioni = Brolle::FilePerUtente(Brolle::UtentePredefinito);
-    Imp = Impostazioni();
+    const QByteArray anna = giocatoreSalvato(QStringLiteral("Anna"), 210);
 
     f->OptionUtente[2]->click();
     f->HScroll2->setValue(321); // the settings shown
@@ -524,14 +525,7 @@ void TestFormConfigura::newPlayerNameOnTheWayToAnother()
 
 void TestFormConfigura::newPlayerNameOfExistingPlayerLoadsIt()
 {
-    Brolle::Utente = QStringLiteral("Anna");
-    Brolle::FileImpostazioni = Brolle::FilePerUtente(QStringLiteral("Anna"));
-    Imp.VelocitaVoce = 210;
-    QVERIFY(Brolle::SalvaImpostazioni());
-    const QByteArray anna = AmbienteProva::leggi(Brolle::FileImpostazioni);
-    Brolle::Utente = Brolle::UtentePredefinito;
-    Brolle::FileImpostazioni = Brolle::FilePerUtente(Brolle::UtentePredefinito);
-    Imp = Impostazioni();
+    const QByteArray anna = giocatoreSalvato(QStringLiteral("Anna"), 210);
 
     f->OptionUtente[2]->click();
     QTest::keyClicks(f->TextNuovoUtente, QStringLiteral("anna"));
