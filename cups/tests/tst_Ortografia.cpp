@@ -56,6 +56,21 @@ class TestOrtografia : public QObject
         frasi << testo;
     }
 
+    // Opens the exercise l and runs passo giri times at each of its levels,
+    // gathering every text it gives the character to say.
+    template <class Logica, class Passo>
+    void ogniLivello(Logica& l, int giri, Passo passo)
+    {
+        connect(&l, &Logica::parla, this, &TestOrtografia::raccogli);
+        l.Apri();
+        l.Attiva();
+        for (int livello = 1; livello <= l.parametri().livelloMassimo; ++livello) {
+            l.mnuLiv_Click(livello);
+            for (int i = 0; i < giri; ++i)
+                passo();
+        }
+    }
+
     // What is wrong in one sentence, or an empty text.
     static QString errore(const QString& frase)
     {
@@ -135,18 +150,12 @@ private slots:
             prepara(stile, seme);
             FormEs1Logic l;
             l.setScene(nuoveScene(1).first());
-            connect(&l, &EsercizioPulsanti::parla, this, &TestOrtografia::raccogli);
-            l.Apri();
-            l.Attiva();
-            for (int livello = 1; livello <= 6; ++livello) {
-                l.mnuLiv_Click(livello);
-                for (int i = 0; i < 150; ++i) {
-                    l.GeneraEsercizio();
-                    raccogli(l.Label1);
-                    entrambi |= l.Label1.contains(QStringLiteral("sia il"), Qt::CaseInsensitive);
-                    neNe |= l.Label1.contains(QStringLiteral(" né "), Qt::CaseInsensitive);
-                }
-            }
+            ogniLivello(l, 150, [&] {
+                l.GeneraEsercizio();
+                raccogli(l.Label1);
+                entrambi |= l.Label1.contains(QStringLiteral("sia il"), Qt::CaseInsensitive);
+                neNe |= l.Label1.contains(QStringLiteral(" né "), Qt::CaseInsensitive);
+            });
         }
         QVERIFY(entrambi && neNe);
     }
@@ -164,19 +173,13 @@ private slots:
             const QList<Scene*> s = nuoveScene(2);
             l.setScene(s[0]);
             l.setScena2(s[1]);
-            connect(&l, &EsercizioPulsanti::parla, this, &TestOrtografia::raccogli);
-            l.Apri();
-            l.Attiva();
-            for (int livello = 1; livello <= 3; ++livello) {
-                l.mnuLiv_Click(livello);
-                for (int i = 0; i < 100; ++i) {
-                    raccogli(l.Label1);
-                    disegno |= l.Coppia.Oggetto == Decorazione;
-                    l.Command1_Click(l.Coppia.RispostaGiusta);
-                    raccogli(l.Label1);
-                    l.Command1_Click(EsercizioPulsanti::Avanti);
-                }
-            }
+            ogniLivello(l, 100, [&] {
+                raccogli(l.Label1);
+                disegno |= l.Coppia.Oggetto == Decorazione;
+                l.Command1_Click(l.Coppia.RispostaGiusta);
+                raccogli(l.Label1);
+                l.Command1_Click(EsercizioPulsanti::Avanti);
+            });
         }
         QVERIFY(disegno);
     }
@@ -197,16 +200,10 @@ private slots:
             }
             l.setScene(s[0]);
             l.setInsiemi(si, no);
-            connect(&l, &EsercizioPulsanti::parla, this, &TestOrtografia::raccogli);
-            l.Apri();
-            l.Attiva();
-            for (int livello = 1; livello <= 4; ++livello) {
-                l.mnuLiv_Click(livello);
-                for (int i = 0; i < 150; ++i) {
-                    l.GeneraEsercizio();
-                    raccogli(l.Label1);
-                }
-            }
+            ogniLivello(l, 150, [&] {
+                l.GeneraEsercizio();
+                raccogli(l.Label1);
+            });
         }
     }
 
@@ -230,22 +227,16 @@ private slots:
             FormEs7Logic l(intrusi);
             l.setScene(nuoveScene(12));
             l.orologio = [] { return qint64(0); };
-            connect(&l, &FormEs7Logic::parla, this, &TestOrtografia::raccogli);
-            l.Apri();
-            l.Attiva();
-            for (int livello = 1; livello <= 5; ++livello) {
-                l.mnuLiv_Click(livello);
-                for (int i = 0; i < 40; ++i) {
-                    l.GeneraEsercizio();
-                    const QStringList righe = l.Indizi.testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-                    QCOMPARE(righe.size(), 7);
-                    for (const QString& riga : righe)
-                        raccogli(riga);
-                    for (int k = 0; k < 7; ++k)
-                        l.Image1_Click(k);
-                    decorazioni.insert(l.Schieramento.brolle[l.Schieramento.descritta][Decorazione]);
-                }
-            }
+            ogniLivello(l, 40, [&] {
+                l.GeneraEsercizio();
+                const QStringList righe = l.Indizi.testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                QCOMPARE(righe.size(), 7);
+                for (const QString& riga : righe)
+                    raccogli(riga);
+                for (int k = 0; k < 7; ++k)
+                    l.Image1_Click(k);
+                decorazioni.insert(l.Schieramento.brolle[l.Schieramento.descritta][Decorazione]);
+            });
         }
         QCOMPARE(decorazioni.size(), std::size_t(3));
         raccogli(FormEs7Logic::IstruzioneIndovina);
