@@ -389,22 +389,49 @@ private slots:
         QCOMPARE(QDir(Cartelle::cartellaRisultati(Brolle::Utente)).entryList(QDir::Files), QStringList());
     }
 
+    void unRptRovinatoDaUnErrore_data()
+    {
+        QTest::addColumn<QByteArray>("inizio");
+        QTest::addColumn<qint64>("dimensione"); // the file grown with zero bytes to this size
+        QTest::addColumn<int>("righeGriglia");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("righe mancanti") << QByteArray("Anna\r\nData\r\n 3 \r\nInsiemi\r\n1\r\n2\r\n3\r\n")
+                                        << qint64(0) << 3 << "Anna";
+        // A damaged file of 1 GB: its first line is too long to be a name.
+        QTest::newRow("1 GB di zeri") << QByteArray() << (qint64(1) << 30) << 1 << "";
+        // More rows than the results table holds: the first 500 are shown.
+        QByteArray lungo = "Anna\r\nData\r\n 32767 \r\n";
+        for (int i = 0; i < 600; ++i)
+            lungo += "Insiemi\r\n1\r\n2\r\n3\r\n";
+        QTest::newRow("32767 righe") << lungo << qint64(0) << 501 << "Anna";
+    }
+
     void unRptRovinatoDaUnErrore()
     {
+        QFETCH(QByteArray, inizio);
+        QFETCH(qint64, dimensione);
+        QFETCH(int, righeGriglia);
+        QFETCH(QString, nome);
         FormEserciziEseguiti& f = FormEserciziEseguiti::instance();
         f.mostra();
         QTRY_VERIFY(f.attivazioni() > 0);
         const QString cartella = Cartelle::cartellaRisultati(Brolle::Utente);
-        QVERIFY(AmbienteProva::scrivi(cartella + "/corto.rpt", "Anna\r\nData\r\n 3 \r\nInsiemi\r\n1\r\n2\r\n3\r\n"));
+        const QString file = cartella + "/rovinato.rpt";
+        QVERIFY(AmbienteProva::scrivi(file, inizio));
+        if (dimensione > 0)
+            QVERIFY(QFile::resize(file, dimensione)); // sparse: no disk space taken
         alProssimoDialogo([&](QWidget* w) {
-            scegliFile(w, cartella + "/corto.rpt");
+            scegliFile(w, file);
             rispondiMessaggi(1);
         });
         f.mnuApri_Click();
         QCOMPARE(messaggi, QStringList{"Si è verificato un errore!"});
-        QCOMPARE(f.MSFlexGrid1->rowCount(), 3);
-        QCOMPARE(testoCella(f.MSFlexGrid1, 1, 1), QStringLiteral("Insiemi"));
-        QCOMPARE(f.Label1->text(), QStringLiteral("Anna"));
+        QCOMPARE(f.MSFlexGrid1->rowCount(), righeGriglia);
+        if (righeGriglia > 1)
+            QCOMPARE(testoCella(f.MSFlexGrid1, 1, 1), QStringLiteral("Insiemi"));
+        if (righeGriglia == 501)
+            QCOMPARE(testoCella(f.MSFlexGrid1, 500, 1), QStringLiteral("Insiemi"));
+        QCOMPARE(f.Label1->text(), nome.isEmpty() ? Brolle::Utente : nome);
     }
 
     void stampaSuUnFoglioOrizzontale()

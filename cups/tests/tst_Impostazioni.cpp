@@ -4,11 +4,20 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
 
 namespace {
+// The process's peak memory so far.
+long piccoMegabyte()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
 // The file of a player with the default settings, as it must be written.
 const QByteArray kPredefiniti =
     " 130 \r\n 100 \r\nTrue\r\nFalse\r\nTrue\r\nArial\r\n 14 \r\nTrue\r\nFalse\r\n 0 \r\n 4 \r\n"
@@ -50,19 +59,98 @@ private slots:
     void rileggeCioCheScrive()
     {
         Impostazioni a;
-        a.VelocitaVoce = -5;
+        a.VelocitaVoce = 250;
+        a.TonoVoce = 50;
         a.ParlatoAttivo = false;
         a.FontFumetto = QStringLiteral("Comic Sans MS");
+        a.DimensioneFontFumetto = 512;
+        a.ModalitaInput = 3;
+        a.VelocitaScansione = 60;
         a.TabellaColori[2][3] = QStringLiteral("rossa, scura"); // a comma stays in the word
-        a.TabellaColori[4][1] = QStringLiteral("  verdognolo è");
+        a.TabellaColori[4][1] = QStringLiteral("  verdognolo è"); // leading blanks too
         a.ColoreSfondo = 12345;
+        a.ColoreFont = 16777215;
         a.StileTesto = QStringLiteral("corsivo");
         a.FontTesto = QStringLiteral("Indis1");
+        a.DimensioneFont = 1;
         a.SalvaAttivita = true;
         Impostazioni b;
         QVERIFY(ImpostazioniFile::leggi(ImpostazioniFile::scrivi(a), b));
-        // Leading blanks of a text are not kept: everything else is.
-        a.TabellaColori[4][1] = QStringLiteral("verdognolo è");
+        QCOMPARE(b, a);
+    }
+
+    // A number the record should never hold is written in a form the reader
+    // takes: as a whole number, and as the field's default when outside its
+    // range; a text as one line of at most 1024 bytes.
+    void scriveSoloCioCheRilegge_data()
+    {
+        QTest::addColumn<int>("riga");
+        QTest::addColumn<QByteArray>("scritto");
+        QTest::newRow("velocità -5") << 1 << QByteArray(" 130 ");
+        QTest::newRow("modalità 32767") << 10 << QByteArray(" 0 ");
+        QTest::newRow("font 32767") << 41 << QByteArray(" 24 ");
+        QTest::newRow("colore 1e15") << 37 << QByteArray(" 16777088 ");
+        QTest::newRow("colore 9.3e18") << 42 << QByteArray("-2147483630 ");
+        QTest::newRow("colore 254.5") << 45 << QByteArray(" 254 ");
+        QTest::newRow("colore non numero") << 46 << QByteArray(" 16777215 ");
+        QTest::newRow("testo a capo") << 6 << QByteArray("Arial  Narrow");
+        QTest::newRow("testo lunghissimo") << 49 << QByteArray(1024, 'x');
+        QTest::newRow("blank iniziali") << 50 << QByteArray("\"  Mago\"");
+    }
+
+    void scriveSoloCioCheRilegge()
+    {
+        QFETCH(int, riga);
+        QFETCH(QByteArray, scritto);
+        Impostazioni a;
+        a.VelocitaVoce = -5;
+        a.ModalitaInput = 32767;
+        a.DimensioneFont = 32767;
+        a.ColoreSfondo = 1e15;
+        a.ColoreFont = 9.3e18;
+        a.ColoreSelezione = 254.5;
+        a.ColoreSfondoTesto = std::nan("");
+        a.FontFumetto = QStringLiteral("Arial\r\nNarrow");
+        a.ModoVoce = QString(5000, u'x');
+        a.Personaggio = QStringLiteral("  Mago");
+        const QByteArray file = ImpostazioniFile::scrivi(a);
+        QCOMPARE(righe(file).value(riga - 1), scritto + '\r');
+        Impostazioni b;
+        QVERIFY(ImpostazioniFile::leggi(file, b));
+        Impostazioni c;
+        QVERIFY(ImpostazioniFile::leggi(ImpostazioniFile::scrivi(b), c));
+        QCOMPARE(c, b);
+    }
+
+    // Whatever the reader takes, written and read again, gives the same
+    // settings: each line below, in an otherwise default file.
+    void rilettoUgualeDopoLaScrittura_data()
+    {
+        QTest::addColumn<int>("riga");
+        QTest::addColumn<QByteArray>("testo");
+        QTest::newRow("velocità con decimali") << 1 << QByteArray(" 130.5 ");
+        QTest::newRow("tono +60") << 2 << QByteArray("+60");
+        QTest::newRow("colore .5") << 37 << QByteArray(".5");
+        QTest::newRow("colore di sistema 30") << 42 << QByteArray("-2147483618");
+        QTest::newRow("testo fra virgolette con blank") << 6 << QByteArray("  \"  Arial\" resto");
+        QTest::newRow("virgolette non chiuse") << 6 << QByteArray("\"\tArial");
+        QTest::newRow("virgolette nel testo") << 12 << QByteArray("FF\"00\"");
+        QTest::newRow("CR nel mezzo") << 13 << QByteArray("ver\rde");
+        QTest::newRow("CR in fondo") << 14 << QByteArray("verde\r");
+        QTest::newRow("1024 byte") << 50 << QByteArray(1024, 'z');
+        QTest::newRow("1024 byte fra virgolette") << 50 << "\" " + QByteArray(1022, 'z');
+        QTest::newRow("byte di controllo") << 26 << QByteArray("a\0b\x1a\x81\xff", 6);
+        QTest::newRow("booleano strano") << 3 << QByteArray(" \tTx");
+    }
+
+    void rilettoUgualeDopoLaScrittura()
+    {
+        QFETCH(int, riga);
+        QFETCH(QByteArray, testo);
+        Impostazioni a;
+        QVERIFY(ImpostazioniFile::leggi(conRiga(riga, testo), a));
+        Impostazioni b;
+        QVERIFY(ImpostazioniFile::leggi(ImpostazioniFile::scrivi(a), b));
         QCOMPARE(b, a);
     }
 
@@ -78,24 +166,58 @@ private slots:
         QTest::newRow("true minuscolo") << 3 << QByteArray("true") << true << "ParlatoAttivo" << "false";
         QTest::newRow("T solo") << 4 << QByteArray("T") << true << "FumettoVisibile" << "true";
         QTest::newRow("riga vuota") << 3 << QByteArray("") << true << "ParlatoAttivo" << "false";
-        // 16-bit whole numbers.
-        QTest::newRow("32767") << 1 << QByteArray(" 32767 ") << true << "VelocitaVoce" << "32767";
-        QTest::newRow("-32768") << 1 << QByteArray("-32768 ") << true << "VelocitaVoce" << "-32768";
+        // Whole numbers: within what the configuration window offers, else
+        // the whole file is refused (as one that cannot be read).
+        QTest::newRow("velocità 250") << 1 << QByteArray(" 250 ") << true << "VelocitaVoce" << "250";
+        QTest::newRow("velocità 50") << 1 << QByteArray("50") << true << "VelocitaVoce" << "50";
+        QTest::newRow("velocità 251") << 1 << QByteArray(" 251 ") << false << "" << "";
+        QTest::newRow("velocità 49") << 1 << QByteArray(" 49 ") << false << "" << "";
         QTest::newRow("40000") << 1 << QByteArray(" 40000 ") << false << "" << "";
         QTest::newRow("-32769") << 1 << QByteArray("-32769") << false << "" << "";
+        QTest::newRow("tono 400") << 2 << QByteArray(" 400 ") << true << "TonoVoce" << "400";
+        QTest::newRow("tono 401") << 2 << QByteArray(" 401 ") << false << "" << "";
+        QTest::newRow("font fumetto 512") << 7 << QByteArray(" 512 ") << true << "DimensioneFontFumetto" << "512";
+        QTest::newRow("font fumetto 0") << 7 << QByteArray(" 0 ") << false << "" << "";
+        QTest::newRow("modalità 3") << 10 << QByteArray(" 3 ") << true << "ModalitaInput" << "3";
+        QTest::newRow("modalità 4") << 10 << QByteArray(" 4 ") << false << "" << "";
+        QTest::newRow("modalità 32767") << 10 << QByteArray(" 32767 ") << false << "" << "";
+        QTest::newRow("modalità -1") << 10 << QByteArray("-1 ") << false << "" << "";
+        QTest::newRow("scansione 4") << 11 << QByteArray(" 4 ") << true << "VelocitaScansione" << "4";
+        QTest::newRow("scansione 61") << 11 << QByteArray(" 61 ") << false << "" << "";
+        QTest::newRow("font 32767") << 41 << QByteArray(" 32767 ") << false << "" << "";
+        QTest::newRow("font 513") << 41 << QByteArray(" 513 ") << false << "" << "";
         QTest::newRow("non numero") << 1 << QByteArray("veloce") << false << "" << "";
+        QTest::newRow("esponente") << 1 << QByteArray(" 1e+2 ") << false << "" << "";
         QTest::newRow("vuota") << 7 << QByteArray("") << false << "" << "";
         QTest::newRow("2.5 al pari") << 41 << QByteArray(" 2.5 ") << true << "DimensioneFont" << "2";
         QTest::newRow("3.5 al pari") << 41 << QByteArray(" 3.5 ") << true << "DimensioneFont" << "4";
-        // Colours: any number.
+        QTest::newRow("0.5 al pari") << 41 << QByteArray(" 0.5 ") << false << "" << "";
+        QTest::newRow("1000 cifre") << 41 << QByteArray(1000, '9') << false << "" << "";
+        // Colours: 0..16777215 or one of the 31 system colours.
         QTest::newRow("colore") << 37 << QByteArray(" 65280 ") << true << "ColoreSfondo" << "65280";
+        QTest::newRow("colore 16777215") << 37 << QByteArray(" 16777215 ") << true << "ColoreSfondo" << "16777215";
+        QTest::newRow("colore 16777216") << 37 << QByteArray(" 16777216 ") << false << "" << "";
+        QTest::newRow("colore -1") << 37 << QByteArray("-1 ") << false << "" << "";
+        QTest::newRow("colore di sistema 0") << 37 << QByteArray("-2147483648 ") << true << "ColoreSfondo"
+                                            << "-2147483648";
+        QTest::newRow("colore di sistema 31") << 37 << QByteArray("-2147483617 ") << false << "" << "";
+        QTest::newRow("colore 1e15") << 37 << QByteArray(" 1000000000000000 ") << false << "" << "";
+        QTest::newRow("colore 9.2e18") << 37 << QByteArray(" 9223372036854775808 ") << false << "" << "";
+        QTest::newRow("colore 1e+15 scritto così") << 37 << QByteArray(" 1e+15 ") << false << "" << "";
         QTest::newRow("colore testo") << 37 << QByteArray("verde") << false << "" << "";
+        QTest::newRow("colore del font 1e15") << 42 << QByteArray(" 1000000000000000 ") << false << "" << "";
+        QTest::newRow("colore dei pulsanti 1e15") << 43 << QByteArray(" 1000000000000000 ") << false << "" << "";
+        QTest::newRow("colore di selezione -2") << 45 << QByteArray(" -2 ") << false << "" << "";
+        QTest::newRow("sfondo del testo 2^31") << 46 << QByteArray(" 2147483648 ") << false << "" << "";
         // Texts: the whole line, leading blanks skipped; a comma is part of it.
         QTest::newRow("virgola nel font") << 6 << QByteArray("Arial, Narrow") << true << "FontFumetto" << "Arial, Narrow";
         QTest::newRow("blank iniziali") << 6 << QByteArray("   Verdana ") << true << "FontFumetto" << "Verdana ";
         QTest::newRow("tra virgolette") << 6 << QByteArray("\"Comic Sans MS\",x") << true << "FontFumetto"
                                         << "Comic Sans MS";
         QTest::newRow("accento cp1252") << 27 << QByteArray("blu\xe8") << true << "colore" << "blu\u00e8";
+        // A line holds at most 1024 bytes.
+        QTest::newRow("1024 byte") << 6 << QByteArray(1024, 'A') << true << "FontFumetto" << QString(1024, u'A');
+        QTest::newRow("1025 byte") << 6 << QByteArray(1025, 'A') << false << "" << "";
     }
 
     void unaRigaLetta()
@@ -116,6 +238,10 @@ private slots:
             {"FumettoVisibile", imp.FumettoVisibile ? "true" : "false"},
             {"ParlatoAttivo", imp.ParlatoAttivo ? "true" : "false"},
             {"VelocitaVoce", QString::number(imp.VelocitaVoce)},
+            {"TonoVoce", QString::number(imp.TonoVoce)},
+            {"DimensioneFontFumetto", QString::number(imp.DimensioneFontFumetto)},
+            {"ModalitaInput", QString::number(imp.ModalitaInput)},
+            {"VelocitaScansione", QString::number(imp.VelocitaScansione)},
             {"DimensioneFont", QString::number(imp.DimensioneFont)},
             {"ColoreSfondo", QString::number(imp.ColoreSfondo, 'f', 0)},
             {"FontFumetto", imp.FontFumetto},
@@ -173,11 +299,50 @@ private slots:
             }
             Impostazioni imp;
             imp.Personaggio = QStringLiteral("intatto");
-            if (!ImpostazioniFile::leggi(b, imp))
+            if (!ImpostazioniFile::leggi(b, imp)) {
                 QCOMPARE(imp.Personaggio, QStringLiteral("intatto"));
-            else
-                QVERIFY(imp.VelocitaVoce >= -32768 && imp.VelocitaVoce <= 32767);
+            } else {
+                QVERIFY(Intervalli::VelocitaVoce.contiene(imp.VelocitaVoce));
+                Impostazioni ancora;
+                QVERIFY(ImpostazioniFile::leggi(ImpostazioniFile::scrivi(imp), ancora));
+                QCOMPARE(ancora, imp);
+            }
         }
+    }
+
+    // A settings file is read no further than its 50 lines, whatever its size.
+    void fileGrandiLettiSoloFinoAlBisogno_data()
+    {
+        QTest::addColumn<QByteArray>("inizio");
+        QTest::addColumn<bool>("riesce");
+        QTest::addColumn<qint64>("letti"); // the bytes taken from the file at most
+        QTest::newRow("1 GB di zeri") << QByteArray() << false << qint64(1024 + 4);
+        QTest::newRow("un file buono, poi zeri") << kPredefiniti << true << qint64(kPredefiniti.size());
+        QTest::newRow("una riga buona, poi zeri") << righe(kPredefiniti).first() + '\n' << false
+                                                 << qint64(righe(kPredefiniti).first().size() + 1 + 1024 + 4);
+    }
+
+    void fileGrandiLettiSoloFinoAlBisogno()
+    {
+        QFETCH(QByteArray, inizio);
+        QFETCH(bool, riesce);
+        QFETCH(qint64, letti);
+        AmbienteProva amb;
+        QVERIFY(AmbienteProva::scrivi(Brolle::FileImpostazioni, inizio));
+        QVERIFY(QFile::resize(Brolle::FileImpostazioni, qint64(1) << 30)); // sparse: no disk space taken
+        QFile f(Brolle::FileImpostazioni);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const long prima = piccoMegabyte();
+        Impostazioni imp;
+        imp.TonoVoce = 77;
+        QCOMPARE(ImpostazioniFile::leggi(f, imp), riesce);
+        QVERIFY2(f.pos() <= letti, qPrintable(QString::number(f.pos())));
+        QCOMPARE(imp.TonoVoce, riesce ? 100 : 77);
+        // The program's own reading: the defaults, or the file's settings.
+        Brolle::Imp.TonoVoce = 77;
+        Brolle::LeggiImpostazioni();
+        QCOMPARE(Brolle::Imp, Impostazioni());
+        QVERIFY2(piccoMegabyte() - prima < 8, qPrintable(QString::number(piccoMegabyte() - prima)));
     }
 
     // --- the shared record and the player's file ---

@@ -7,6 +7,17 @@
 #include <QtTest>
 
 #include <random>
+#include <sys/resource.h>
+
+namespace {
+// The process's peak memory so far.
+long piccoMegabyte()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+} // namespace
 
 // The results of a run and their .rpt file.
 class TestRisultati : public QObject
@@ -140,7 +151,7 @@ private slots:
             }
             const FileRisultati::Lettura l = FileRisultati::leggi(b);
             if (l.righeGriglia) {
-                QVERIFY(*l.righeGriglia >= 1 && *l.righeGriglia <= 32767);
+                QVERIFY(*l.righeGriglia >= 1 && *l.righeGriglia <= FileRisultati::MassimoRighe + 1);
                 QVERIFY(l.righe.size() <= *l.righeGriglia - 1);
                 if (l.completa)
                     QCOMPARE(l.righe.size(), *l.righeGriglia - 1);
@@ -160,6 +171,78 @@ private slots:
         QCOMPARE(l.righe.value(0), (FileRisultati::Riga{"  Insiemi, a ", " 1", "", "3"}));
         QCOMPARE(*l.nota, QStringLiteral(" nota "));
     }
+    // Outsized or damaged files: read one line at a time and no further than
+    // the results table reaches, whatever the file's size.
+    void fileGrandiLettiSoloFinoAlBisogno_data()
+    {
+        QTest::addColumn<QByteArray>("inizio");
+        QTest::addColumn<bool>("completa");
+        QTest::addColumn<int>("righe");
+        QTest::addColumn<qint64>("letti"); // the bytes taken from the file at most
+        const qint64 riga = 1024 + 2;
+        QTest::newRow("1 GB di zeri") << QByteArray() << false << 0 << riga + 2;
+        const QByteArray buono = FileRisultati::scrivi({"Anna", "Data 03/12/2005", {{"Insiemi", "1", "7", "2"}}, "x"});
+        QTest::newRow("un file buono, poi zeri") << buono << true << 1 << qint64(buono.size());
+        FileRisultati::Dati pieno{"Anna", "Data", {}, "fine"};
+        for (int i = 0; i < 600; ++i)
+            pieno.righe << FileRisultati::Riga{"Insiemi", "1", QString::number(i), "0"};
+        const QByteArray cinquecento = FileRisultati::scrivi(pieno);
+        QTest::newRow("500 righe, poi zeri") << cinquecento << true << 500 << qint64(cinquecento.size());
+        QByteArray troppe = "Anna\r\nData\r\n 32767 \r\n";
+        const qint64 intestazione = troppe.size();
+        for (int i = 0; i < 600; ++i)
+            troppe += "Insiemi\r\n1\r\n2\r\n3\r\n";
+        QTest::newRow("32767 righe dichiarate") << troppe << false << 500 << intestazione + 500 * 18;
+    }
+
+    void fileGrandiLettiSoloFinoAlBisogno()
+    {
+        QFETCH(QByteArray, inizio);
+        QFETCH(bool, completa);
+        QFETCH(int, righe);
+        QFETCH(qint64, letti);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("grande.rpt"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(inizio) == inizio.size());
+        QVERIFY(f.resize(qint64(1) << 30)); // sparse: 1 GB that takes no disk space
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const long prima = piccoMegabyte();
+        const FileRisultati::Lettura l = FileRisultati::leggi(f);
+        QVERIFY2(piccoMegabyte() - prima < 8, qPrintable(QString::number(piccoMegabyte() - prima)));
+        QVERIFY2(f.pos() <= letti, qPrintable(QString::number(f.pos())));
+        QCOMPARE(l.completa, completa);
+        QCOMPARE(l.righe.size(), righe);
+        if (righe > 0) {
+            QCOMPARE(l.righeGriglia.value(), righe + 1);
+            QCOMPARE(l.righe.first()[0], QStringLiteral("Insiemi"));
+        }
+    }
+
+    void righeDiAlPiu1024Byte_data()
+    {
+        QTest::addColumn<int>("lunghezza");
+        QTest::addColumn<bool>("completa");
+        QTest::newRow("1024") << 1024 << true;
+        QTest::newRow("1025") << 1025 << false;
+    }
+
+    void righeDiAlPiu1024Byte()
+    {
+        QFETCH(int, lunghezza);
+        QFETCH(bool, completa);
+        const QByteArray cella(lunghezza, 'a');
+        const auto l = FileRisultati::leggi("Anna\r\nData\r\n 2 \r\nInsiemi\r\n1\r\n" + cella + "\r\n3\r\nnota\r\n");
+        QCOMPARE(l.completa, completa);
+        QCOMPARE(l.righe.size(), 1);
+        // What is written always reads back: a longer value is cut.
+        FileRisultati::Dati d{QString(2000, u'n'), "Data", {{"Insiemi", "1", QString(lunghezza, u'a'), "3"}}, "nota"};
+        const auto riletta = FileRisultati::leggi(FileRisultati::scrivi(d));
+        QVERIFY(riletta.completa);
+        QCOMPARE(riletta.utente->size(), 1024);
+        QCOMPARE(riletta.righe[0][2].size(), 1024);
+    }
+
     // The printed table: one that fits is printed at its size, one wider than
     // the printable area is shrunk to fit it (its right edge stays on paper).
     void tabellaStampataNelFoglio_data()

@@ -326,10 +326,12 @@ void FormConfigura::costruisci()
     CommandProvaVoce = button(FrameSuoni, QStringLiteral("Prova voce"), "CommandProvaVoce", 240, 3960, 2640);
     connect(CommandProvaVoce, &QPushButton::clicked, this, &FormConfigura::CommandProvaVoce_Click);
     Label5 = label(FrameSuoni, QStringLiteral("Velocità"), "Label5", 240, 4800, 4560, 360);
-    HScroll1 = scroll(FrameSuoni, "HScroll1", 50, 250, 240, 5160, 4560);
+    HScroll1 = scroll(FrameSuoni, "HScroll1", Intervalli::VelocitaVoce.minimo, Intervalli::VelocitaVoce.massimo,
+                      240, 5160, 4560);
     connect(HScroll1, &QScrollBar::valueChanged, this, &FormConfigura::HScroll1_Change);
     Label2 = label(FrameSuoni, QStringLiteral("Tono"), "Label2", 240, 5640, 4560, 360);
-    HScroll2 = scroll(FrameSuoni, "HScroll2", 50, 400, 240, 6000, 4560);
+    HScroll2 = scroll(FrameSuoni, "HScroll2", Intervalli::TonoVoce.minimo, Intervalli::TonoVoce.massimo, 240,
+                      6000, 4560);
     connect(HScroll2, &QScrollBar::valueChanged, this, &FormConfigura::HScroll2_Change);
     Check2 = check(FrameSuoni, QStringLiteral("Attiva parlato"), "Check2", 5040, 3360, 3600);
     connect(Check2, &QCheckBox::toggled, this, &FormConfigura::Check2_Click);
@@ -361,7 +363,8 @@ void FormConfigura::costruisci()
         });
     }
     Label7 = label(FramePunt, QString(), "Label7", 480, 3000, 7200, 360);
-    HScroll3 = scroll(FramePunt, "HScroll3", 4, 60, 480, 3420, 5400);
+    HScroll3 = scroll(FramePunt, "HScroll3", Intervalli::VelocitaScansione.minimo,
+                     Intervalli::VelocitaScansione.massimo, 480, 3420, 5400);
     connect(HScroll3, &QScrollBar::valueChanged, this, &FormConfigura::HScroll3_Change);
     CheckDisabilitaMousePersonalizzato = check(FramePunt, QStringLiteral("Usa cursore di sistema"),
                                                "CheckDisabilitaMousePersonalizzato", 480, 3000, 6000);

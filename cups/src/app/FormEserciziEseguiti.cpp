@@ -225,7 +225,7 @@ void FormEserciziEseguiti::mnuApri_Click()
         Messaggi::errore(this, kErrore);
         return;
     }
-    const FileRisultati::Lettura l = FileRisultati::leggi(f.readAll());
+    const FileRisultati::Lettura l = FileRisultati::leggi(f);
     if (l.utente)
         Label1->setText(*l.utente);
     if (l.data)

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileRisultati.h"
 
+#include "BoundedLineReader.h"
 #include "Cp1252.h"
 #include "Rounding.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ namespace {
 QString unaRiga(QString s)
 {
     // A line break inside a value would shift every later line.
-    return s.replace(u'\r', u' ').replace(u'\n', u' ');
+    return s.replace(u'\r', u' ').replace(u'\n', u' ').left(LunghezzaMassimaRiga);
 }
 
 QString senzaBlankIniziali(const QString& riga)
@@ -25,6 +27,7 @@ QString senzaBlankIniziali(const QString& riga)
     return riga.mid(i);
 }
 
+// The row count of line 3, 1..32767 (a 16-bit number of at least the header row).
 std::optional<int> conteggio(const QString& riga)
 {
     static const QRegularExpression forma(QStringLiteral("^[ \\t]*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+))[ \\t]*$"));
@@ -32,7 +35,7 @@ std::optional<int> conteggio(const QString& riga)
     if (!m.hasMatch())
         return std::nullopt;
     const double v = roundHalfEven(m.captured(1).toDouble());
-    if (v < 1 || v > 32767)
+    if (!(v >= 1 && v <= 32767))
         return std::nullopt;
     return static_cast<int>(v);
 }
@@ -41,10 +44,10 @@ std::optional<int> conteggio(const QString& riga)
 
 QByteArray scrivi(const Dati& d)
 {
+    const QList<Riga> righe = d.righe.mid(0, MassimoRighe);
     QStringList r;
-    r << unaRiga(d.utente) << unaRiga(d.data)
-      << QStringLiteral(" %1 ").arg(d.righe.size() + 1);
-    for (const Riga& riga : d.righe)
+    r << unaRiga(d.utente) << unaRiga(d.data) << QStringLiteral(" %1 ").arg(righe.size() + 1);
+    for (const Riga& riga : righe)
         for (const QString& c : riga)
             r << unaRiga(c);
     r << unaRiga(d.nota);
@@ -54,46 +57,51 @@ QByteArray scrivi(const Dati& d)
     return out;
 }
 
-Lettura leggi(const QByteArray& contenuto)
+Lettura leggi(QIODevice& file)
 {
     Lettura l;
-    QStringList righe = Cp1252::decode(contenuto).split(u'\n');
-    if (!righe.isEmpty() && righe.last().isEmpty())
-        righe.removeLast();
-    for (QString& r : righe)
-        if (r.endsWith(u'\r'))
-            r.chop(1);
-    int i = 0;
-    const auto resta = [&] { return i < righe.size(); };
+    BoundedLineReader lettore(file, LunghezzaMassimaRiga);
 
-    if (!resta())
+    std::optional<QString> riga = lettore.next();
+    if (!riga)
         return l;
-    l.utente = senzaBlankIniziali(righe[i++]);
-    if (!resta())
+    l.utente = senzaBlankIniziali(*riga);
+    if (!(riga = lettore.next()))
         return l;
-    l.data = senzaBlankIniziali(righe[i++]);
-    if (!resta())
+    l.data = senzaBlankIniziali(*riga);
+    if (!(riga = lettore.next()))
         return l;
-    l.righeGriglia = conteggio(righe[i++]);
-    if (!l.righeGriglia)
+    const std::optional<int> righeFile = conteggio(*riga);
+    if (!righeFile)
         return l;
+    l.righeGriglia = std::min(*righeFile, MassimoRighe + 1);
     for (int r = 1; r < *l.righeGriglia; ++r) {
-        Riga riga;
+        Riga letta;
         for (int c = 0; c < 4; ++c) {
-            if (!resta()) {
+            if (!(riga = lettore.next())) {
                 if (c > 0)
-                    l.righe << riga;
+                    l.righe << letta;
                 return l;
             }
-            riga[c] = righe[i++];
+            letta[c] = *riga;
         }
-        l.righe << riga;
+        l.righe << letta;
     }
-    if (!resta())
+    if (*righeFile > *l.righeGriglia)
+        return l; // more rows than the table holds: the rest is not read
+    if (!(riga = lettore.next()))
         return l;
-    l.nota = righe[i++];
+    l.nota = *riga;
     l.completa = true;
     return l;
+}
+
+Lettura leggi(const QByteArray& contenuto)
+{
+    QByteArray copia = contenuto;
+    QBuffer buffer(&copia);
+    buffer.open(QIODevice::ReadOnly);
+    return leggi(buffer);
 }
 
 } // namespace FileRisultati

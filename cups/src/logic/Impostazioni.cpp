@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Impostazioni.h"
 
+#include "Rounding.h"
+
 #include <QGuiApplication>
 #include <QPalette>
-
-#include <cmath>
 
 Impostazioni::Tabella Impostazioni::coloriPredefiniti()
 {
@@ -54,13 +54,13 @@ QColor coloreDiSistema(int indice)
 
 QColor coloreQt(double numero)
 {
-    const double intero = std::round(numero);
-    if (intero < 0) {
-        const long long v = static_cast<long long>(intero) + 2147483648LL; // drop the top bit
-        return coloreDiSistema(static_cast<int>(v & 0xFF));
-    }
-    const long long v = static_cast<long long>(intero) & 0xFFFFFF;
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+    const double intero = roundHalfEven(numero);
+    if (!coloreValido(intero))
+        return QColor(Qt::black);
+    if (intero < 0)
+        return coloreDiSistema(static_cast<int>(intero - PrimoColoreDiSistema));
+    const int v = static_cast<int>(intero);
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
 double numeroColore(const QColor& colore)

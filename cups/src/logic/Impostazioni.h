@@ -12,11 +12,12 @@
 // The fields are in the order of the player's settings file (see
 // ImpostazioniFile.h); the defaults are those of a player without a file.
 //
-// Whole numbers are 16-bit in the file (the reader refuses anything outside
-// -32768..32767).  Colours are whole numbers in the Windows encoding:
-// 0..16777215 is blue*65536 + green*256 + red; a negative value (0x80000000
-// plus a small index) names a system colour.  coloreQt() turns one into a
-// QColor.
+// Every number keeps to its range below: the values the configuration window
+// offers (the settings file is refused as a whole when one lies outside).
+// Colours are whole numbers in the Windows encoding: 0..16777215 is
+// blue*65536 + green*256 + red; a negative value (0x80000000 plus the index of
+// one of the 31 system colours) names a system colour.  coloreQt() turns one
+// into a QColor.
 struct Impostazioni
 {
     // Rows 0..5, columns 0..4.  Row 0 is the background of the cup movies,
@@ -26,8 +27,8 @@ struct Impostazioni
     // Row 5 is never set, saved or read.
     using Tabella = std::array<std::array<QString, 5>, 6>;
 
-    int VelocitaVoce = 130;           // 1  speech speed (50..250)
-    int TonoVoce = 100;               // 2  speech pitch (50..400)
+    int VelocitaVoce = 130;           // 1  speech speed
+    int TonoVoce = 100;               // 2  speech pitch
     bool ParlatoAttivo = true;        // 3  speech and speaking character on
     bool FumettoVisibile = false;     // 4  speech balloon shown
     bool FumettoContieneTesto = true; // 5  balloon sized to the whole text
@@ -36,7 +37,7 @@ struct Impostazioni
     bool SuoniAttivi = true;          // 8  right/wrong sounds on
     bool CursoreDiSistema = false;    // 9  system pointer instead of the hand
     int ModalitaInput = 0;            // 10 0 mouse, 1 manual scanning, 2 automatic scanning, 3 arrow keys
-    int VelocitaScansione = 4;        // 11 automatic scanning step in quarter seconds (4..60)
+    int VelocitaScansione = 4;        // 11 automatic scanning step in quarter seconds
     Tabella TabellaColori = coloriPredefiniti(); // 12
     double ColoreSfondo = 16777088;   // 13 window background when ColoriVari is false
     QString StileTesto = QStringLiteral("minuscolo"); // 14 "minuscolo", "maiuscolo", "corsivo"
@@ -63,6 +64,36 @@ struct Impostazioni
     bool operator==(const Impostazioni&) const = default;
 };
 
+// The range of a whole-number setting.
+struct Intervallo
+{
+    int minimo;
+    int massimo;
+    constexpr bool contiene(double v) const { return v >= minimo && v <= massimo; }
+    constexpr int limita(int v) const { return v < minimo ? minimo : v > massimo ? massimo : v; }
+};
+
+// What the configuration window offers for each whole number: the scroll bars
+// of speed, pitch and scanning step, the four input modes, and the sizes the
+// font dialog takes.
+namespace Intervalli {
+constexpr Intervallo VelocitaVoce{50, 250};
+constexpr Intervallo TonoVoce{50, 400};
+constexpr Intervallo DimensioneFont{1, 512}; // also DimensioneFontFumetto
+constexpr Intervallo ModalitaInput{0, 3};
+constexpr Intervallo VelocitaScansione{4, 60};
+} // namespace Intervalli
+
+// Colour numbers: 0..16777215, or a system colour 0x80000000 + 0..30 (stored
+// as the negative number of the same 32 bits).
+constexpr double ColoreMassimo = 16777215;
+constexpr double PrimoColoreDiSistema = -2147483648.0;
+constexpr double UltimoColoreDiSistema = -2147483648.0 + 30;
+constexpr bool coloreValido(double v)
+{
+    return (v >= 0 && v <= ColoreMassimo) || (v >= PrimoColoreDiSistema && v <= UltimoColoreDiSistema);
+}
+
 // The style names of StileTesto and the cursive font's family name.
 namespace StiliTesto {
 inline const QString Minuscolo = QStringLiteral("minuscolo");
@@ -72,7 +103,8 @@ inline const QString FontCorsivo = QStringLiteral("Indis1");
 } // namespace StiliTesto
 
 // A stored colour number as a QColor: 0..16777215 in the Windows encoding, a
-// system colour (0x80000000 + index) from the application's palette.
+// system colour (0x80000000 + index) from the application's palette; any other
+// number (only code can make one) gives black.
 QColor coloreQt(double numero);
 // A QColor as a stored colour number (blue*65536 + green*256 + red).
 double numeroColore(const QColor& colore);

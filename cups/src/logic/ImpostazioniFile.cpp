@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImpostazioniFile.h"
 
+#include "BoundedLineReader.h"
 #include "Cp1252.h"
 #include "Rounding.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -14,16 +16,22 @@ namespace ImpostazioniFile {
 
 namespace {
 
-QString testoNumero(double v)
+const Impostazioni kPredefinite;
+
+QString testoIntero(long long v)
 {
-    QString cifre;
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        cifre = QString::number(static_cast<long long>(v));
-    else
-        cifre = QString::number(v, 'g', 15);
-    if (!cifre.startsWith(u'-'))
-        cifre.prepend(u' ');
-    return cifre + u' ';
+    return (v < 0 ? QString() : QStringLiteral(" ")) + QString::number(v) + u' ';
+}
+
+QString testoNumero(int v, Intervallo intervallo, int predefinito)
+{
+    return testoIntero(intervallo.contiene(v) ? v : predefinito);
+}
+
+QString testoColore(double v, double predefinito)
+{
+    const double intero = roundHalfEven(v);
+    return testoIntero(static_cast<long long>(coloreValido(intero) ? intero : predefinito));
 }
 
 QString testoBooleano(bool b)
@@ -36,6 +44,21 @@ bool blank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// A text as one line that reads back as the same text.  Leading blanks are
+// kept by double quotes (the closing one left out when the line has no room
+// for it: the text then ends with the line).
+QString testoRiga(QString s)
+{
+    s.replace(u'\r', u' ').replace(u'\n', u' ');
+    if (!s.isEmpty() && blank(s[0]) && !s.contains(u'"')) {
+        s = u'"' + s.left(LunghezzaMassimaRiga - 1);
+        if (s.size() < LunghezzaMassimaRiga)
+            s += u'"';
+        return s;
+    }
+    return s.left(LunghezzaMassimaRiga);
+}
+
 QString senzaBlankIniziali(const QString& riga)
 {
     int i = 0;
@@ -44,8 +67,9 @@ QString senzaBlankIniziali(const QString& riga)
     return riga.mid(i);
 }
 
-// A number line: blanks around a decimal number.
-std::optional<double> numero(const QString& riga)
+// A number line: blanks around a decimal number, rounded to a whole number
+// (halves to even); nothing when the line holds no number.
+std::optional<double> numeroIntero(const QString& riga)
 {
     static const QRegularExpression forma(QStringLiteral("^[ \\t]*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+))[ \\t]*$"));
     const auto m = forma.match(riga);
@@ -55,18 +79,7 @@ std::optional<double> numero(const QString& riga)
     const double v = m.captured(1).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
-    return v;
-}
-
-std::optional<int> intero16(const QString& riga)
-{
-    const auto v = numero(riga);
-    if (!v)
-        return std::nullopt;
-    const double r = roundHalfEven(*v);
-    if (r < -32768 || r > 32767)
-        return std::nullopt;
-    return static_cast<int>(r);
+    return roundHalfEven(v);
 }
 
 bool booleano(const QString& riga)
@@ -89,56 +102,57 @@ QString testo(const QString& riga)
 
 QByteArray scrivi(const Impostazioni& imp)
 {
+    const Impostazioni& d = kPredefinite;
     QStringList r;
-    r << testoNumero(imp.VelocitaVoce) << testoNumero(imp.TonoVoce) << testoBooleano(imp.ParlatoAttivo)
-      << testoBooleano(imp.FumettoVisibile) << testoBooleano(imp.FumettoContieneTesto) << imp.FontFumetto
-      << testoNumero(imp.DimensioneFontFumetto) << testoBooleano(imp.SuoniAttivi)
-      << testoBooleano(imp.CursoreDiSistema) << testoNumero(imp.ModalitaInput)
-      << testoNumero(imp.VelocitaScansione);
+    r << testoNumero(imp.VelocitaVoce, Intervalli::VelocitaVoce, d.VelocitaVoce)
+      << testoNumero(imp.TonoVoce, Intervalli::TonoVoce, d.TonoVoce) << testoBooleano(imp.ParlatoAttivo)
+      << testoBooleano(imp.FumettoVisibile) << testoBooleano(imp.FumettoContieneTesto) << testoRiga(imp.FontFumetto)
+      << testoNumero(imp.DimensioneFontFumetto, Intervalli::DimensioneFont, d.DimensioneFontFumetto)
+      << testoBooleano(imp.SuoniAttivi) << testoBooleano(imp.CursoreDiSistema)
+      << testoNumero(imp.ModalitaInput, Intervalli::ModalitaInput, d.ModalitaInput)
+      << testoNumero(imp.VelocitaScansione, Intervalli::VelocitaScansione, d.VelocitaScansione);
     for (int riga = 0; riga <= 4; ++riga)
         for (int col = 0; col <= 4; ++col)
-            r << imp.TabellaColori[riga][col];
-    r << testoNumero(imp.ColoreSfondo) << imp.StileTesto << imp.FontTesto << imp.FontScelto
-      << testoNumero(imp.DimensioneFont) << testoNumero(imp.ColoreFont) << testoNumero(imp.ColorePulsanti)
-      << testoBooleano(imp.ColoriVari) << testoNumero(imp.ColoreSelezione)
-      << testoNumero(imp.ColoreSfondoTesto) << testoBooleano(imp.PassaggioLivelli)
-      << testoBooleano(imp.SalvaAttivita) << imp.ModoVoce << imp.Personaggio;
+            r << testoRiga(imp.TabellaColori[riga][col]);
+    r << testoColore(imp.ColoreSfondo, d.ColoreSfondo) << testoRiga(imp.StileTesto) << testoRiga(imp.FontTesto)
+      << testoRiga(imp.FontScelto) << testoNumero(imp.DimensioneFont, Intervalli::DimensioneFont, d.DimensioneFont)
+      << testoColore(imp.ColoreFont, d.ColoreFont) << testoColore(imp.ColorePulsanti, d.ColorePulsanti)
+      << testoBooleano(imp.ColoriVari) << testoColore(imp.ColoreSelezione, d.ColoreSelezione)
+      << testoColore(imp.ColoreSfondoTesto, d.ColoreSfondoTesto) << testoBooleano(imp.PassaggioLivelli)
+      << testoBooleano(imp.SalvaAttivita) << testoRiga(imp.ModoVoce) << testoRiga(imp.Personaggio);
     Q_ASSERT(r.size() == NumeroRighe);
     QByteArray out;
     for (const QString& s : r) {
-        // A text holding a line break would shift every later line.
-        QString riga = s;
-        riga.replace(u'\r', u' ').replace(u'\n', u' ');
-        out += Cp1252::encode(riga);
+        out += Cp1252::encode(s);
         out += "\r\n";
     }
     return out;
 }
 
-bool leggi(const QByteArray& contenuto, Impostazioni& imp)
+bool leggi(QIODevice& file, Impostazioni& imp)
 {
-    QStringList righe = Cp1252::decode(contenuto).split(u'\n');
-    if (!righe.isEmpty() && righe.last().isEmpty())
-        righe.removeLast(); // after the last line break
-    if (righe.size() < NumeroRighe)
-        return false;
-    for (QString& r : righe)
-        if (r.endsWith(u'\r'))
-            r.chop(1);
+    BoundedLineReader lettore(file, LunghezzaMassimaRiga);
+    QStringList righe;
+    while (righe.size() < NumeroRighe) {
+        std::optional<QString> riga = lettore.next();
+        if (!riga)
+            return false;
+        righe << *riga;
+    }
 
     Impostazioni n;
     int i = 0;
     bool ok = true;
-    const auto i16 = [&](int& campo) {
-        const auto v = intero16(righe[i++]);
-        if (v)
-            campo = *v;
+    const auto intero = [&](int& campo, Intervallo intervallo) {
+        const auto v = numeroIntero(righe[i++]);
+        if (v && intervallo.contiene(*v))
+            campo = static_cast<int>(*v);
         else
             ok = false;
     };
-    const auto col = [&](double& campo) {
-        const auto v = numero(righe[i++]);
-        if (v)
+    const auto colore = [&](double& campo) {
+        const auto v = numeroIntero(righe[i++]);
+        if (v && coloreValido(*v))
             campo = *v;
         else
             ok = false;
@@ -146,30 +160,30 @@ bool leggi(const QByteArray& contenuto, Impostazioni& imp)
     const auto bo = [&](bool& campo) { campo = booleano(righe[i++]); };
     const auto tx = [&](QString& campo) { campo = testo(righe[i++]); };
 
-    i16(n.VelocitaVoce);
-    i16(n.TonoVoce);
+    intero(n.VelocitaVoce, Intervalli::VelocitaVoce);
+    intero(n.TonoVoce, Intervalli::TonoVoce);
     bo(n.ParlatoAttivo);
     bo(n.FumettoVisibile);
     bo(n.FumettoContieneTesto);
     tx(n.FontFumetto);
-    i16(n.DimensioneFontFumetto);
+    intero(n.DimensioneFontFumetto, Intervalli::DimensioneFont);
     bo(n.SuoniAttivi);
     bo(n.CursoreDiSistema);
-    i16(n.ModalitaInput);
-    i16(n.VelocitaScansione);
+    intero(n.ModalitaInput, Intervalli::ModalitaInput);
+    intero(n.VelocitaScansione, Intervalli::VelocitaScansione);
     for (int riga = 0; riga <= 4; ++riga)
         for (int c = 0; c <= 4; ++c)
             tx(n.TabellaColori[riga][c]);
-    col(n.ColoreSfondo);
+    colore(n.ColoreSfondo);
     tx(n.StileTesto);
     tx(n.FontTesto);
     tx(n.FontScelto);
-    i16(n.DimensioneFont);
-    col(n.ColoreFont);
-    col(n.ColorePulsanti);
+    intero(n.DimensioneFont, Intervalli::DimensioneFont);
+    colore(n.ColoreFont);
+    colore(n.ColorePulsanti);
     bo(n.ColoriVari);
-    col(n.ColoreSelezione);
-    col(n.ColoreSfondoTesto);
+    colore(n.ColoreSelezione);
+    colore(n.ColoreSfondoTesto);
     bo(n.PassaggioLivelli);
     bo(n.SalvaAttivita);
     tx(n.ModoVoce);
@@ -179,6 +193,14 @@ bool leggi(const QByteArray& contenuto, Impostazioni& imp)
         return false;
     imp = n;
     return true;
+}
+
+bool leggi(const QByteArray& contenuto, Impostazioni& imp)
+{
+    QByteArray copia = contenuto;
+    QBuffer buffer(&copia);
+    buffer.open(QIODevice::ReadOnly);
+    return leggi(buffer, imp);
 }
 
 } // namespace ImpostazioniFile

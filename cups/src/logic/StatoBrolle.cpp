@@ -110,7 +110,7 @@ void LeggiImpostazioni()
 {
     QFile f(FileImpostazioni);
     Impostazioni letta;
-    if (f.open(QIODevice::ReadOnly) && ImpostazioniFile::leggi(f.readAll(), letta))
+    if (f.open(QIODevice::ReadOnly) && ImpostazioniFile::leggi(f, letta))
         Imp = letta;
     else
         Imp.ImpostaPredefiniti();
