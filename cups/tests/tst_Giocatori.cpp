@@ -65,6 +65,38 @@ private slots:
         QCOMPARE(Giocatori::esistente("Dario"), QString());
     }
 
+    void doppioniInAltreFormeUnaVoltaSola()
+    {
+        AmbienteProva amb;
+        giocatore("anna.ini", 130);
+        giocatore("Anna.INI", 130);
+        giocatore("ANNA.ini", 130);
+        giocatore("Bruno.ini", 130);
+        giocatore(".nascosto.ini", 130);
+        // Of names that differ only in case, the first in code order.
+        QCOMPARE(Giocatori::elenco(), (QStringList{"ANNA", "Bruno"}));
+        QCOMPARE(Giocatori::leggiElenco(amb.cartella()), (QStringList{"ANNA", "Bruno"}));
+    }
+
+    void elencoRifattoQuandoLaCartellaCambia()
+    {
+        AmbienteProva amb;
+        giocatore("Anna.ini", 130);
+        QCOMPARE(Giocatori::elenco(), QStringList{"Anna"});
+        // A file put there by someone else.
+        giocatore("Bruno.ini", 130);
+        QCOMPARE(Giocatori::elenco(), (QStringList{"Anna", "Bruno"}));
+        QVERIFY(QFile::remove(amb.cartella() + "/Anna.ini"));
+        QCOMPARE(Giocatori::elenco(), QStringList{"Bruno"});
+        // A player saved by the program.
+        QVERIFY(Giocatori::nuovo("Carla"));
+        QVERIFY(Brolle::SalvaImpostazioni());
+        QCOMPARE(Giocatori::elenco(), (QStringList{"Bruno", "Carla"}));
+        // Another settings folder.
+        AmbienteProva altro;
+        QCOMPARE(Giocatori::elenco(), QStringList());
+    }
+
     void cambiaTrovaIlFileInQualunqueForma()
     {
         AmbienteProva amb;

@@ -3,9 +3,13 @@
 
 #include "StatoBrolle.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 
 namespace Giocatori {
 
@@ -29,24 +33,60 @@ bool nomeValido(const QString& nome, QString* motivo)
     return false;
 }
 
-QStringList elenco(bool maiuscolo)
+namespace {
+
+// The list of the last reading, and what the settings folder looked like then.
+struct ElencoLetto
 {
-    const QDir dir(Brolle::CartellaImpostazioni());
+    QString cartella;
+    QDateTime modificata; // the folder's modification time when it was read
+    bool valido = false;
     QStringList nomi;
-    for (const QString& file : dir.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden)) {
-        const QString nome = file.chopped(4);
+};
+
+// A folder's modification time changes with every file added, removed or
+// renamed in it.  A folder whose time lies this close to the moment it was read may change
+// again within the same tick of its file system's clock (two seconds on a
+// FAT stick) without its times showing it: its list is not kept.
+constexpr qint64 kMargineMs = 5000;
+
+} // namespace
+
+QStringList leggiElenco(const QString& cartella)
+{
+    // Case-folded name -> the name kept: one pass over the folder, no
+    // sorting of the directory, no file looked at more than once.
+    std::map<QString, QString> nomi;
+    QDirIterator it(cartella, {QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString nome = it.nextFileInfo().fileName().chopped(4);
         if (!nomeValido(nome))
             continue;
-        const bool doppio = std::any_of(nomi.begin(), nomi.end(), [&](const QString& n) {
-            return n.compare(nome, Qt::CaseInsensitive) == 0;
-        });
-        if (!doppio)
-            nomi << nome;
+        const auto [dove, nuovo] = nomi.try_emplace(nome.toCaseFolded(), nome);
+        if (!nuovo && nome < dove->second)
+            dove->second = nome;
     }
-    std::sort(nomi.begin(), nomi.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    QStringList elenco;
+    elenco.reserve(qsizetype(nomi.size()));
+    for (const auto& [chiave, nome] : nomi)
+        elenco << nome;
+    return elenco;
+}
+
+QStringList elenco(bool maiuscolo)
+{
+    static ElencoLetto e;
+    const QString cartella = Brolle::CartellaImpostazioni();
+    const QFileInfo info(cartella);
+    const QDateTime modificata = info.lastModified();
+    if (!e.valido || e.cartella != cartella || e.modificata != modificata) {
+        const QDateTime adesso = QDateTime::currentDateTime();
+        e.nomi = leggiElenco(cartella);
+        e.cartella = cartella;
+        e.modificata = modificata;
+        e.valido = modificata.msecsTo(adesso) > kMargineMs;
+    }
+    QStringList nomi = e.nomi;
     if (maiuscolo)
         for (QString& n : nomi)
             n = n.toUpper();

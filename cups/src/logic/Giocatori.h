@@ -17,8 +17,15 @@ constexpr int LunghezzaMassima = 64;
 bool nomeValido(const QString& nome, QString* motivo = nullptr);
 
 // The players' names (the settings files "*.ini", any case, without the
-// extension), sorted without regard to case; upper case when maiuscolo.
+// extension), sorted without regard to case; upper case when maiuscolo.  The
+// list is made again only when the settings folder has changed since the last
+// time (a file added, removed or renamed there, a save by this program).
 QStringList elenco(bool maiuscolo = false);
+
+// The players' names of a settings folder, read afresh in one pass over it:
+// the valid names of its "*.ini" files, of names that differ only in case the
+// first in code order, sorted without regard to case.
+QStringList leggiElenco(const QString& cartella);
 
 // The existing player whose name equals nome without regard to case, as the
 // file names it ("ANNA" gives "Anna"), or an empty text.
