@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speaking character: its files, its loading (also of broken files), the
 // arithmetic that places and grows it, its balloon and its moving mouth.
+#include "CharacterArt.h"
 #include "CharacterFiles.h"
 #include "CharacterPlacement.h"
 #include "PcmOutput.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 QByteArray builtInArt()
@@ -21,6 +24,12 @@ QByteArray builtInArt()
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+// Our character with more drawing put before its eyes.
+QByteArray withDrawing(QByteArray art, const QByteArray& drawing)
+{
+    return art.replace("<!-- eyes -->", drawing);
 }
 
 void writeFile(const QString& path, const QByteArray& data)
@@ -45,6 +54,10 @@ private slots:
     void namedFileIsLoaded();
     void brokenFileLeavesNoCharacter_data();
     void brokenFileLeavesNoCharacter();
+    void acceptedPicturesLoad_data();
+    void acceptedPicturesLoad();
+    void posesDrawnAtMost1024PixelsEachWay_data();
+    void posesDrawnAtMost1024PixelsEachWay();
 
     void positionFromTwips_data();
     void positionFromTwips();
@@ -149,6 +162,80 @@ void TestSpeakingCharacter::brokenFileLeavesNoCharacter_data()
     QByteArray huge = art;
     huge.replace("width=\"128\" height=\"144\"", "width=\"30000\" height=\"30000\"");
     QTest::newRow("absurd size") << huge;
+    // Pictures that would take too long to draw, or that hold what a
+    // character is not drawn with.
+    QByteArray points = "M0,0";
+    for (int i = 0; i < 200000; ++i)
+        points += " L" + QByteArray::number(100 + 95 * std::cos(i * 0.7), 'f', 1) + ","
+                  + QByteArray::number(112 + 110 * std::sin(i * 1.1), 'f', 1);
+    QTest::newRow("a path of 200,000 points") << withDrawing(art, "<path d=\"" + points + " Z\" fill=\"red\"/>");
+    QByteArray zigzag = "M0,0";
+    for (int i = 0; i < 100; ++i)
+        zigzag += " L" + QByteArray::number(i * 2) + "," + QByteArray::number(i % 2 ? 225 : 0);
+    QTest::newRow("a zigzag of 100 edges") << withDrawing(art, "<path d=\"" + zigzag + " Z\"/>");
+    QByteArray layers;
+    for (int i = 0; i < 40; ++i)
+        layers += "<rect width=\"200\" height=\"225\" fill=\"#ff0000\" opacity=\"0.1\"/>";
+    QTest::newRow("40 layers as big as the picture") << withDrawing(art, layers);
+    QTest::newRow("fine dashes") << withDrawing(art, "<path d=\"" + zigzag + "\" fill=\"none\" stroke=\"blue\" "
+                                                     "stroke-width=\"4\" stroke-dasharray=\"0.1 0.1\"/>");
+    QTest::newRow("a copy of a part") << withDrawing(art, "<use xlink:href=\"#a\" "
+                                                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\"/>");
+    QTest::newRow("an image") << withDrawing(art, "<image href=\"/etc/passwd\" width=\"10\" height=\"10\"/>");
+    QTest::newRow("a text") << withDrawing(art, "<text x=\"10\" y=\"10\">Ciao</text>");
+    QTest::newRow("a style sheet") << withDrawing(art, "<style>path { stroke-width: 300 }</style>");
+    QTest::newRow("a picture inside") << withDrawing(art, "<svg width=\"10\" height=\"10\"/>");
+    QTest::newRow("groups 65 deep") << withDrawing(art, QByteArray("<g>").repeated(64) + QByteArray("</g>").repeated(64));
+}
+
+void TestSpeakingCharacter::acceptedPicturesLoad_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray art = builtInArt();
+    QTest::newRow("ours") << art;
+    QTest::newRow("an editor's notes") << withDrawing(
+        art, "<metadata><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/></metadata>"
+             "<sodipodi:namedview xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\">"
+             "<use/></sodipodi:namedview><title>Tazzina</title><desc>una tazza</desc>");
+    QTest::newRow("a gradient") << withDrawing(
+        art, "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/>"
+             "<stop offset=\"1\" stop-color=\"blue\"/></linearGradient></defs>"
+             "<rect width=\"200\" height=\"225\" fill=\"url(#g)\" opacity=\"0.2\"/>");
+    QTest::newRow("groups 64 deep") << withDrawing(art, QByteArray("<g>").repeated(63) + QByteArray("</g>").repeated(63));
+    QByteArray smooth = "M100,100";
+    for (int i = 0; i < 2000; ++i)
+        smooth += " L" + QByteArray::number(100 + 60 * std::cos(i * 0.00314)) + ","
+                  + QByteArray::number(110 + 60 * std::sin(i * 0.00314));
+    QTest::newRow("a path of 2000 points") << withDrawing(art, "<path d=\"" + smooth + " Z\" fill=\"red\"/>");
+}
+
+void TestSpeakingCharacter::acceptedPicturesLoad()
+{
+    QFETCH(QByteArray, data);
+    CharacterArt a;
+    QVERIFY(a.loadData(data));
+    QCOMPARE(a.designSize(), QSize(128, 144));
+}
+
+void TestSpeakingCharacter::posesDrawnAtMost1024PixelsEachWay_data()
+{
+    QTest::addColumn<QSize>("widget");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("pixmap");
+    QTest::newRow("natural") << QSize(128, 144) << 1.0 << QSize(128, 144);
+    QTest::newRow("high density") << QSize(256, 288) << 2.0 << QSize(512, 576);
+    QTest::newRow("large") << QSize(2048, 1024) << 1.0 << QSize(1024, 512);
+    QTest::newRow("large, high density") << QSize(900, 1000) << 2.0 << QSize(921, 1024);
+}
+
+void TestSpeakingCharacter::posesDrawnAtMost1024PixelsEachWay()
+{
+    QFETCH(QSize, widget);
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, pixmap);
+    CharacterArt a;
+    QVERIFY(a.loadData(builtInArt()));
+    QCOMPARE(a.pose(false, 0, widget, ratio).size(), pixmap);
 }
 
 void TestSpeakingCharacter::brokenFileLeavesNoCharacter()

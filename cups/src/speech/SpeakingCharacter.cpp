@@ -269,7 +269,7 @@ void SpeakingCharacter::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     const QPixmap& pm = m_art.pose(m_eyesClosed, m_mouth, size(), devicePixelRatioF());
-    p.drawPixmap(0, 0, pm);
+    p.drawPixmap(rect(), pm);
 }
 
 void SpeakingCharacter::moveEvent(QMoveEvent*)
