@@ -37,6 +37,11 @@ private slots:
         QTest::newRow("due punti") << ".." << false << "punto";
         QTest::newRow("a capo") << "Anna\nBruno" << false << "controllo";
         QTest::newRow("tab") << "Anna\tB" << false << "controllo";
+        QTest::newRow("mezza coppia") << QString::fromUtf16(u"Anna\xdfff") << false << "valido";
+        QTest::newRow("coppia intera") << QString::fromUtf16(u"Anna \U0001F600") << true << "";
+        QTest::newRow("ß in maiuscolo SS") << "Strauß" << false << "ß";
+        QTest::newRow("İ in minuscolo due") << QString::fromUtf16(u"\u0130lker") << false << "ß";
+        QTest::newRow("accenti maiuscoli") << "NICOLÒ È" << true << "";
     }
 
     void nomi()

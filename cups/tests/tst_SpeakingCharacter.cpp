@@ -185,6 +185,9 @@ void TestSpeakingCharacter::brokenFileLeavesNoCharacter_data()
     QTest::newRow("a text") << withDrawing(art, "<text x=\"10\" y=\"10\">Ciao</text>");
     QTest::newRow("a style sheet") << withDrawing(art, "<style>path { stroke-width: 300 }</style>");
     QTest::newRow("a picture inside") << withDrawing(art, "<svg width=\"10\" height=\"10\"/>");
+    QTest::newRow("a gradient of 257 stops")
+        << withDrawing(art, "<defs><linearGradient id=\"g\">" + QByteArray("<stop offset=\"0.5\"/>").repeated(257)
+                                + "</linearGradient></defs>");
     QTest::newRow("groups 65 deep") << withDrawing(art, QByteArray("<g>").repeated(64) + QByteArray("</g>").repeated(64));
 }
 

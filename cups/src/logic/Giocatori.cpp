@@ -26,6 +26,13 @@ bool nomeValido(const QString& nome, QString* motivo)
                  return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
              }))
         perche = QStringLiteral("Il nome del giocatore non può contenere / oppure \\ né caratteri di controllo.");
+    else if (!nome.isValidUtf16())
+        perche = QStringLiteral("Il nome del giocatore contiene un carattere non valido.");
+    else if (nome.toUpper().compare(nome, Qt::CaseInsensitive) != 0
+             || nome.toLower().compare(nome, Qt::CaseInsensitive) != 0)
+        // The lists show names in capitals and find the file from them.
+        perche = QStringLiteral("Il nome del giocatore contiene una lettera che in maiuscolo o in minuscolo "
+                                "cambia forma (come ß).");
     if (perche.isEmpty())
         return true;
     if (motivo)

@@ -12,8 +12,12 @@ namespace Giocatori {
 constexpr int LunghezzaMassima = 64;
 
 // True when nome can name a player: not empty, at most 64 characters, no "/",
-// "\", control character, no leading ".".  Otherwise false and, when motivo is
-// given, a short Italian sentence saying why.
+// "\", control character, no leading ".", valid UTF-16 (no half of a
+// surrogate pair), and no letter whose capital or small form is not the same
+// letter to a comparison without regard to case (so that "ß", which becomes
+// "SS", is refused: the lists show names in capitals and find the files from
+// them).  Otherwise false and, when motivo is given, a short Italian sentence
+// saying why.
 bool nomeValido(const QString& nome, QString* motivo = nullptr);
 
 // The players' names (the settings files "*.ini", any case, without the

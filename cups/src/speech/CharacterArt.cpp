@@ -15,6 +15,9 @@ namespace {
 
 constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 constexpr int kMaxDepth = 64;
+// The stops of one gradient (the picture reader takes each in a time that
+// grows with those before it).
+constexpr int kMaxStops = 256;
 // What drawing one pose at the largest size may cost (DrawingCost's unit,
 // about a nanosecond): well under the 50 ms of a frame on a school PC.
 constexpr double kPoseBudget = 20e6;
@@ -61,6 +64,7 @@ PoseDocument poseDocument(const QByteArray& data, bool eyesClosed, int mouth)
     QXmlStreamWriter w(&out);
     int depth = 0;
     int skipping = 0; // depth inside an element left out
+    int stops = 0;    // of the gradient being read
     while (!r.atEnd()) {
         r.readNext();
         if (skipping > 0) {
@@ -79,6 +83,10 @@ PoseDocument poseDocument(const QByteArray& data, bool eyesClosed, int mouth)
             if (!allowedElement(r.name(), depth == 0) || ++depth > kMaxDepth)
                 return {};
             ++pose.elements;
+            if (r.name().endsWith(QLatin1String("Gradient")))
+                stops = 0;
+            else if (r.name() == QLatin1String("stop") && ++stops > kMaxStops)
+                return {};
         } else if (r.isEndElement()) {
             --depth;
         }

@@ -21,14 +21,14 @@ class QSvgRenderer;
 //
 // A character is drawn with groups (g, defs), the basic shapes (path, rect,
 // circle, ellipse, line, polyline, polygon) and gradients (linearGradient,
-// radialGradient, stop), nested at most 64 deep; titles, descriptions and
-// metadata may come with them, and elements of other vocabularies (an editor's
-// notes) are left out.  A file bigger than 4 MB, or that is not such a
-// picture, lacks one of the parts, or holds any other element (use, image,
-// text, style, animation ...) is refused.  So is a file with a pose that
-// would take too long to draw at the largest size it is drawn at (DrawingCost
-// measures it on load): every pose of an accepted file is drawn in well under
-// the 50 ms of a frame.
+// radialGradient with at most 256 stops each), nested at most 64 deep;
+// titles, descriptions and metadata may come with them, and elements of other
+// vocabularies (an editor's notes) are left out.  A file bigger than 4 MB, or
+// that is not such a picture, lacks one of the parts, or holds any other
+// element (use, image, text, style, animation ...) is refused.  So is a file
+// with a pose that would take too long to draw at the largest size it is
+// drawn at (DrawingCost measures it on load): every pose of an accepted file
+// is drawn in well under the 50 ms of a frame.
 class CharacterArt
 {
 public:
