@@ -2,9 +2,8 @@
 // The check of a player's name: the input's bytes are the name (two bytes a
 // character).  A name the check accepts names a settings file directly in the
 // settings folder and a results folder directly in the results folder; saved,
-// the player is listed under that name, and found again from any case of it,
-// the upper case that the lists show included.  A name refused comes with a
-// reason.
+// the player is listed under that name, and found again from the capitals
+// that the lists show.  A name refused comes with a reason.
 #include "Cartelle.h"
 #include "FuzzSupport.h"
 #include "Giocatori.h"
@@ -47,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.close();
     const QStringList elenco = Giocatori::leggiElenco(cartella);
     const bool trovato = elenco == QStringList{nome};
-    const bool ritrovato = Brolle::FilePerUtente(nome.toUpper()) == file
-                           && Brolle::FilePerUtente(nome.toLower()) == file
-                           && Giocatori::esistente(nome.toUpper()) == nome;
+    const QString maiuscolo = Giocatori::maiuscolo(nome);
+    const bool ritrovato = Brolle::FilePerUtente(maiuscolo) == file && Giocatori::esistente(maiuscolo) == nome
+                           && Giocatori::elenco(true) == QStringList{maiuscolo};
     QFile::remove(file);
     if (!trovato || !ritrovato)
         abort();

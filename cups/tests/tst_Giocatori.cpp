@@ -39,8 +39,8 @@ private slots:
         QTest::newRow("tab") << "Anna\tB" << false << "controllo";
         QTest::newRow("mezza coppia") << QString::fromUtf16(u"Anna\xdfff") << false << "valido";
         QTest::newRow("coppia intera") << QString::fromUtf16(u"Anna \U0001F600") << true << "";
-        QTest::newRow("ß in maiuscolo SS") << "Strauß" << false << "ß";
-        QTest::newRow("İ in minuscolo due") << QString::fromUtf16(u"\u0130lker") << false << "ß";
+        QTest::newRow("ß") << "Strauß" << true << "";
+        QTest::newRow("İ") << QString::fromUtf16(u"\u0130lker") << true << "";
         QTest::newRow("accenti maiuscoli") << "NICOLÒ È" << true << "";
     }
 
@@ -68,6 +68,31 @@ private slots:
         QCOMPARE(Giocatori::esistente("ANNA"), QStringLiteral("Anna"));
         QCOMPARE(Giocatori::esistente("carla"), QStringLiteral("Carla"));
         QCOMPARE(Giocatori::esistente("Dario"), QString());
+    }
+
+    // The lists show names in capitals, letter by letter, and find the
+    // players' files from them.
+    void maiuscoleDelleListe_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("maiuscolo");
+        QTest::newRow("semplice") << "Anna" << "ANNA";
+        QTest::newRow("accenti") << "Nicolò è" << "NICOLÒ È";
+        QTest::newRow("ß resta ß") << "Strauß" << "STRAUß";
+        QTest::newRow("ﬁ resta ﬁ") << "Daﬁ" << "DAﬁ";
+    }
+
+    void maiuscoleDelleListe()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, maiuscolo);
+        AmbienteProva amb;
+        giocatore(file + ".ini", 222);
+        QCOMPARE(Giocatori::maiuscolo(file), maiuscolo);
+        QCOMPARE(Giocatori::elenco(true), QStringList{maiuscolo});
+        QVERIFY(Giocatori::cambia(maiuscolo, true));
+        QCOMPARE(Brolle::FileImpostazioni, amb.cartella() + "/" + file + ".ini");
+        QCOMPARE(Brolle::Imp.VelocitaVoce, 222);
     }
 
     void doppioniInAltreFormeUnaVoltaSola()

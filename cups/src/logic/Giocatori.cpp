@@ -28,16 +28,22 @@ bool nomeValido(const QString& nome, QString* motivo)
         perche = QStringLiteral("Il nome del giocatore non può contenere / oppure \\ né caratteri di controllo.");
     else if (!nome.isValidUtf16())
         perche = QStringLiteral("Il nome del giocatore contiene un carattere non valido.");
-    else if (nome.toUpper().compare(nome, Qt::CaseInsensitive) != 0
-             || nome.toLower().compare(nome, Qt::CaseInsensitive) != 0)
+    else if (maiuscolo(nome).compare(nome, Qt::CaseInsensitive) != 0)
         // The lists show names in capitals and find the file from them.
-        perche = QStringLiteral("Il nome del giocatore contiene una lettera che in maiuscolo o in minuscolo "
-                                "cambia forma (come ß).");
+        perche = QStringLiteral("Il nome del giocatore contiene una lettera che in maiuscolo cambia forma.");
     if (perche.isEmpty())
         return true;
     if (motivo)
         *motivo = perche;
     return false;
+}
+
+QString maiuscolo(const QString& nome)
+{
+    QList<uint> lettere = nome.toUcs4();
+    for (uint& c : lettere)
+        c = QChar::toUpper(char32_t(c));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(lettere.constData()), lettere.size());
 }
 
 namespace {
@@ -80,7 +86,7 @@ QStringList leggiElenco(const QString& cartella)
     return elenco;
 }
 
-QStringList elenco(bool maiuscolo)
+QStringList elenco(bool maiuscole)
 {
     static ElencoLetto e;
     const QString cartella = Brolle::CartellaImpostazioni();
@@ -94,9 +100,9 @@ QStringList elenco(bool maiuscolo)
         e.valido = modificata.msecsTo(adesso) > kMargineMs;
     }
     QStringList nomi = e.nomi;
-    if (maiuscolo)
+    if (maiuscole)
         for (QString& n : nomi)
-            n = n.toUpper();
+            n = maiuscolo(n);
     return nomi;
 }
 

@@ -13,18 +13,22 @@ constexpr int LunghezzaMassima = 64;
 
 // True when nome can name a player: not empty, at most 64 characters, no "/",
 // "\", control character, no leading ".", valid UTF-16 (no half of a
-// surrogate pair), and no letter whose capital or small form is not the same
-// letter to a comparison without regard to case (so that "ß", which becomes
-// "SS", is refused: the lists show names in capitals and find the files from
-// them).  Otherwise false and, when motivo is given, a short Italian sentence
-// saying why.
+// surrogate pair), and the same name as its capitals (maiuscolo()) to a
+// comparison without regard to case.  Otherwise false and, when motivo is
+// given, a short Italian sentence saying why.
 bool nomeValido(const QString& nome, QString* motivo = nullptr);
 
+// A name in capitals as the lists show it: each letter becomes its own
+// capital letter, so that the name keeps its length and still finds its file
+// ("Strauß" gives "STRAUß", not "STRAUSS").
+QString maiuscolo(const QString& nome);
+
 // The players' names (the settings files "*.ini", any case, without the
-// extension), sorted without regard to case; upper case when maiuscolo.  The
+// extension), sorted without regard to case; in capitals (maiuscolo()) when
+// maiuscole.  The
 // list is made again only when the settings folder has changed since the last
 // time (a file added, removed or renamed there, a save by this program).
-QStringList elenco(bool maiuscolo = false);
+QStringList elenco(bool maiuscole = false);
 
 // The players' names of a settings folder, read afresh in one pass over it:
 // the valid names of its "*.ini" files, of names that differ only in case the
