@@ -3,6 +3,7 @@
 
 #include "Ridimensionatore.h"
 #include "Rounding.h"
+#include "ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -78,6 +79,8 @@ void ProgramWindow::mostra()
         loadedList().append(this);
         Form_Load();
     }
+    if (m_schermoIntero)
+        applicaSchermoIntero();
     show();
     raise();
     activateWindow();
@@ -128,14 +131,26 @@ void ProgramWindow::LegaRidimensionatore()
 
 void ProgramWindow::RiempiSchermo()
 {
+    m_schermoIntero = true;
+    applicaSchermoIntero();
+}
+
+void ProgramWindow::applicaSchermoIntero()
+{
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
-    const QRect avail = s->availableGeometry();
-    // The window frame (when a window manager draws one) stays on the screen.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    setGeometry(QRect(avail.topLeft() + frameOffset, avail.size() - frameExtra));
+    // Given back as a normal window, it takes the size it has before it
+    // first fills the screen (its loading size).
+    ScreenFit::keepRestoredOnScreen(this);
+    // A window manager forgets the state of a window that was hidden: it is
+    // asked for again.
+    if (!isVisible() && (windowState() & Qt::WindowFullScreen))
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+    // Where no window manager makes it full screen, it covers the screen.
+    if (!(windowState() & Qt::WindowFullScreen))
+        setGeometry(s->geometry());
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
 }
 
 void ProgramWindow::programmaAttivazione()
@@ -202,6 +217,10 @@ void ProgramWindow::showEvent(QShowEvent* e)
 
 void ProgramWindow::closeEvent(QCloseEvent* e)
 {
+    if (m_loaded && Form_QueryUnload()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     if (m_loaded)
         unloadBookkeeping();

@@ -18,6 +18,19 @@ class QMenuBar;
 // loaded and visible.  It does not run when the desktop shows the window again
 // (un-minimising) nor gives the focus back (Alt-Tab).
 //
+// A window that fills the screen does so the same way at every show, after a
+// modal window and after a re-show: it is a full-screen window (the state a
+// window manager honours: the whole screen, no frame, no title bar), and where
+// no window manager is at work it covers the screen all the same.  The window
+// declares it once (setSchermoIntero) and mostra() applies it before every
+// show; RiempiSchermo() applies it again where the window's activation asks.
+// Given back to a normal window (by the window manager), it takes its loading
+// size in the middle of the screen.
+//
+// Closing from outside (the close box, Alt+F4, a window manager's close) asks
+// Form_QueryUnload() first: a window that leaves its own way (its "Esci") does
+// so there; otherwise the window is unloaded.
+//
 // How a derived window uses it:
 //   - construct with the window's name, the program's title and the design
 //     client size in twips; create the controls in the constructor as children
@@ -27,7 +40,8 @@ class QMenuBar;
 //     rescaling follows (their property "Tag" selects how, see clsResize);
 //   - menus go in barraMenu() (the window's menu bar);
 //   - override Form_Load() (call the base: it binds Ridimensionatore and sizes
-//     the window to 75 % of the screen), Form_Activate(), Form_Unload();
+//     the window to 75 % of the screen), Form_Activate(), Form_Unload(),
+//     Form_QueryUnload();
 //   - override layoutFrame() for widgets the window places itself after a
 //     resize (give them the tag "@" so the rescaling leaves them alone);
 //   - call programmaAttivazione() where the program wants its activation to
@@ -67,12 +81,19 @@ protected:
     virtual void Form_Load(); // default: LegaRidimensionatore()
     virtual void Form_Activate() {}
     virtual void Form_Unload() {}
+    // The window is asked to close from outside.  Return true when it has left
+    // its own way (it then stays as that left it); false (the default) unloads
+    // it.
+    virtual bool Form_QueryUnload() { return false; }
     virtual void layoutFrame() {} // places what the window places itself (tag "@")
 
     // Ridimensionatore = a new clsResize bound to this window; SizeFormToScreen(75).
     void LegaRidimensionatore();
-    // Top 0, left 0, the whole screen.
+    // Top 0, left 0, the whole screen: full screen, now and at every later
+    // show (setSchermoIntero(true)).
     void RiempiSchermo();
+    // Whether the window fills the screen at every show (see above).
+    void setSchermoIntero(bool on) { m_schermoIntero = on; }
     // The fonts of the design controls grow with the window (by the square
     // root of its scale, so texts stay inside their controls).
     void setScaleFonts(bool on) { m_scaleFonts = on; }
@@ -87,6 +108,8 @@ protected:
 private:
     void unloadBookkeeping();
     void scaleFonts();
+    void applicaSchermoIntero();
+    bool m_schermoIntero = false;
     bool m_scaleFonts = false;
     bool m_loaded = false;
     bool m_activationPending = false;

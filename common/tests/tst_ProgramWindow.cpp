@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 class Finestra : public ProgramWindow
@@ -23,9 +25,23 @@ public:
     // Whether the window was loaded and shown when its activation ran.
     bool caricataAdAttivazione = false;
 
+    // Closed from outside, it leaves its own way (as by an "Esci") when asked.
+    bool esceDaSola = false;
+    int uscite = 0;
+
     using ProgramWindow::programmaAttivazione;
+    using ProgramWindow::RiempiSchermo;
+    using ProgramWindow::setSchermoIntero;
 
 protected:
+    bool Form_QueryUnload() override
+    {
+        if (!esceDaSola)
+            return false;
+        ++uscite;
+        scarica();
+        return true;
+    }
     void Form_Load() override
     {
         ++caricamenti;
@@ -108,6 +124,67 @@ private slots:
         QVERIFY(!f.isLoaded());
         QCOMPARE(f.scaricamenti, 1);
         QVERIFY(ProgramWindow::loadedWindows().isEmpty());
+    }
+
+    // Closed from outside (the window manager's close), a window that
+    // leaves its own way does so instead of being unloaded.
+    void closedFromOutside_data()
+    {
+        QTest::addColumn<bool>("esceDaSola");
+        QTest::newRow("unloaded") << false;
+        QTest::newRow("leaves its own way") << true;
+    }
+    void closedFromOutside()
+    {
+        QFETCH(bool, esceDaSola);
+        Finestra f;
+        f.esceDaSola = esceDaSola;
+        f.mostra();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.windowHandle()->close();
+        QVERIFY(!f.isLoaded() && !f.isVisible());
+        QCOMPARE(f.scaricamenti, 1);
+        QCOMPARE(f.uscite, esceDaSola ? 1 : 0);
+    }
+
+    // A window that fills the screen does so at its first show, at every
+    // show after an unload, and again whenever its activation asks after it
+    // came back as a normal window; given back as a normal window it takes
+    // its loading size (75 % of the screen) in the middle of the screen.
+    void fullScreenAtEveryShow()
+    {
+        Finestra f;
+        f.setSchermoIntero(true);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QSize loading(screen.width() * 3 / 4, screen.height() * 3 / 4);
+        for (int show = 0; show < 3; ++show) {
+            f.mostra();
+            QVERIFY(f.windowState() & Qt::WindowFullScreen);
+            QTRY_COMPARE(f.geometry(), screen);
+            QTRY_COMPARE(f.attivazioni(), quint64(show + 1));
+
+            f.setWindowState(Qt::WindowNoState);
+            QTRY_COMPARE(f.size(), loading);
+            const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+            QVERIFY(available.contains(f.frameGeometry()));
+            QCOMPARE(f.frameGeometry().center(), available.center());
+
+            f.RiempiSchermo();
+            QVERIFY(f.windowState() & Qt::WindowFullScreen);
+            QTRY_COMPARE(f.geometry(), screen);
+            f.scarica();
+        }
+    }
+
+    // Without it, the window keeps the size its loading gives.
+    void notFullScreenWithoutIt()
+    {
+        Finestra f;
+        f.mostra();
+        QVERIFY(!(f.windowState() & Qt::WindowFullScreen));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTRY_COMPARE(f.size(), QSize(screen.width() * 3 / 4, screen.height() * 3 / 4));
+        f.scarica();
     }
 
     void px_data()

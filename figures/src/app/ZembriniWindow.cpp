@@ -6,6 +6,8 @@
 ZembriniWindow::ZembriniWindow(const QString& name, int designWidthTwips, int designHeightTwips)
     : ProgramWindow(name, QStringLiteral("Zembrini"), designWidthTwips, designHeightTwips)
 {
+    // Every window of Zembrini fills the screen whenever it is shown.
+    setSchermoIntero(true);
 }
 
 QList<ZembriniWindow*> ZembriniWindow::loadedWindows()

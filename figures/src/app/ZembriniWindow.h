@@ -5,7 +5,8 @@
 
 // Every window of Zembrini: a ProgramWindow (loading, showing, unloading, the
 // rescaling, Form_Activate once per show; see there how a derived window is
-// built) that takes its texts from the language file when it loads.
+// built) that takes its texts from the language file when it loads and fills
+// the screen whenever it is shown.
 //
 // A derived window is constructed with its name (its language-file section)
 // and its design client size in twips.  Its Form_Load() calls the base first
