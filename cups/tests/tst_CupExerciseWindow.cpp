@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -194,6 +195,37 @@ private slots:
         delete figlia;
     }
 
+    // Closed from outside (its close box, Alt+F4, the window manager), the
+    // exercise leaves as by "Esci": its row written, the menu shown.  The
+    // menu closed so leaves as by "esci": the settings saved, the program
+    // ended.
+    void chiusoDaFuoriComeEsci()
+    {
+        FinestraEsercizio& f = apri(0);
+        f.logica->ContaEsatta();
+        f.logica->ContaErrata();
+        f.logica->ContaErrata();
+        const int riga = Brolle::EserciziEseguiti.NumeroEsercizi;
+        f.windowHandle()->close();
+        QVERIFY(!f.isLoaded() && !f.isVisible());
+        QCOMPARE(Brolle::EserciziEseguiti.riga(riga)[1], QStringLiteral("1"));
+        QCOMPARE(Brolle::EserciziEseguiti.riga(riga)[2], QStringLiteral("1"));
+        QCOMPARE(Brolle::EserciziEseguiti.riga(riga)[3], QStringLiteral("2"));
+        QCOMPARE(Brolle::EserciziEseguiti.NumeroEsercizi, riga + 1);
+
+        FormMenu& m = FormMenu::instance();
+        QVERIFY(m.isLoaded() && m.isVisible());
+        QTRY_VERIFY(m.attivazioni() > 0);
+        QTest::qWait(20);
+        Brolle::Imp.VelocitaVoce = 83;
+        m.windowHandle()->close();
+        QCOMPARE(fine, 1);
+        QVERIFY(!m.isVisible());
+        Brolle::Imp.VelocitaVoce = 0;
+        Brolle::LeggiImpostazioni();
+        QCOMPARE(Brolle::Imp.VelocitaVoce, 83);
+    }
+
     // Switch scanning through the real key events on the key holders.
     void scansioneConITasti()
     {
@@ -261,8 +293,9 @@ private slots:
     {
         Brolle::Imp.ModalitaInput = 1;
         FormMenu& m = FormMenu::instance();
+        const quint64 primaAttivazione = m.attivazioni();
         m.mostra();
-        QTRY_VERIFY(m.attivazioni() > 0 && m.isVisible());
+        QTRY_VERIFY(m.attivazioni() > primaAttivazione && m.isVisible());
         const QColor rosso(255, 0, 0);
         QCOMPARE(m.Command1[0]->palette().color(QPalette::Window), rosso);
         QWidget* manuale = m.PictureScansioneManuale;

@@ -30,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -598,6 +599,56 @@ private slots:
         e.mostraModale(&Form1::instance());
         QTRY_COMPARE(e.attivazioni(), quint64(2));
         QVERIFY(!Form1::instance().isVisible());
+    }
+
+    // A window closed from outside (its close box, Alt+F4, the window
+    // manager) leaves as its own "Esci" or "Chiudi" does.
+    void chiusoDaFuori_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::newRow("the menu: settings saved, program ended") << "menu";
+        QTest::newRow("the about box: back to the menu") << "informazioni";
+        QTest::newRow("the results: back to the menu") << "risultati";
+        QTest::newRow("the pictures to colour: back to the exercise") << "colorare";
+    }
+
+    void chiusoDaFuori()
+    {
+        QFETCH(QString, finestra);
+        if (finestra == "colorare") {
+            FinestraProva& e = FinestraProva::instance();
+            e.mostra();
+            QTRY_VERIFY(e.isVisible());
+            QTest::qWait(20);
+            const quint64 prima = e.attivazioni();
+            QTimer::singleShot(50, [] { Form1::instance().windowHandle()->close(); });
+            e.mostraModale(&Form1::instance());
+            QTRY_COMPARE(e.attivazioni(), prima + 1);
+            QVERIFY(!Form1::instance().isVisible());
+            QVERIFY(e.isVisible());
+            return;
+        }
+        BrolleWindow* w = finestra == "menu"          ? static_cast<BrolleWindow*>(&FormMenu::instance())
+                          : finestra == "informazioni" ? static_cast<BrolleWindow*>(&FormInfo::instance())
+                                                       : static_cast<BrolleWindow*>(&FormEserciziEseguiti::instance());
+        const quint64 prima = w->attivazioni();
+        w->mostra();
+        QTRY_VERIFY(w->attivazioni() > prima);
+        QTest::qWait(20);
+        Brolle::Imp.VelocitaVoce = 78;
+        w->windowHandle()->close();
+        QVERIFY(!w->isVisible());
+        if (finestra == "menu") {
+            QCOMPARE(fine, 1);
+            Impostazioni letta;
+            QVERIFY(ImpostazioniFile::leggi(AmbienteProva::leggi(Brolle::FileImpostazioni), letta));
+            QCOMPARE(letta.VelocitaVoce, 78);
+        } else {
+            QCOMPARE(fine, 0);
+            QVERIFY(!w->isLoaded());
+            QVERIFY(FormMenu::instance().isLoaded());
+            QTRY_VERIFY(FormMenu::instance().isVisible());
+        }
     }
 
     void informazioni()

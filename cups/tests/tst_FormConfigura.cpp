@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QWindow>
 
 using Brolle::Imp;
 
@@ -73,6 +74,7 @@ private slots:
     void choosingVoiceSetsMode();
     void voiceTestQueues();
     void balloonCheckBoxesConfirmAloud();
+    void exitSavesAndShowsMenu_data();
     void exitSavesAndShowsMenu();
 
 private:
@@ -613,10 +615,23 @@ void TestFormConfigura::balloonCheckBoxesConfirmAloud()
     QCOMPARE(m->speaker()->queuedCount(), 1); // queued behind the first
 }
 
+// "Esci", and the window closed from outside (its close box, Alt+F4, the
+// window manager), which leaves the same way.
+void TestFormConfigura::exitSavesAndShowsMenu_data()
+{
+    QTest::addColumn<bool>("fromOutside");
+    QTest::newRow("Esci") << false;
+    QTest::newRow("closed from outside") << true;
+}
+
 void TestFormConfigura::exitSavesAndShowsMenu()
 {
+    QFETCH(bool, fromOutside);
     f->HScroll1->setValue(180);
-    f->mnuEsci_Click();
+    if (fromOutside)
+        f->windowHandle()->close();
+    else
+        f->mnuEsci_Click();
     QVERIFY(!f->isLoaded());
     QVERIFY(!f->personaggio()); // released at unload
     QVERIFY(FormMenu::instance().isLoaded());

@@ -13,6 +13,10 @@
 // window it opened with mostraModale() closes.  It does not run when the
 // desktop gives the focus back (Alt-Tab) nor after a message box.
 //
+// A window closed from outside (its close box, Alt+F4, the window manager)
+// leaves as its own "Esci" or "Chiudi" does (Form_QueryUnload): nothing is
+// lost that way.
+//
 // A derived window is constructed with its name and its design client size
 // in twips; its client area is named "client".
 class BrolleWindow : public ProgramWindow

@@ -34,6 +34,7 @@ std::function<void(QWidget*)>& stampaVeloceFn()
 CupExerciseWindow::CupExerciseWindow(const QString& name, int designWidthTwips, int designHeightTwips)
     : BrolleWindow(name, designWidthTwips, designHeightTwips)
 {
+    setSchermoIntero(true);
     client()->setAutoFillBackground(true);
     client()->setMouseTracking(true);
 
@@ -347,6 +348,12 @@ void CupExerciseWindow::mnuEsci_Click()
         m_logic->Esci();
     FormMenu::instance().mostra();
     scarica();
+}
+
+bool CupExerciseWindow::Form_QueryUnload()
+{
+    mnuEsci_Click();
+    return true;
 }
 
 void CupExerciseWindow::setStampaVeloce(std::function<void(QWidget*)> f)

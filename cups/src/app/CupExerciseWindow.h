@@ -121,6 +121,8 @@ protected:
 
     void Form_Load() override;   // rescaler, CaricaPersonaggio
     void Form_Activate() final;
+    // Closed from outside: as "Esci" (the results row, the menu shown).
+    bool Form_QueryUnload() override;
     void Form_Unload() override; // ScaricaPersonaggio
     void layoutFrame() override; // the character kept in its place; derived windows call it first
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,6 +17,7 @@ FormAvvio& FormAvvio::instance()
 
 FormAvvio::FormAvvio() : BrolleWindow(QStringLiteral("FormAvvio"), 9600, 7200)
 {
+    setSchermoIntero(true);
     setScaleFonts(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(255, 128, 0));

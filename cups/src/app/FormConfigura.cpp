@@ -101,6 +101,7 @@ void FormConfigura::setChiediParola(std::function<QString(QWidget*, const QStrin
 
 FormConfigura::FormConfigura() : BrolleWindow(QStringLiteral("FormConfigura"), 13200, 9240)
 {
+    setSchermoIntero(true);
     setScaleFonts(true);
     setWindowTitle(QStringLiteral("Brolle - Configurazione"));
     costruisci();
@@ -468,6 +469,12 @@ void FormConfigura::Form_Unload()
 void FormConfigura::ImpostaMerlino()
 {
     PersonaggioFinestra::ImpostaMerlino(Merlino.get());
+}
+
+bool FormConfigura::Form_QueryUnload()
+{
+    mnuEsci_Click();
+    return true;
 }
 
 void FormConfigura::mnuEsci_Click()

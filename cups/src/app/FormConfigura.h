@@ -152,6 +152,8 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    // Closed from outside: as "Esci" (the settings saved, the menu shown).
+    bool Form_QueryUnload() override;
     void Form_Unload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -76,6 +76,7 @@ FormEserciziEseguiti& FormEserciziEseguiti::instance()
 FormEserciziEseguiti::FormEserciziEseguiti()
     : BrolleWindow(QStringLiteral("FormEserciziEseguiti"), 9600, 7200)
 {
+    setSchermoIntero(true);
     setWindowTitle(QStringLiteral("Esercizi eseguiti"));
     mnuFile = barraMenu()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
@@ -284,6 +285,12 @@ void FormEserciziEseguiti::mnuStampa_Click()
         return;
     }
     Messaggi::informa(this, QStringLiteral("Sto stampando"));
+}
+
+bool FormEserciziEseguiti::Form_QueryUnload()
+{
+    mnuEsci_Click();
+    return true;
 }
 
 void FormEserciziEseguiti::mnuEsci_Click()

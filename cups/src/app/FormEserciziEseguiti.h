@@ -48,6 +48,8 @@ public:
 
 protected:
     void Form_Activate() override;
+    // Closed from outside: as "Esci".
+    bool Form_QueryUnload() override;
     void layoutFrame() override;
 
 private:

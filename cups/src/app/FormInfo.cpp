@@ -19,6 +19,7 @@ FormInfo& FormInfo::instance()
 
 FormInfo::FormInfo() : BrolleWindow(QStringLiteral("FormInfo"), 8535, 6420)
 {
+    setSchermoIntero(true);
     setScaleFonts(true);
     setWindowTitle(QStringLiteral("Informazioni su Brolle"));
     AboutBox::setBackground(this);
@@ -65,6 +66,12 @@ void FormInfo::Form_Activate()
 void FormInfo::Image1_Click()
 {
     ApriDocumento(this, ProgramFolder::file(QStringLiteral("documento.pdf")));
+}
+
+bool FormInfo::Form_QueryUnload()
+{
+    Command1_Click();
+    return true;
 }
 
 void FormInfo::Command1_Click()

@@ -30,6 +30,8 @@ public:
 
 protected:
     void Form_Activate() override;
+    // Closed from outside: as "Chiudi".
+    bool Form_QueryUnload() override;
 
 private:
     FormInfo();

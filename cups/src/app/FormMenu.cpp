@@ -60,6 +60,7 @@ void FormMenu::setFineProgramma(std::function<void()> f)
 
 FormMenu::FormMenu() : BrolleWindow(QStringLiteral("FormMenu"), 7200, 4080)
 {
+    setSchermoIntero(true);
     setWindowTitle(QString());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kSfondoMenu);
@@ -303,6 +304,12 @@ void FormMenu::AvviaEsercizi(int Scelta)
         hide();
         fineProgramma()();
     }
+}
+
+bool FormMenu::Form_QueryUnload()
+{
+    AvviaEsercizi(VociMenu::VoceEsci);
+    return true;
 }
 
 void FormMenu::mnuConfigura_Click()

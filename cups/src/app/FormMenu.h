@@ -81,6 +81,8 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    // Closed from outside: as "esci" (the settings saved, the program ended).
+    bool Form_QueryUnload() override;
     void layoutFrame() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
