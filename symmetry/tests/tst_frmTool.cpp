@@ -88,6 +88,8 @@ private slots:
     void heldKeyActsOnce();
     void settingsWrittenAtClose();
     void settingsReadAtStart();
+    void windowPlaceKept();
+    void titleBarStaysOnScreen();
     void helpFileIsThere();
     void helpOpensOrSaysWhere_data();
     void damagedSettings_data();
@@ -548,6 +550,69 @@ void TestFrmTool::settingsReadAtStart()
     QCOMPARE(m_tool->colorField()->Color2, Bgr::make(6, 5, 4));
     QCOMPARE(m_tool->pos(), QPoint(140, 160));
     QVERIFY(m_tool->optTool(0)->isChecked());
+}
+
+// The canvas window's place and size come back as they were written, start
+// after start: nothing creeps or grows.
+void TestFrmTool::windowPlaceKept()
+{
+    stop();
+    {
+        auto s = store();
+        s->clear();
+        s->beginGroup(QStringLiteral("Setting"));
+        s->setValue(QStringLiteral("ParentState"), 0);
+        s->setValue(QStringLiteral("ParentLeft"), 1500);
+        s->setValue(QStringLiteral("ParentTop"), 1200);
+        s->setValue(QStringLiteral("ParentWidth"), 6000);
+        s->setValue(QStringLiteral("ParentHeight"), 4500);
+        s->endGroup();
+    }
+    for (int run = 0; run < 5; ++run) {
+        start();
+        QVERIFY(QTest::qWaitForWindowExposed(m_canvas));
+        QTest::qWait(20);
+        QCOMPARE(m_canvas->geometry(), QRect(100, 80, 400, 300));
+        stop();
+    }
+    DrawingSettings read;
+    read.read(*store());
+    QCOMPARE(read.ParentState.value_or(-1), 0);
+    QCOMPARE(read.ParentLeft.value_or(-1), 1500.f);
+    QCOMPARE(read.ParentTop.value_or(-1), 1200.f);
+    QCOMPARE(read.ParentWidth.value_or(-1), 6000.f);
+    QCOMPARE(read.ParentHeight.value_or(-1), 4500.f);
+}
+
+// A stored place at the very top of the screen: the window's frame, title
+// bar included, is brought onto the screen once the window shows, and that
+// place is the one kept.
+void TestFrmTool::titleBarStaysOnScreen()
+{
+    stop();
+    {
+        auto s = store();
+        s->clear();
+        s->beginGroup(QStringLiteral("Setting"));
+        s->setValue(QStringLiteral("ParentState"), 0);
+        s->setValue(QStringLiteral("ParentLeft"), 0);
+        s->setValue(QStringLiteral("ParentTop"), 0);
+        s->setValue(QStringLiteral("ParentWidth"), 6000);
+        s->setValue(QStringLiteral("ParentHeight"), 4500);
+        s->endGroup();
+    }
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_canvas));
+    const QRect avail = m_canvas->screen()->availableGeometry();
+    QTRY_VERIFY(avail.contains(m_canvas->frameGeometry()));
+    QCOMPARE(m_canvas->frameGeometry().topLeft(), avail.topLeft());
+    const QRect placed = m_canvas->geometry();
+    QCOMPARE(placed.size(), QSize(400, 300));
+    stop();
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_canvas));
+    QTest::qWait(20);
+    QCOMPARE(m_canvas->geometry(), placed);
 }
 
 void TestFrmTool::helpFileIsThere()

@@ -8,6 +8,7 @@
 #include "DrawingState.h"
 #include "OverlayBox.h"
 #include "RulerBar.h"
+#include "ScreenFit.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -167,27 +168,27 @@ void colors::applySettings(const DrawingSettings& s)
     // 1. The window's state, and its place only when it is normal.
     const int parentState = s.ParentState.value_or(0);
     if (parentState == 2) {
-        if (QScreen* scr = screen())
-            setGeometry(scr->availableGeometry());
-        setWindowState(Qt::WindowMaximized);
+        // Given back as a normal window, it takes its design size in the
+        // middle of the screen.
+        ScreenFit::maximize(this);
     } else if (parentState == 1) {
         setWindowState(Qt::WindowMinimized);
     } else if (parentState == 0) {
         setWindowState(Qt::WindowNoState);
-        // Whatever the store holds, the window stays on the screen and big
-        // enough to use.  The stored size is the outer one, as written at
-        // the end.
-        const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        const QRect now = frameGeometry();
-        const QSize frame = now.size() - size();
+        // The stored place and size are the window's own (its frame left
+        // out), as written at the end: they come back unchanged, with or
+        // without a window manager.  Whatever the store holds, the window
+        // stays on the screen and big enough to use, and so does the title
+        // bar that a window manager puts above it.
+        const QRect now = geometry();
         const QRect g = WindowPlacement::canvasWindow(
             s.ParentLeft && s.ParentTop ? *s.ParentLeft : double(now.x()) * TwipsPerPixel,
             s.ParentLeft && s.ParentTop ? *s.ParentTop : double(now.y()) * TwipsPerPixel,
             s.ParentWidth && s.ParentHeight ? *s.ParentWidth : double(now.width()) * TwipsPerPixel,
-            s.ParentWidth && s.ParentHeight ? *s.ParentHeight : double(now.height()) * TwipsPerPixel, avail,
-            minimumSize() + frame);
-        move(g.topLeft());
-        resize(g.size() - frame);
+            s.ParentWidth && s.ParentHeight ? *s.ParentHeight : double(now.height()) * TwipsPerPixel,
+            ScreenFit::available(this), minimumSize());
+        setGeometry(g);
+        ScreenFit::fitFrameWhenPlaced(this);
     }
     QCoreApplication::processEvents();
     layoutControls();
@@ -233,7 +234,8 @@ void colors::fillSettings(DrawingSettings& s) const
     s.wPaint = st.CanvasW;
     s.hPaint = st.CanvasH;
     s.ParentState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-    const QRect g = frameGeometry();
+    // The window's own place and size, as they are restored.
+    const QRect g = geometry();
     s.ParentLeft = float(g.x() * TwipsPerPixel);
     s.ParentTop = float(g.y() * TwipsPerPixel);
     s.ParentWidth = float(g.width() * TwipsPerPixel);

@@ -15,9 +15,10 @@ constexpr int TwipsPerPixel = 15;
 // A stored number rounded to whole units within lo..hi.
 int clampedInt(double value, int lo, int hi);
 
-// The canvas window's outer place and size (its frame included) in pixels
-// from the stored values in twips: at least `minimum` and at most the
-// available screen, and wholly inside it.
+// The canvas window's place and size (its own rectangle, the frame a window
+// manager draws around it left out) in pixels from the stored values in
+// twips: at least `minimum` and at most the available screen, and wholly
+// inside it.
 QRect canvasWindow(double left, double top, double width, double height, const QRect& available,
                    const QSize& minimum);
 

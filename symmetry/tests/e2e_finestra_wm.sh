@@ -1,0 +1,92 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --wm
+# Specchiole under a window manager (openbox), as on a classroom PC: started
+# and closed (by the window manager) ten times at a set place and size, the
+# canvas window comes back where it was, as large as it was, its title bar on
+# the screen; stored at the very top of the screen, its title bar is brought
+# onto it; kept maximised, then given back as a normal window, it fits the
+# screen.
+set -u
+# Window titles and texts are matched the same way whatever the caller's locale.
+export LC_ALL=C.UTF-8
+BUILD="$1"
+PROG="$BUILD/Specchiole/Specchiole"
+WORK=$(mktemp -d)
+PID=
+trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
+mkdir -p "$XDG_CONFIG_HOME/Lumirando" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+INI="$XDG_CONFIG_HOME/Lumirando/Lumirando.ini"
+source "$(dirname "$0")/../../common/tests/finestre_wm.inc.sh"
+
+fail() { echo "FAIL: $*"; [ -f "$WORK/log" ] && cat "$WORK/log"; exit 1; }
+# The window keys as stored, on one line (the numbers are written in the
+# user's format: Italian, with a dot between thousands).
+stored() { grep '^Parent' "$INI" | tr -d '.' | sort | paste -sd' '; }
+# Stores the canvas window normal at $1, $2 (pixels), $3 x $4.
+store() {
+  printf '[Setting]\nParentState=0\nParentLeft=%d\nParentTop=%d\nParentWidth=%d\nParentHeight=%d\n' \
+    $(($1 * 15)) $(($2 * 15)) $(($3 * 15)) $(($4 * 15)) > "$INI"
+}
+# Starts the program; the canvas window in WID, once the window manager has
+# framed it where it goes.
+start() {
+  "$PROG" > "$WORK/log" 2>&1 &
+  PID=$!
+  WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
+  [ -n "$WID" ] || fail "no canvas window"
+  settles test "$(extents_of "$WID")" != "0 0 0 0" || fail "the window manager drew no frame: $(describe "$WID")"
+  sleep 1
+}
+# Closes the canvas window through the window manager; the program ends.
+stop() {
+  wm_close "$WID"
+  local rc
+  timeout 20 tail --pid="$PID" -f /dev/null || fail "the program did not end"
+  wait "$PID"
+  rc=$?
+  PID=
+  [ "$rc" = 0 ] || fail "the program ended with $rc"
+}
+
+# --- ten starts at 800 x 600 at (100, 100): nothing creeps, nothing grows.
+store 100 100 800 600
+first=$(stored)
+for run in $(seq 1 10); do
+  start
+  [ "$(inner_of "$WID")" = "100 100 800 600" ] || fail "start $run: $(describe "$WID")"
+  on_screen "$WID" || fail "start $run: off the screen: $(describe "$WID")"
+  stop
+  [ "$(stored)" = "$first" ] || fail "start $run: stored [$(stored)], first [$first]"
+done
+echo "ten starts: ok ($first)"
+
+# --- stored at the screen's top-left corner: the title bar comes onto the
+# screen, and stays there start after start.
+store 0 0 800 600
+start
+settles on_screen "$WID" || fail "title bar off the screen: $(describe "$WID")"
+read -r x y _ _ < <(outer_of "$WID")
+[ "$x $y" = "$AREA_X $AREA_Y" ] || fail "frame at $x $y, expected $AREA_X $AREA_Y"
+placed=$(inner_of "$WID")
+stop
+for run in 1 2; do
+  start
+  [ "$(inner_of "$WID")" = "$placed" ] || fail "top corner, start $run: $(describe "$WID"), first $placed"
+  stop
+done
+echo "title bar on the screen: ok ($placed)"
+
+# --- maximised, then given back as a normal window by the window manager.
+printf '[Setting]\nParentState=2\n' > "$INI"
+start
+settles maximised "$WID" || fail "not maximised: $(describe "$WID")"
+restore "$WID"
+settles not maximised "$WID" || fail "still maximised: $(describe "$WID")"
+sleep 0.5
+settles on_screen "$WID" || fail "restored off the screen: $(describe "$WID")"
+stop
+echo "restored on the screen: ok"
+echo ok
