@@ -2,6 +2,7 @@
 #include "Aspetto.h"
 
 #include "ProgramFolder.h"
+#include "ScreenFit.h"
 #include "mdlApplicazione.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -48,9 +48,7 @@ void bottone(QPushButton* b, const QColor& c)
 
 void massimizza(QWidget* w)
 {
-    if (QScreen* s = w->screen())
-        w->setGeometry(s->availableGeometry());
-    w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    ScreenFit::maximize(w);
 }
 
 QPixmap immagine(const QString& nome, const QSize& dimensione)

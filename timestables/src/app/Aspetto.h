@@ -30,7 +30,8 @@ inline QRect tw(int l, int t, int w, int h)
     return QRect(px(l), px(t), px(w), px(h));
 }
 
-// Shows a window maximised, also where no window manager does it.
+// Makes a window maximised, also where no window manager does it; restored,
+// it takes its design size in the middle of the screen.
 void massimizza(QWidget* w);
 
 // The windows' bold sans-serif face.

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --wm
+# Numbolario under a window manager (openbox), as on a classroom PC: the start
+# window and the list window open maximised; given back as normal windows
+# (the title bar's button), each lies wholly on the available screen, frame
+# and title bar included, at the size it was designed.
+set -euo pipefail
+# Window titles and texts are matched the same way whatever the caller's locale.
+export LC_ALL=C.UTF-8
+build="$1"
+exe="$build/Numbolario/Numbolario"
+work="$(mktemp -d)"
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/../../common/tests/finestre_wm.inc.sh"
+cd "$work"
+shots="${LURENA_SHOTS:-}"
+
+fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
+shot() { [ -n "$shots" ] && import -window root "$shots/numbolario_$1.png" || true; }
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+wait_title() { # the visible window whose name matches $1
+  local w
+  for _ in $(seq 1 100); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# Window $1 (called $2) opens maximised; given back as a normal window it
+# lies on the available screen, smaller than it.
+maximised_then_restored() {
+  settles maximised "$1" || fail "$2 not maximised: $(describe "$1")"
+  on_screen "$1" || fail "$2 maximised off the screen: $(describe "$1")"
+  restore "$1"
+  settles not maximised "$1" || fail "$2 still maximised: $(describe "$1")"
+  sleep 0.5
+  settles on_screen "$1" || fail "$2 restored off the screen: $(describe "$1")"
+  local x y w h
+  read -r x y w h < <(outer_of "$1")
+  [ "$w" -lt "$AREA_W" ] && [ "$h" -lt "$AREA_H" ] || fail "$2 restored as large as the screen: $(describe "$1")"
+  echo "$2: maximised, restored on the screen ($(outer_of "$1"))"
+}
+
+"$exe" >"$work/log" 2>&1 &
+pid=$!
+win=$(wait_title "^Le Numbole") || fail "no start window"
+sleep 1
+settles maximised "$win" || fail "start window not maximised: $(describe "$win")"
+
+# The list window: a name, table 7, "pronti, attenti ... VIA!".
+focus "$win"
+xdotool key alt+c                      # Chi sei
+focus "$(wait_title "^Chi Sei")"
+xdotool type --delay 30 "Giulia"
+xdotool key Return
+sleep 0.5
+focus "$(wait_title "^Numbolario")"
+xdotool key Return                     # "Ciao Giulia!"
+sleep 0.5
+focus "$win"
+# Table 7: its button lies right of the centre of the window, near the top.
+read -r x y w h < <(inner_of "$win")
+xdotool mousemove $((x + w / 2 + 29)) $((y + h / 2 - 92)) click 1
+sleep 0.3
+xdotool key alt+v                      # pronti, attenti ... VIA!
+list=$(wait_title "BUON LAVORO") || fail "no list window"
+sleep 1
+shot lista
+maximised_then_restored "$list" "list window"
+shot lista_ripristinata
+# Closed by the window manager (as its close box does): back to the start
+# window, which is then given back as a normal window too.
+wm_close "$list"
+settles not xdotool search --onlyvisible --name "BUON LAVORO" >/dev/null || fail "the list window stayed"
+maximised_then_restored "$win" "start window"
+shot inizio_ripristinata
+echo ok
