@@ -111,12 +111,37 @@ wm_close "$es"
 eventually -t 10 not xdotool search --onlyvisible --name '^Vero - falso$' >/dev/null || fail "exercise window still there"
 kill -0 "$pid" || fail "the program ended"
 menu_full "after the exercise closed by the window manager"
+
+# --- every other exercise window: full screen at its show and after the
+# pictures to colour; closed by the window manager, back to the menu.
+nomi=("" "Uguale - Diverso" "Trova le differenze" "Insiemi" "Elimina gli intrusi" 'Indovina chi\?')
+for voce in 1 2 3 4 5; do
+  open_entry "$voce" "${nomi[$voce]}"
+  es=$(wait_name "^${nomi[$voce]}\$")
+  is_full "$es" "${nomi[$voce]}"
+  focus "$es"
+  xdotool key ctrl+p
+  gallery=$(modal_over '^Brolle da colorare$' "$es")
+  focus "$gallery"
+  xdotool key alt+e              # the gallery's "Esci"
+  eventually -t 10 not xdotool search --onlyvisible --name '^Brolle da colorare$' >/dev/null || fail "gallery still there"
+  is_full "$es" "${nomi[$voce]} after the pictures to colour"
+  wm_close "$es"
+  eventually -t 10 not xdotool search --onlyvisible --name "^${nomi[$voce]}\$" >/dev/null || fail "${nomi[$voce]} still there"
+  menu_full "after ${nomi[$voce]} closed by the window manager"
+done
+
+# The rows: "Vero - falso" with its one answer, then one row for each window
+# closed by the window manager (each leaves an empty row after it).
 salva_risultati
 tr -d '\r' < "$rpt" | sed -n '4,7p' > "$work/riga"
 [ "$(sed -n 1p "$work/riga")" = "Vero - falso" ] || fail "results rows: $(tr -d '\r' < "$rpt" | paste -sd'|')"
 [ "$(sed -n 2p "$work/riga")" = "1" ] || fail "level: $(tr -d '\r' < "$rpt" | paste -sd'|')"
 [ $(( $(sed -n 3p "$work/riga") + $(sed -n 4p "$work/riga") )) -eq 1 ] \
   || fail "one answer expected: $(tr -d '\r' < "$rpt" | paste -sd'|')"
+tr -d '\r' < "$rpt" | sed -n '4~8p' | head -6 > "$work/titoli"
+printf '%s\n' "Vero - falso" "Uguale - Diverso" "Trova le differenze" "Insiemi" "Elimina gli intrusi" "Indovina chi?" \
+  | diff - "$work/titoli" >/dev/null || fail "titles of the rows: $(paste -sd'|' "$work/titoli")"
 is_full "$risultati" "results window"
 wm_close "$risultati"
 menu_full "after the results window closed by the window manager"
