@@ -113,7 +113,8 @@ kill -0 "$pid" || fail "the program ended"
 menu_full "after the exercise closed by the window manager"
 
 # --- every other exercise window: full screen at its show and after the
-# pictures to colour; closed by the window manager, back to the menu.
+# pictures to colour; closed by the window manager (by its "&Esci" in
+# "Insiemi"), back to the menu.
 nomi=("" "Uguale - Diverso" "Trova le differenze" "Insiemi" "Elimina gli intrusi" 'Indovina chi\?')
 for voce in 1 2 3 4 5; do
   open_entry "$voce" "${nomi[$voce]}"
@@ -126,13 +127,18 @@ for voce in 1 2 3 4 5; do
   xdotool key alt+e              # the gallery's "Esci"
   eventually -t 10 not xdotool search --onlyvisible --name '^Brolle da colorare$' >/dev/null || fail "gallery still there"
   is_full "$es" "${nomi[$voce]} after the pictures to colour"
-  wm_close "$es"
+  if [ "$voce" = 3 ]; then
+    focus "$es"
+    xdotool key alt+e
+  else
+    wm_close "$es"
+  fi
   eventually -t 10 not xdotool search --onlyvisible --name "^${nomi[$voce]}\$" >/dev/null || fail "${nomi[$voce]} still there"
-  menu_full "after ${nomi[$voce]} closed by the window manager"
+  menu_full "after ${nomi[$voce]} left"
 done
 
 # The rows: "Vero - falso" with its one answer, then one row for each window
-# closed by the window manager (each leaves an empty row after it).
+# left (each leaves an empty row after it).
 salva_risultati
 tr -d '\r' < "$rpt" | sed -n '4,7p' > "$work/riga"
 [ "$(sed -n 1p "$work/riga")" = "Vero - falso" ] || fail "results rows: $(tr -d '\r' < "$rpt" | paste -sd'|')"

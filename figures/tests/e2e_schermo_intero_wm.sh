@@ -22,22 +22,11 @@ SHOTS="${LURENA_SHOTS:-}"
 
 fail() { echo "FAIL: $*"; [ -f "$WORK/log" ] && cat "$WORK/log"; exit 1; }
 shot() { [ -n "$SHOTS" ] && import -window root "$SHOTS/zembrini_$1.png" || true; }
-# The visible window whose name matches $1 (waits up to 20 seconds).
-window() {
-  local w
-  for _ in $(seq 1 200); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 # Window $1 (named $2 in messages) is full screen, or becomes so shortly.
 is_full() {
   settles full_screen "$1" || fail "$2 not full screen: $(describe "$1")"
   echo "$2: full screen"
 }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
 # Clicks design point $2, $3 of window $1, whose client area is $4 x $5 twips
 # below a menu bar of $6 pixels.
 click_design() {
@@ -67,29 +56,29 @@ MB=25 # the menu bar's height
 # --- the splash, the menu, the about box and back, an exercise and back.
 "$PROG" > "$WORK/log" 2>&1 &
 PID=$!
-splash=$(window '^Zembrini$') || fail "no splash"
+splash=$(visible_window '^Zembrini$') || fail "no splash"
 is_full "$splash" "splash"
 shot splash
 xdotool key --window "$splash" alt+a
-menu=$(window 'scegli un gioco') || fail "no menu"
+menu=$(visible_window 'scegli un gioco') || fail "no menu"
 is_full "$menu" "menu, first show"
 shot menu
 about "$menu"
-info=$(window '^Informazioni su Zembrini$') || fail "no about box"
+info=$(visible_window '^Informazioni su Zembrini$') || fail "no about box"
 is_full "$info" "about box"
 shot about
 # "Chiudi" (design 5640, 5280, 2655 x 975 of 8535 x 6420 twips).
 click_design "$info" $((5640 + 1327)) $((5280 + 487)) 8535 6420 0
-menu=$(window 'scegli un gioco') || fail "no menu after the about box"
+menu=$(visible_window 'scegli un gioco') || fail "no menu after the about box"
 is_full "$menu" "menu after the about box"
 # Entry 0, the three houses (label at 1320, 240, 1260 x 795 of 7695 x 4080).
 click_design "$menu" $((1320 + 630)) $((240 + 400)) 7695 4080 $MB
-house=$(window 'Le tre case') || fail "no exercise window"
+house=$(visible_window 'Le tre case') || fail "no exercise window"
 is_full "$house" "exercise window"
 shot esercizio
 focus "$house"
 xdotool key alt+e
-menu=$(window 'scegli un gioco') || fail "no menu after the exercise"
+menu=$(visible_window 'scegli un gioco') || fail "no menu after the exercise"
 is_full "$menu" "menu after the exercise"
 # The window manager closes the menu: the program ends.
 wm_close "$menu"
@@ -104,7 +93,7 @@ rm -f "$WORK/program/"*.lng
 export LURENA_PROGRAM_DIR="$WORK/program"
 "$PROG" > "$WORK/log" 2>&1 &
 PID=$!
-splash=$(window '^Zembrini$') || fail "no splash (no language)"
+splash=$(visible_window '^Zembrini$') || fail "no splash (no language)"
 sleep 0.5
 xdotool key --window "$splash" alt+a
 box=$(settles -t 20 small_window '^Zembrini$') || fail "no message box about the language files"
@@ -112,7 +101,7 @@ shot messaggio
 focus "$box"
 xdotool key Return
 settles not small_window '^Zembrini$' || fail "the message box stayed"
-menu=$(window '^Zembrini$') || fail "no menu after the message box"
+menu=$(visible_window '^Zembrini$') || fail "no menu after the message box"
 is_full "$menu" "menu after the message box"
 shot menu_dopo_messaggio
 wm_close "$menu"

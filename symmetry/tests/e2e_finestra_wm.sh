@@ -22,9 +22,10 @@ INI="$XDG_CONFIG_HOME/Lumirando/Lumirando.ini"
 source "$(dirname "$0")/../../common/tests/finestre_wm.inc.sh"
 
 fail() { echo "FAIL: $*"; [ -f "$WORK/log" ] && cat "$WORK/log"; exit 1; }
-# The window keys as stored, on one line (the numbers are written in the
-# user's format: Italian, with a dot between thousands).
-stored() { grep '^Parent' "$INI" | tr -d '.' | sort | paste -sd' '; }
+# The canvas window's and the palette's places as stored, on one line (the
+# numbers are written in the user's format: Italian, with a dot between
+# thousands).
+stored() { grep -E '^(Parent|TBox)' "$INI" | tr -d '.' | sort | paste -sd' '; }
 # Stores the canvas window normal at $1, $2 (pixels), $3 x $4.
 store() {
   printf '[Setting]\nParentState=0\nParentLeft=%d\nParentTop=%d\nParentWidth=%d\nParentHeight=%d\n' \
@@ -53,14 +54,18 @@ stop() {
 
 # --- ten starts at 800 x 600 at (100, 100): nothing creeps, nothing grows.
 store 100 100 800 600
-first=$(stored)
+first=
 for run in $(seq 1 10); do
   start
   [ "$(inner_of "$WID")" = "100 100 800 600" ] || fail "start $run: $(describe "$WID")"
   on_screen "$WID" || fail "start $run: off the screen: $(describe "$WID")"
   stop
+  # The palette's place is written at the first close.
+  [ -n "$first" ] || first=$(stored)
   [ "$(stored)" = "$first" ] || fail "start $run: stored [$(stored)], first [$first]"
 done
+echo "$first" | grep -q 'ParentHeight=9000 ParentLeft=1500 ParentState=0 ParentTop=1500 ParentWidth=12000' \
+  || fail "stored [$first]"
 echo "ten starts: ok ($first)"
 
 # --- stored at the screen's top-left corner: the title bar comes onto the

@@ -99,6 +99,8 @@ private slots:
 private:
     void start();
     void stop();
+    // Empties the store and writes the "key=value" pairs into its group.
+    void storeSettings(const QStringList& keys);
     std::unique_ptr<QSettings> store() { return DrawingSettings::openStore(); }
 
     QTemporaryDir m_dir;
@@ -136,6 +138,16 @@ void TestFrmTool::stop()
     m_canvas = nullptr;
     m_tool = nullptr;
     m_state = nullptr;
+}
+
+void TestFrmTool::storeSettings(const QStringList& keys)
+{
+    auto s = store();
+    s->clear();
+    s->beginGroup(QStringLiteral("Setting"));
+    for (const QString& kv : keys)
+        s->setValue(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+    s->endGroup();
 }
 
 void TestFrmTool::init()
@@ -557,17 +569,7 @@ void TestFrmTool::settingsReadAtStart()
 void TestFrmTool::windowPlaceKept()
 {
     stop();
-    {
-        auto s = store();
-        s->clear();
-        s->beginGroup(QStringLiteral("Setting"));
-        s->setValue(QStringLiteral("ParentState"), 0);
-        s->setValue(QStringLiteral("ParentLeft"), 1500);
-        s->setValue(QStringLiteral("ParentTop"), 1200);
-        s->setValue(QStringLiteral("ParentWidth"), 6000);
-        s->setValue(QStringLiteral("ParentHeight"), 4500);
-        s->endGroup();
-    }
+    storeSettings({"ParentState=0", "ParentLeft=1500", "ParentTop=1200", "ParentWidth=6000", "ParentHeight=4500"});
     for (int run = 0; run < 5; ++run) {
         start();
         QVERIFY(QTest::qWaitForWindowExposed(m_canvas));
@@ -590,17 +592,7 @@ void TestFrmTool::windowPlaceKept()
 void TestFrmTool::titleBarStaysOnScreen()
 {
     stop();
-    {
-        auto s = store();
-        s->clear();
-        s->beginGroup(QStringLiteral("Setting"));
-        s->setValue(QStringLiteral("ParentState"), 0);
-        s->setValue(QStringLiteral("ParentLeft"), 0);
-        s->setValue(QStringLiteral("ParentTop"), 0);
-        s->setValue(QStringLiteral("ParentWidth"), 6000);
-        s->setValue(QStringLiteral("ParentHeight"), 4500);
-        s->endGroup();
-    }
+    storeSettings({"ParentState=0", "ParentLeft=0", "ParentTop=0", "ParentWidth=6000", "ParentHeight=4500"});
     start();
     QVERIFY(QTest::qWaitForWindowExposed(m_canvas));
     const QRect avail = m_canvas->screen()->availableGeometry();
@@ -704,14 +696,7 @@ void TestFrmTool::damagedSettings()
 {
     QFETCH(QStringList, keys);
     stop();
-    {
-        auto s = store();
-        s->clear();
-        s->beginGroup(QStringLiteral("Setting"));
-        for (const QString& kv : keys)
-            s->setValue(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
-        s->endGroup();
-    }
+    storeSettings(keys);
     start();
     QCoreApplication::processEvents();
     const QRect avail = m_canvas->screen()->availableGeometry();

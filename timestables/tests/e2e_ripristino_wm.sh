@@ -21,16 +21,6 @@ shots="${LURENA_SHOTS:-}"
 
 fail() { echo "FAIL: $*"; [ -f "$work/log" ] && cat "$work/log"; exit 1; }
 shot() { [ -n "$shots" ] && import -window root "$shots/numbolario_$1.png" || true; }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
-wait_title() { # the visible window whose name matches $1
-  local w
-  for _ in $(seq 1 100); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
 # Window $1 (called $2) opens maximised; given back as a normal window it
 # lies on the available screen, smaller than it.
 maximised_then_restored() {
@@ -48,18 +38,18 @@ maximised_then_restored() {
 
 "$exe" >"$work/log" 2>&1 &
 pid=$!
-win=$(wait_title "^Le Numbole") || fail "no start window"
+win=$(visible_window "^Le Numbole") || fail "no start window"
 sleep 1
 settles maximised "$win" || fail "start window not maximised: $(describe "$win")"
 
 # The list window: a name, table 7, "pronti, attenti ... VIA!".
 focus "$win"
 xdotool key alt+c                      # Chi sei
-focus "$(wait_title "^Chi Sei")"
+focus "$(visible_window "^Chi Sei")"
 xdotool type --delay 30 "Giulia"
 xdotool key Return
 sleep 0.5
-focus "$(wait_title "^Numbolario")"
+focus "$(visible_window "^Numbolario")"
 xdotool key Return                     # "Ciao Giulia!"
 sleep 0.5
 focus "$win"
@@ -68,7 +58,7 @@ read -r x y w h < <(inner_of "$win")
 xdotool mousemove $((x + w / 2 + 29)) $((y + h / 2 - 92)) click 1
 sleep 0.3
 xdotool key alt+v                      # pronti, attenti ... VIA!
-list=$(wait_title "BUON LAVORO") || fail "no list window"
+list=$(visible_window "BUON LAVORO") || fail "no list window"
 sleep 1
 shot lista
 maximised_then_restored "$list" "list window"
