@@ -105,7 +105,7 @@ shot wm_esercizio_dopo_stampa
 # One answer ("Vero"), then the window manager closes the exercise window:
 # its row (level 1, one answer) is written and the menu shown.
 sleep 1
-click_twips 10200 2550
+click_twips 10200 2450   # "Vero"
 sleep 0.5
 wm_close "$es"
 eventually -t 10 not xdotool search --onlyvisible --name '^Vero - falso$' >/dev/null || fail "exercise window still there"
