@@ -6,17 +6,7 @@
 # splash; the menu at its first show, after the about box's "Chiudi", after an
 # exercise's "&Esci" and after a message box; the exercise window): the whole
 # screen, no frame, no title bar, held full screen by the window manager.
-set -u
-# Window titles and texts are matched the same way whatever the caller's locale.
-export LC_ALL=C.UTF-8
-BUILD="$1"
-PROG="$BUILD/Zembrini/Zembrini"
-WORK=$(mktemp -d)
-PID=
-trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/e2e_forms.inc" "$1"
 source "$(dirname "$0")/../../common/tests/finestre_wm.inc.sh"
 SHOTS="${LURENA_SHOTS:-}"
 

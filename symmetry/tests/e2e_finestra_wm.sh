@@ -8,18 +8,10 @@
 # onto it; kept maximised, then given back as a normal window, it fits the
 # screen.
 set -u
-# Window titles and texts are matched the same way whatever the caller's locale.
-export LC_ALL=C.UTF-8
-BUILD="$1"
-PROG="$BUILD/Specchiole/Specchiole"
-WORK=$(mktemp -d)
-PID=
-trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$XDG_CONFIG_HOME/Lumirando" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-INI="$XDG_CONFIG_HOME/Lumirando/Lumirando.ini"
+source "$(dirname "$0")/specchiole_e2e.inc.sh" "$1"
 source "$(dirname "$0")/../../common/tests/finestre_wm.inc.sh"
+# The settings the runs below write for themselves.
+INI="$XDG_CONFIG_HOME/Lumirando/Lumirando.ini"
 
 fail() { echo "FAIL: $*"; [ -f "$WORK/log" ] && cat "$WORK/log"; exit 1; }
 # The canvas window's and the palette's places as stored, on one line (the
