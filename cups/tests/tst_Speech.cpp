@@ -23,6 +23,7 @@ struct CountingOutput : PcmOutput
         qint64 bytes = 0;
         int stops = 0;
         int buffersAtLastStop = 0;
+        int finishes = 0; // texts whose sound was all written
     };
     explicit CountingOutput(std::shared_ptr<Log> l) : log(std::move(l)) {}
     void begin(int) override { ++log->begins; }
@@ -31,6 +32,7 @@ struct CountingOutput : PcmOutput
         ++log->buffers;
         log->bytes += pcm.size();
     }
+    void finish() override { ++log->finishes; }
     void stop() override
     {
         ++log->stops;
@@ -275,6 +277,7 @@ void TestSpeech::queuedTextsAreSpokenInOrder()
     QVERIFY(!speaker.isSpeaking());
     QVERIFY(log->buffers >= 2);
     QCOMPARE(log->stops, 0);
+    QCOMPARE(log->finishes, 2);
     // Both texts were written whole: at least a tenth of a second each.
     QVERIFY(log->bytes > 2 * EspeakEngine::instance().sampleRate() / 5);
 }
@@ -308,6 +311,7 @@ void TestSpeech::stopAllSilencesAndClearsQueue()
     QCOMPARE(started.last().at(0).toString(), QStringLiteral("Sì."));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
     QVERIFY(log->buffers > afterStop);
+    QVERIFY(log->finishes >= 1); // the new text was written to its end
 }
 
 void TestSpeech::silentWithoutOutputButTimed()

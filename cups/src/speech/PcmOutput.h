@@ -4,8 +4,8 @@
 #include <QByteArray>
 
 // Where the speaker's sound goes: 16-bit signed mono samples at the rate
-// given to begin().  The program uses AudioSinkOutput; tests put a counting
-// fake in its place.
+// given to begin().  The program plays through its one AudioSinkOutput;
+// tests put a counting fake in its place.
 class PcmOutput
 {
 public:
@@ -14,6 +14,10 @@ public:
     virtual void begin(int sampleRate) = 0;
     // Plays after what was written before, without waiting.
     virtual void write(const QByteArray& pcm) = 0;
-    // Silences at once and drops whatever was written and not yet played.
+    // The text's sound has all been written: whatever is still held back is
+    // played to its end.
+    virtual void finish() {}
+    // Drops whatever was written and not yet played; what the sound system
+    // already holds (a fifth of a second at most) plays out.
     virtual void stop() = 0;
 };

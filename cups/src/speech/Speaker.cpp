@@ -18,8 +18,10 @@ Speaker::Speaker(QObject* parent)
     : QObject(parent), m_voiceId(EspeakEngine::defaultVoiceId()),
       m_liveGeneration(std::make_shared<std::atomic<quint64>>(0))
 {
+    // Every speaker plays through the program's one output.
     if (AudioSinkOutput::outputAvailable())
-        m_output = std::make_unique<AudioSinkOutput>();
+        if (AudioSinkOutput* output = AudioSinkOutput::instance())
+            m_output = output->client();
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("speech"));
     m_worker = new QObject;
@@ -158,6 +160,8 @@ void Speaker::onSynthDone(quint64 generation, bool /*ok*/)
     if (!m_current.active || generation != m_current.generation)
         return;
     m_current.synthDone = true;
+    if (m_output && m_outputBegun)
+        m_output->finish();
     if (!m_current.clockStarted) {
         m_current.clock.start();
         m_current.clockStarted = true;

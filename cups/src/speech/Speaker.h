@@ -38,7 +38,8 @@ public:
     QString voiceId() const { return m_voiceId; }
 
     // Replaces the sound output (the speaker owns it); nullptr: silent.  By
-    // default the speaker plays to the system's audio output when it has one.
+    // default the speaker plays through the program's one AudioSinkOutput
+    // when the system has an audio output.
     void setOutput(std::unique_ptr<PcmOutput> output);
 
     void speak(const QString& text);
