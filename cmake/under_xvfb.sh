@@ -78,25 +78,16 @@ fi
 unset XAUTHORITY
 
 if [ -n "$SOUND" ]; then
-    # No session bus and no X11 modules: only the socket and the null sink.
-    mkdir -p "$WORK/pulse" && chmod 700 "$WORK/pulse"
-    env -u DISPLAY HOME="$WORK/pulse" XDG_RUNTIME_DIR="$WORK/pulse" XDG_CONFIG_HOME="$WORK/pulse" \
-        DBUS_SESSION_BUS_ADDRESS=disabled: \
-        pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disallow-exit \
-        -L "module-native-protocol-unix socket=$WORK/pulse/native auth-anonymous=1" \
-        -L "module-null-sink sink_name=aula rate=44100" \
-        > "$WORK/pulse.log" 2>&1 &
-    PAPID=$!
-    export PULSE_SERVER="unix:$WORK/pulse/native"
-    for _ in $(seq 1 100); do
-        pactl info > /dev/null 2>&1 && break
-        sleep 0.1
-    done
-    if ! pactl info > /dev/null 2>&1; then
+    source "$(dirname "${BASH_SOURCE[0]}")/sound_server.inc.sh"
+    start_sound_server "$WORK/pulse" "$WORK/pulse.log"
+    ok=$?
+    PAPID=$SOUND_PID
+    if [ "$ok" -ne 0 ]; then
         echo "under_xvfb: no sound server:" >&2
         cat "$WORK/pulse.log" >&2
         exit 1
     fi
+    export PULSE_SERVER="$SOUND_SERVER"
 fi
 
 if [ -n "$WM" ]; then

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Says what it is told through Brolle's speaker and the program's one sound
+// output, as the windows do (the end-to-end recording test drives it).  One
+// command a line on its standard input:
+//   say TEXT   everything said or queued is dropped, then TEXT is said
+//   stop       everything said or queued is dropped
+//   open       answers "open 1" when the sound output takes speech now, else
+//              "open 0"
+//   quit       ends
+// What happens is told one line each on its standard output, with the
+// milliseconds since the start: "started MS TEXT", "finished MS", "idle MS".
+#include "AudioSinkOutput.h"
+#include "Speaker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void tell(const QString& line)
+{
+    std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QElapsedTimer clock;
+    clock.start();
+    Speaker speaker;
+    const auto ms = [&] { return QString::number(clock.elapsed()); };
+    QObject::connect(&speaker, &Speaker::started, [&](const QString& text) { tell("started " + ms() + ' ' + text); });
+    QObject::connect(&speaker, &Speaker::finished, [&] { tell("finished " + ms()); });
+    QObject::connect(&speaker, &Speaker::idle, [&] { tell("idle " + ms()); });
+
+    QByteArray input;
+    QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char buf[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            notifier.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        input.append(buf, n);
+        qsizetype end;
+        while ((end = input.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(input.left(end)).trimmed();
+            input.remove(0, end + 1);
+            if (line.startsWith(QLatin1String("say "))) {
+                speaker.stopAll();
+                speaker.speak(line.mid(4));
+            } else if (line == QLatin1String("stop")) {
+                speaker.stopAll();
+            } else if (line == QLatin1String("open")) {
+                const AudioSinkOutput* out = AudioSinkOutput::instance();
+                tell(QStringLiteral("open ") + (out && out->isOpen() ? u'1' : u'0'));
+            } else if (line == QLatin1String("quit")) {
+                QCoreApplication::quit();
+            }
+        }
+    });
+    return app.exec();
+}
