@@ -4,6 +4,7 @@
 #include "CupExerciseFrame.h"
 #include "Form1.h"
 #include "FormMenu.h"
+#include "KeyRepeatGuard.h"
 #include "PersonaggioFinestra.h"
 #include "SpeakingCharacter.h"
 #include "StampaFPB.h"
@@ -37,6 +38,8 @@ CupExerciseWindow::CupExerciseWindow(const QString& name, int designWidthTwips, 
     setSchermoIntero(true);
     client()->setAutoFillBackground(true);
     client()->setMouseTracking(true);
+    // A held key acts once; keys never act on the buttons.
+    KeyRepeatGuard::guard(this);
 
     PicMerlino = new QWidget(client());
     PicMerlino->setObjectName(QStringLiteral("PicMerlino"));
@@ -260,8 +263,9 @@ void CupExerciseWindow::AvviaScansione()
     for (QWidget* b : pulsantiScansione()) {
         if (!b)
             continue;
-        // The switches' keys belong to the key holders, never to a button.
-        b->setFocusPolicy(modo == 0 ? Qt::StrongFocus : Qt::NoFocus);
+        // The switches' keys belong to the key holders, never to a button;
+        // with the mouse the keys do nothing at all.
+        b->setFocusPolicy(Qt::NoFocus);
         if (modo != 0)
             b->setCursor(Qt::ArrowCursor);
     }

@@ -291,10 +291,11 @@ bool FormEs7::eventFilter(QObject* watched, QEvent* event)
 {
     // The walking keys move the frame by the cups' own rules: Space (mode 1),
     // and in mode 3 Right/Left over the cups, Down/Up by a row.
+    // (A held key comes here once: KeyRepeatGuard.)
     if (watched == PictureScansioneManuale && event->type() == QEvent::KeyRelease) {
         auto* ke = static_cast<QKeyEvent*>(event);
         const int modo = Brolle::Imp.ModalitaInput;
-        if (!ke->isAutoRepeat() && (modo == 1 || modo == 3)) {
+        if (modo == 1 || modo == 3) {
             const int k = ke->key();
             if (modo == 1 && k == Qt::Key_Space) {
                 m_es->Avanti();
@@ -312,8 +313,6 @@ bool FormEs7::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-        if (ke->isAutoRepeat())
-            return true;
     }
     return CupExerciseWindow::eventFilter(watched, event);
 }

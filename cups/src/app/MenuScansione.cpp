@@ -3,6 +3,7 @@
 
 #include "FormMenu.h"
 #include "ImmagineSvg.h"
+#include "KeyRepeatGuard.h"
 #include "StatoBrolle.h"
 #include "VociMenu.h"
 
@@ -32,6 +33,8 @@ MenuScansione& MenuScansione::di(FormMenu& menu)
 MenuScansione::MenuScansione(FormMenu& menu) : QObject(&menu), m_menu(menu)
 {
     setObjectName(QStringLiteral("MenuScansione"));
+    // A held key acts once.
+    KeyRepeatGuard::guard(&menu);
     m_scanning = std::make_unique<ScanningController>(ScanningController::Kind::Menu, this,
                                                       ScanningController::timerClock(menu.Timer1));
     for (int i = 0; i < VociMenu::NumeroVoci; ++i) {

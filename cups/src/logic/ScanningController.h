@@ -20,7 +20,9 @@ class QTimer;
 //                      Enter released: select
 //
 // Keys act on release; an auto-repeated key event (a held switch) is ignored,
-// so holding Space selects once.  The controller holds no widget: the window
+// so holding Space selects once.  (The windows get a held key as one press and
+// one release in the first place: KeyRepeatGuard, whatever the keyboard's
+// auto-repeat sends.)  The controller holds no widget: the window
 // gives it a View (how many choices, which are usable, how to paint one, what
 // selecting does, where the keyboard focus goes) and feeds it its key events
 // (keyPressed/keyReleased) and pointer moves (hoverChoice/hoverBackground).
