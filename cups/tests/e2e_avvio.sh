@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --sound
 # Brolle end to end: start, splash, menu, "Esercizi eseguiti", a results file
 # saved and its bytes, back to the menu, "esci", and the player's settings file
 # written in its 50-line form.

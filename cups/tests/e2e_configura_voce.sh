@@ -1,5 +1,6 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --sound
 # End to end: the configuration window's voice tab.  The menu opens the
 # configuration; on "Suoni e voce" the speed goes up a page, another voice is
 # chosen, the balloon is switched on and "Prova voce" says the sample text

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --sound
 # Brolle end to end: "Vero - falso", "Uguale - Diverso" and "Trova le
 # differenze" opened from the menu and played with the mouse, right and wrong
 # answers; the cups shown are read from the scene log.  Runs on a

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --sound
 # Brolle end to end with the arrow keys (input mode 3): the menu, then
 # "Indovina chi?" at level 5, "Elimina gli intrusi" at level 2 and "Insiemi"
 # played by Right, Left, Down, Up and Enter alone.  The cups shown are read

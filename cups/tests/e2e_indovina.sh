@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --sound
 # Brolle end to end: "Indovina chi?" and "Elimina gli intrusi" opened from the
 # menu and played with the mouse, right and wrong answers.  The cups shown
 # are read from the scene log, the clues from what the character says when

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --sound
 # Brolle end to end: "Insiemi" opened from the menu and played with the mouse
 # at level 1 until a set is full, right and wrong answers.  Each cup shown is
 # read from the scene log and the sentence from what the character says; the

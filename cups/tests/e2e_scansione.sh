@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --sound
 # Brolle end to end with one switch: the player's input mode is automatic
 # scanning; the menu's highlight walks by itself from entry to entry, and the
 # Space bar alone (pressed and released) chooses "esci", which saves the

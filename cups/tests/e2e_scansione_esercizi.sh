@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# e2e: --sound
 # Brolle end to end with one switch in the exercises: the player's input mode
 # is automatic scanning with automatic change of level.  The Space bar alone
 # (pressed and released) opens "Vero - falso", "Uguale - Diverso" and "Trova
