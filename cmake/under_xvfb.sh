@@ -78,7 +78,7 @@ fi
 unset XAUTHORITY
 
 if [ -n "$SOUND" ]; then
-    source "$(dirname "${BASH_SOURCE[0]}")/sound_server.inc.sh"
+    source "$HERE/sound_server.inc.sh"
     start_sound_server "$WORK/pulse" "$WORK/pulse.log"
     ok=$?
     PAPID=$SOUND_PID

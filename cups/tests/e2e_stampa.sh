@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# e2e: --print --wm
+# e2e: --print --wm --sound
 # Brolle end to end through a real print queue (a CUPS scheduler of the run's
 # own, its one queue not the default): in "Vero - falso" the quick print
 # ("veloce", Ctrl+S) gives the window on an upright A4 sheet, "foglio
