@@ -151,6 +151,21 @@ private slots:
         QCOMPARE(m_otherHolder->got, QStringLiteral("PPRPRPR"));
     }
 
+    // A release that never came (it went to no window, the window having
+    // just closed on the press): the key seems down until a press comes
+    // later than the auto-repeat would, which counts again.
+    void lostReleaseIsForgotten()
+    {
+        send(m_holder, QEvent::KeyPress, 5000);
+        send(m_holder, QEvent::KeyPress, 5660); // the auto-repeat, after its delay
+        send(m_holder, QEvent::KeyPress, 5700);
+        QCOMPARE(m_holder->got, QStringLiteral("P"));
+        send(m_holder, QEvent::KeyPress, 9000);
+        send(m_holder, QEvent::KeyRelease, 9100);
+        QCOMPARE(m_holder->got, QStringLiteral("PPR"));
+        QCOMPARE(KeyRepeatGuard::instance().keysDown(), 0);
+    }
+
     // Shortcuts (the levels' F-keys) are tried before the key press: the
     // first press of a held key may trigger one, its repeats take the
     // shortcut check away (accepted) and are dropped.

@@ -22,8 +22,9 @@ namespace {
 const char* const kGuarded = "lurenaUnaPressione";
 
 // Asks the X server to send a held key as presses without releases in
-// between (XKB's detectable auto-repeat, for this program's connection).
-bool requestDetectableAutoRepeat()
+// between (XKB's detectable auto-repeat, for this program's connection), and
+// reads how soon a held key repeats.  False when it cannot be had.
+bool askServer(int* repeatDelayMs, int* repeatIntervalMs)
 {
 #ifdef LURENA_XCB_XKB
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -36,6 +37,12 @@ bool requestDetectableAutoRepeat()
     std::free(use);
     if (!xkb)
         return false;
+    if (xcb_xkb_get_controls_reply_t* controls =
+            xcb_xkb_get_controls_reply(c, xcb_xkb_get_controls(c, XCB_XKB_ID_USE_CORE_KBD), nullptr)) {
+        *repeatDelayMs = controls->repeatDelay;
+        *repeatIntervalMs = controls->repeatInterval;
+        std::free(controls);
+    }
     const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     xcb_generic_error_t* error = nullptr;
     xcb_xkb_per_client_flags_reply_t* reply = xcb_xkb_per_client_flags_reply(
@@ -45,6 +52,8 @@ bool requestDetectableAutoRepeat()
     std::free(error);
     return on;
 #else
+    (void)repeatDelayMs;
+    (void)repeatIntervalMs;
     return false;
 #endif
 }
@@ -89,8 +98,14 @@ bool KeyRepeatGuard::isGuarded(const QWidget* window)
 KeyRepeatGuard::KeyRepeatGuard() : QObject(QCoreApplication::instance())
 {
     const bool asIfWithout = qEnvironmentVariable("LURENA_KEY_CONFIRM") == QLatin1String("1");
+    int delay = 660;
+    int interval = 40;
     if (!asIfWithout)
-        m_detectable = requestDetectableAutoRepeat();
+        m_detectable = askServer(&delay, &interval);
+    // A press this long after the last one of a key that seemed down is a
+    // new press: its release was lost (it went to no window, or to another
+    // program).
+    m_staleMs = quint64(qMax(delay, interval)) + 2 * quint64(qMax(interval, 0)) + 250;
     m_confirm = asIfWithout || (!m_detectable && QGuiApplication::platformName() == QLatin1String("xcb"));
     m_heldTimer.setInterval(10);
     connect(&m_heldTimer, &QTimer::timeout, this, [this] { deliverHeld(false); });
@@ -166,15 +181,18 @@ bool KeyRepeatGuard::decide(QObject* watched, const QWidget* window, bool guarde
         if (ke->isAutoRepeat())
             return guarded;
         auto it = m_down.find(key);
+        if (it != m_down.end() && (ts < it->last || ts - it->last > m_staleMs))
+            it = m_down.end(); // not the auto-repeat: pressed again
         if (it != m_down.end()) {
             // The shortcut check comes first with the same key event.
             if (t == QEvent::KeyPress && it->announced && it->timestamp == ts && it->window == window) {
                 it->announced = false;
                 return false;
             }
+            it->last = ts;
             return guarded;
         }
-        m_down.insert(key, Down{ts, window, t == QEvent::ShortcutOverride, ke->nativeScanCode()});
+        m_down.insert(key, Down{ts, ts, window, t == QEvent::ShortcutOverride, ke->nativeScanCode()});
         return false;
     }
 

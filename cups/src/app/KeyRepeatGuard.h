@@ -28,7 +28,10 @@ class QWidget;
 //     fails when events queue up);
 //   - a press of a key that is already down is dropped, with the shortcut it
 //     would trigger (the levels' F1.., Ctrl+P...); so is anything Qt marks as
-//     auto-repeated;
+//     auto-repeated.  A key seems down until its release comes; when the
+//     release was lost (it went to no window, or to another program), the
+//     next press comes later than the keyboard's auto-repeat would and counts
+//     again;
 //   - where the X server cannot do that, a release is held back for
 //     ConfirmMs and dropped, with the press that follows, when a press of the
 //     same key comes at the same moment (X's pairs share their time); it is
@@ -70,7 +73,8 @@ private:
     KeyRepeatGuard();
     struct Down
     {
-        quint64 timestamp = 0;
+        quint64 timestamp = 0; // of the press
+        quint64 last = 0;      // of the press or its latest repeat
         const QWidget* window = nullptr;
         // Came with the shortcut check; its key press is still to come.
         bool announced = false;
@@ -100,6 +104,7 @@ private:
     void forgetAll();
 
     bool m_detectable = false;
+    quint64 m_staleMs = 1000;
     bool m_confirm = false;
     QHash<quint32, Down> m_down;
     std::map<quint32, Held> m_held;
