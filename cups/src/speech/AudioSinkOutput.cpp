@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QMediaDevices>
 
+#include <utility>
+
 namespace {
 
 // What the sound system holds ahead, and the silence after each text.
@@ -62,8 +64,7 @@ AudioSinkOutput* AudioSinkOutput::instance()
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                          QCoreApplication::instance(), [] {
                              g_quitting = true;
-                             delete g_output;
-                             g_output = nullptr;
+                             delete std::exchange(g_output, nullptr);
                          });
     }
     return g_output;
