@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# e2e: --wm
+# e2e: --sound --wm
 # Brolle under a window manager (openbox), as on a classroom PC.  The windows
 # that fill the screen do so the same way however they are reached: the menu
 # at its first show and after every window it opened, the exercise window at
