@@ -12,19 +12,8 @@ if [ -z "${AREA_H:-}" ]; then
   AREA_X=0 AREA_Y=0 AREA_W=$SCREEN_W AREA_H=$SCREEN_H
 fi
 
-# The visible window whose name matches $1 (the last one found); waits up to
-# twenty seconds for it.
-visible_window() {
-  local w
-  for _ in $(seq 1 200); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# Gives window $1 the keyboard.
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+source "$(dirname "${BASH_SOURCE[0]}")/finestre.inc.sh"
+
 # The window's own rectangle on the screen: "X Y WIDTH HEIGHT".
 inner_of() {
   xwininfo -id "$1" 2>/dev/null | awk '

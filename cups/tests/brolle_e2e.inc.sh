@@ -34,17 +34,7 @@ fail() {
 }
 # A picture of the screen, $shots/$1.png, when LURENA_SHOTS names a folder.
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
-# Prints the visible window whose name matches $1; waits up to 30 seconds.
-wait_name() {
-  local w
-  for _ in $(seq 1 300); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+source "$(dirname "${BASH_SOURCE[0]}")/../../common/tests/finestre.inc.sh"
 # A check that may need a moment on a busy machine: "eventually [-t SECONDS]
 # COMMAND...", tried until true for three seconds (or SECONDS).
 eventually() {
@@ -86,7 +76,7 @@ giocatore() {
 avvia() {
   "$exe" >"$work/log" 2>&1 &
   pid=$!
-  splash=$(wait_name '^Brolle$') || fail "no splash"
+  splash=$(visible_window '^Brolle$') || fail "no splash"
   sleep 0.8
 }
 # Clicks the splash's picture button (design 3840, 5520, 1920 x 1200 of 9600 x
@@ -110,7 +100,7 @@ open_entry() {
   m=$(menu_window) || exit 1
   eval "$(xdotool getwindowgeometry --shell "$m")"
   xdotool mousemove $((X + WIDTH * ${cx[$1 / 3]} / 7200)) $((Y + 30 + (HEIGHT - 30) * ${cy[$1 % 3]} / 4080)) click 1
-  wait_name "^$2\$" >/dev/null || fail "no window \"$2\""
+  visible_window "^$2\$" >/dev/null || fail "no window \"$2\""
   sleep 1.5
 }
 # From the menu: "Esercizi eseguiti" (its window in risultati; a picture $1
@@ -123,7 +113,7 @@ apri_risultati() {
   xdotool key alt
   sleep 0.3
   xdotool key Right Return
-  risultati=$(wait_name '^Esercizi eseguiti$') || fail "no results window"
+  risultati=$(visible_window '^Esercizi eseguiti$') || fail "no results window"
   sleep 1
   if [ -n "${1:-}" ]; then shot "$1"; fi
   focus "$risultati"
@@ -136,7 +126,7 @@ salva_risultati() {
   sleep 0.4
   xdotool key Return          # Salva
   local dialogo
-  dialogo=$(wait_name '^Salva$') || fail "no save dialog"
+  dialogo=$(visible_window '^Salva$') || fail "no save dialog"
   focus "$dialogo"
   xdotool type --delay 30 "prova"
   xdotool key Return

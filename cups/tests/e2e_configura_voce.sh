@@ -27,7 +27,7 @@ inizia 2
 m=$(xdotool getwindowfocus)
 eval "$(xdotool getwindowgeometry --shell "$m")"
 xdotool mousemove $(( X + 40 )) $(( Y + 10 )) click 1
-w=$(wait_name '^Brolle - Configurazione$') || fail "no configuration window"
+w=$(visible_window '^Brolle - Configurazione$') || fail "no configuration window"
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$w")"
 

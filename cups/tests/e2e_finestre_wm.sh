@@ -42,7 +42,7 @@ menu_full() {
 # lies on the screen, and the exercise window stays full screen under it.
 modal_over() {
   local w
-  w=$(wait_name "$1") || fail "no window \"$1\""
+  w=$(visible_window "$1") || fail "no window \"$1\""
   sleep 1
   full_screen "$w" && fail "\"$1\" full screen: $(describe "$w")"
   settles on_screen "$w" || fail "\"$1\" off the screen: $(describe "$w")"
@@ -65,7 +65,7 @@ sleep 0.3
 xdotool key Right Right Return   # "Informazioni"
 sleep 0.4
 xdotool key Down Return          # "about"
-info=$(wait_name '^Informazioni su Brolle$') || fail "no about box"
+info=$(visible_window '^Informazioni su Brolle$') || fail "no about box"
 is_full "$info" "about box"
 wm_close "$info"
 menu_full "after the about box closed by the window manager"
@@ -73,7 +73,7 @@ menu_full "after the about box closed by the window manager"
 # --- "Vero - falso": full screen; the pictures to colour and the print dialog
 # over it; back from each, full screen again.
 open_entry 0 "Vero - falso"
-es=$(wait_name '^Vero - falso$')
+es=$(visible_window '^Vero - falso$')
 is_full "$es" "exercise window"
 shot wm_esercizio
 focus "$es"
@@ -118,7 +118,7 @@ menu_full "after the exercise closed by the window manager"
 nomi=("" "Uguale - Diverso" "Trova le differenze" "Insiemi" "Elimina gli intrusi" 'Indovina chi\?')
 for voce in 1 2 3 4 5; do
   open_entry "$voce" "${nomi[$voce]}"
-  es=$(wait_name "^${nomi[$voce]}\$")
+  es=$(visible_window "^${nomi[$voce]}\$")
   is_full "$es" "${nomi[$voce]}"
   focus "$es"
   xdotool key ctrl+p
@@ -158,7 +158,7 @@ focus "$menu"
 xdotool key alt
 sleep 0.3
 xdotool key Return               # "Configurazione"
-conf=$(wait_name '^Brolle - Configurazione$') || fail "no configuration window"
+conf=$(visible_window '^Brolle - Configurazione$') || fail "no configuration window"
 is_full "$conf" "configuration window"
 touch -d '2001-01-01' "$cartella/_predefinito.ini"
 wm_close "$conf"

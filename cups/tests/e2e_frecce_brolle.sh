@@ -47,7 +47,7 @@ menu() { # the menu's entry $1 by the arrows
   focus "$m"
   for _ in $(seq 1 "$1"); do key Right; done
   key Return
-  wait_name "^$2\$" >/dev/null || fail "no window \"$2\""
+  visible_window "^$2\$" >/dev/null || fail "no window \"$2\""
   sleep 1.5
 }
 

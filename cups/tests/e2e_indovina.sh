@@ -39,7 +39,7 @@ click_twips 7500 5050
 eventually grep -q $'^Movie\t.*pagliaccio0' "$work/scene.log" || fail "Indovina chi?: no clown"
 eventually cups_are 4 || fail "Indovina chi?: $(ncups) cups after next"
 eventually cup_shown "$o" || fail "Indovina chi?: the new line-up is not whole"
-focus "$(wait_name '^Indovina chi\?$')"
+focus "$(visible_window '^Indovina chi\?$')"
 xdotool key alt+e
 sleep 1.2
 
@@ -56,7 +56,7 @@ eventually not cup_shown "$o" || fail "Elimina gli intrusi: the intruder is stil
 shot intrusi_risolto
 click_twips 7500 5050
 eventually cups_are 8 || fail "Elimina gli intrusi: $(ncups) cups after next"
-focus "$(wait_name '^Elimina gli intrusi$')"
+focus "$(visible_window '^Elimina gli intrusi$')"
 xdotool key alt+e
 sleep 1.2
 

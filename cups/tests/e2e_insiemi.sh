@@ -51,7 +51,7 @@ click_twips 7507 4987    # next
 eventually cups_are $((before + 1)) || fail "Insiemi: no new cup after next"
 eventually shown 3540 3540 || fail "Insiemi: the new cup is not shown"
 eventually not place_shown 0 0 || fail "Insiemi: the sets were not emptied"
-focus "$(wait_name '^Insiemi$')"
+focus "$(visible_window '^Insiemi$')"
 xdotool key alt+e
 sleep 1.2
 

@@ -97,7 +97,7 @@ apri() {
   done
   [ "$h" = 0 ] || fail "menu entry $1 never highlighted"
   switch
-  wait_name "^$4\$" >/dev/null || fail "no window \"$4\""
+  visible_window "^$4\$" >/dev/null || fail "no window \"$4\""
   sleep 1.5
 }
 esci() { xdotool key alt+e; sleep 1.5; xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && fail "$1 still open"; true; }

@@ -18,7 +18,7 @@ giocatore "$cartella/_predefinito.ini"
 avvia
 inizia
 open_entry 0 "Vero - falso"
-es=$(wait_name '^Vero - falso$') || fail "no exercise window"
+es=$(visible_window '^Vero - falso$') || fail "no exercise window"
 focus "$es"
 sleep 1
 
@@ -54,7 +54,7 @@ shot veloce
 
 window_shot orizzontale-screen
 xdotool key ctrl+o
-dialogo=$(wait_name 'Stampa Brolle') || fail "no print dialog"
+dialogo=$(visible_window 'Stampa Brolle') || fail "no print dialog"
 focus "$dialogo"
 shot dialogo
 xdotool key Return            # "Stampa", the default button
@@ -94,7 +94,7 @@ focus "$risultati"
 xdotool key alt+e                         # back to the menu
 sleep 1
 open_entry 0 "Vero - falso"
-es=$(wait_name '^Vero - falso$') || fail "no exercise window"
+es=$(visible_window '^Vero - falso$') || fail "no exercise window"
 focus "$es"
 sleep 1
 xdotool key ctrl+s
@@ -106,7 +106,7 @@ xdotool key Return
 
 focus "$es"
 xdotool key ctrl+o
-dialogo=$(wait_name 'Stampa Brolle') || fail "no print dialog"
+dialogo=$(visible_window 'Stampa Brolle') || fail "no print dialog"
 focus "$dialogo"
 xdotool key Return
 said 4 " Errore in frmStampaFPB/Print_Form" "Il Form non viene stampato.\n\n$reason"

@@ -7,29 +7,8 @@
 # message and keeps the overlay as it was.  What the screen shows is read
 # from screenshots.
 set -u
-export LC_ALL=C.UTF-8
-BUILD="$1"
+source "$(dirname "$0")/specchiole_e2e.inc.sh" "$1"
 HERE="$(cd "$(dirname "$0")" && pwd)"
-PROG="$BUILD/Specchiole/Specchiole"
-WORK=$(mktemp -d)
-PID=
-trap '[ -n "$PID" ] && kill $PID 2>/dev/null; rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$XDG_CONFIG_HOME/Lumirando" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-cat > "$XDG_CONFIG_HOME/Lumirando/Lumirando.ini" <<'INI'
-[Setting]
-ParentState=0
-ParentLeft=0
-ParentTop=0
-ParentWidth=12000
-ParentHeight=10500
-wPaint=400
-hPaint=300
-Lock=0
-TBoxLeft=12750
-TBoxTop=750
-INI
 PICS="$WORK/immagini"
 mkdir -p "$PICS"
 cp "$HERE/fixtures/disegno.wmf" "$PICS/"
@@ -83,11 +62,7 @@ choose() {
     fail "the open dialog stays open"
 }
 
-"$PROG" > "$WORK/log" 2>&1 &
-PID=$!
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
-[ -n "$WID" ] || fail "no window"
-sleep 1
+start_program
 
 # The picture (200 x 150): a red rectangle at (20, 20)-(100, 80) outlined in
 # black, a blue ellipse at (110, 20)-(190, 80), a green triangle down to

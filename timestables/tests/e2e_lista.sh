@@ -7,7 +7,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 build="$1"
 exe="$build/Numbolario/Numbolario"
-source "$(dirname "$0")/numbolario_e2e.inc.sh"
+source "$(dirname "$0")/../../common/tests/finestre.inc.sh"
 work="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
@@ -23,16 +23,16 @@ sleep 0.5
 
 focus "$win"
 xdotool key alt+c                      # Chi sei
-focus "$(wait_title "^Chi Sei")"
+focus "$(visible_window "^Chi Sei")"
 xdotool type --delay 30 "Giulia"
 xdotool key Return                     # name given
 sleep 0.5
-focus "$(wait_title "^Numbolario")"
+focus "$(visible_window "^Numbolario")"
 xdotool key Return                     # "Ciao Giulia!"
 sleep 0.5
 focus "$win"
 xdotool key alt+t                      # attempts: keep "al primo colpo"
-focus "$(wait_title "quanti tentativi")"
+focus "$(visible_window "quanti tentativi")"
 xdotool key Return
 sleep 0.5
 focus "$win"
@@ -41,7 +41,7 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((X + WIDTH / 2 + 29)) $((Y + HEIGHT / 2 - 92)) click 1
 sleep 0.3
 xdotool key alt+v                      # pronti, attenti ... VIA!
-list=$(wait_title "BUON LAVORO")
+list=$(visible_window "BUON LAVORO")
 sleep 0.8
 focus "$list"
 xdotool key space                      # start the clock
@@ -53,7 +53,7 @@ done
 xdotool key shift+Tab
 xdotool key Return                     # check
 sleep 0.5
-focus "$(wait_title "^Numbolario")"
+focus "$(visible_window "^Numbolario")"
 xdotool key Return                     # "Tempo Utilizzato: ..."
 for _ in $(seq 1 25); do
   [ -s "$work/Numbolario.txt" ] && break

@@ -25,14 +25,14 @@ fail() {
   exit 1
 }
 source "$here/../../common/tests/print_e2e.inc.sh"
-source "$here/numbolario_e2e.inc.sh"
+source "$here/../../common/tests/finestre.inc.sh"
 
 # One recorded work: table 3 of "Nicolò Bianchi-Rossi di Montelupo".
 cp "$here/fixtures/lista_giusta.bin" "$work/Numbolario.txt"
 cd "$work"
 "$exe" >"$work/log" 2>&1 &
 pid=$!
-win=$(wait_title "^Le Numbole") || fail "no start window"
+win=$(visible_window "^Le Numbole") || fail "no start window"
 sleep 0.5
 
 # Into the viewer: Informazioni, "Vedo i lavori eseguiti", the code.
@@ -40,11 +40,11 @@ focus "$win"
 xdotool key alt+i
 sleep 0.3
 xdotool key v
-login=$(wait_title "^Le numbole$") || fail "no login window"
+login=$(visible_window "^Le numbole$") || fail "no login window"
 focus "$login"
 xdotool type --delay 30 "74"
 xdotool key Return
-viewer=$(wait_title "dettaglio dei lavori eseguiti") || fail "no viewer"
+viewer=$(visible_window "dettaglio dei lavori eseguiti") || fail "no viewer"
 sleep 0.5
 
 # stampa N: Lavori, Stampa; the question is message N, answered Sì; the print
@@ -58,7 +58,7 @@ stampa() {
   wait_active '^Numbolario$' "$viewer" >/dev/null || fail "the question is not in front"
   xdotool key Return
   local d
-  d=$(wait_title "^Stampa dei lavori$") || fail "no print dialog"
+  d=$(visible_window "^Stampa dei lavori$") || fail "no print dialog"
   focus "$d"
   sleep 0.5
   shot dialogo

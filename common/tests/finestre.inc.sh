@@ -1,0 +1,21 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Finding the program's windows and giving them the keyboard, for every
+# end-to-end run.  Sourced as
+#   source "$(dirname "$0")/../../common/tests/finestre.inc.sh"
+# (the folders' own shared steps source it already).  A window is named by its
+# X id as xdotool prints it.
+
+# The visible window whose name matches $1 (the last one found); waits up to
+# thirty seconds for it.
+visible_window() {
+  local w
+  for _ in $(seq 1 300); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  echo "no window $1" >&2
+  return 1
+}
+# Gives window $1 the keyboard.
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
