@@ -41,7 +41,7 @@ centri() {
 gioca() {
   local voce=$1 titolo=$2 top=$3 n l=1 prima
   open_entry "$voce" "$titolo"
-  focus "$(wait_name "$titolo")"
+  focus "$(visible_window "$titolo")"
   prima=$(said)
   for n in $(seq 1 24); do
     "gioca_$voce" "$n" "$l"

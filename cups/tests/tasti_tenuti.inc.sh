@@ -38,7 +38,7 @@ avvia_modo() {
 # gives it the keyboard.
 in_esercizio() {
   local w
-  w=$(wait_name "${titoli[$1]}") || fail "mode $modo: \"${titoli[$1]}\" did not open (open: $(aperte))"
+  w=$(visible_window "${titoli[$1]}") || fail "mode $modo: \"${titoli[$1]}\" did not open (open: $(aperte))"
   sleep 1.5
   [ "$(aperte)" = "$1" ] || fail "mode $modo: windows open: $(aperte), not only $1"
   focus "$w"
@@ -65,7 +65,7 @@ prova_modo() {
     # ... nor on the answer buttons, also after a click on one of them; a
     # held level key changes the level once.
     open_entry 0 "${titoli[0]}"
-    focus "$(wait_name "${titoli[0]}")"
+    focus "$(visible_window "${titoli[0]}")"
     design 12000 8400
     click_twips 10200 2550 # "Vero": one answer
     tieni space; tieni Return; tieni KP_Enter
