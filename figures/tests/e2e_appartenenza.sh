@@ -1,4 +1,5 @@
 #!/bin/bash
+# e2e: --sound
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: sentence membership with "o".  The belongs stamp is taken and the
 # first figure stamped; it is judged at once, right or wrong.

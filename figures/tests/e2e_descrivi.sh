@@ -1,4 +1,5 @@
 #!/bin/bash
+# e2e: --sound
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: describe one figure.  The right picture of each row is clicked;
 # three right answers, and the rows are gone.

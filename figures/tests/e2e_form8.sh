@@ -1,4 +1,5 @@
 #!/bin/bash
+# e2e: --sound
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Zembrini end to end, menu entry 7: the window opens on a new board, a figure
 # dropped on a wrong cell is counted wrong, on its own cell right; it stays

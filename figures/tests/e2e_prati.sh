@@ -1,4 +1,5 @@
 #!/bin/bash
+# e2e: --sound
 # SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the shape meadows.  The first figure is dragged onto the meadow
 # whose label shows its shape; it is placed there and counted right.

@@ -1,6 +1,6 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# e2e: --wm
+# e2e: --sound --wm
 # Zembrini under a window manager (openbox), as on a classroom PC: every
 # window fills the screen the same way whichever way it is reached (the
 # splash; the menu at its first show, after the about box's "Chiudi", after an

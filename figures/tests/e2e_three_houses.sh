@@ -1,4 +1,5 @@
 #!/bin/bash
+# e2e: --sound
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Zembrini end to end: start, "Avvio", the first menu entry, a drag of the
 # figure onto the house of its colour, the status bar showing one right answer.
