@@ -87,9 +87,15 @@ inizia() {
   sleep "${1:-1}"
 }
 # Prints the menu window (a failure goes to stderr: this is called as $(...)).
+# A search can fail on its own when a window closes while xdotool walks the
+# window tree (BadWindow): it is tried again for up to ten seconds.
 menu_window() {
-  local m
-  m=$(xdotool search --onlyvisible --class Brolle | tail -1)
+  local m=
+  for _ in $(seq 1 100); do
+    m=$(xdotool search --onlyvisible --class Brolle 2>/dev/null | tail -1 || true)
+    [ -n "$m" ] && break
+    sleep 0.1
+  done
   [ -n "$m" ] || fail "no menu" >&2
   echo "$m"
 }
