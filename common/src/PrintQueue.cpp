@@ -50,6 +50,11 @@ QString noAnswer()
     return QStringLiteral("Il servizio di stampa del computer non risponde.");
 }
 
+QString notAccepting(const QString& destination)
+{
+    return QStringLiteral("La stampante \"%1\" non accetta lavori di stampa.").arg(destination);
+}
+
 } // namespace
 
 PrintQueue::PrintQueue(const QPagedPaintDevice& device)
@@ -96,7 +101,7 @@ bool PrintQueue::ready()
     const bool stopped = state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
     cupsFreeDests(1, dest);
     if (refuses)
-        return fail(QStringLiteral("La stampante \"%1\" non accetta lavori di stampa.").arg(m_destination));
+        return fail(notAccepting(m_destination));
     if (stopped)
         return fail(QStringLiteral("La stampante \"%1\" è ferma: non stampa finché non viene riavviata.")
                         .arg(m_destination));
@@ -119,8 +124,7 @@ bool PrintQueue::accepted(bool ended)
     const ipp_status_t answer = cupsLastError();
     if (answer > IPP_STATUS_OK_EVENTS_COMPLETE) {
         if (answer == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
-            return fail(
-                QStringLiteral("La stampante \"%1\" non accetta lavori di stampa.").arg(m_destination));
+            return fail(notAccepting(m_destination));
         if (unreachable(answer))
             return fail(noAnswer());
         return fail(QStringLiteral("La stampante \"%1\" ha rifiutato il lavoro (%2).")
