@@ -3,8 +3,11 @@
 // saving the canvas, the dialog filters and the remembered save filter.
 #include "DialogFilter.h"
 #include "ImageFiles.h"
+#include "MetafileReader.h"
 #include "PrintLayout.h"
+#include "SlowPicture.h"
 #include "cGdiPlus.h"
+#include "ConfinedRun.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -112,6 +115,8 @@ private slots:
     void loadDamagedMetafiles_data();
     void loadDamagedMetafiles();
     void metafileHeaderClaimsNoHugeRecord();
+    void metafileRefusalSaysWhy_data();
+    void metafileRefusalSaysWhy();
     void loadOtherTypesAreRefused_data();
     void loadOtherTypesAreRefused();
     void loadDamagedFile();
@@ -505,6 +510,61 @@ void TestImageFiles::metafileHeaderClaimsNoHugeRecord()
     const ImageFiles::LoadResult r = ImageFiles::load(path("grande.wmf"), codec);
     QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
     QCOMPARE(r.image.pixel(60, 50), qRgb(255, 0, 0));
+}
+
+void TestImageFiles::metafileRefusalSaysWhy_data()
+{
+    // The message tells a damaged file from a picture the program cannot
+    // draw; only the former is called damaged.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("helper"); // "": the real one
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("damaged");
+    const QString fixtures = qEnvironmentVariable("LURENA_FIXTURES") + QLatin1Char('/');
+    auto fixture = [&](const char* name) {
+        QFile f(fixtures + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray wmf = fixture("disegno.wmf");
+    // A sound picture followed by more bytes than a metafile may have.
+    QByteArray wmfHuge = wmf;
+    wmfHuge.resize(MetafileReader::MaxFileBytes + 1, '\0');
+    const QString crashing = path("crolla.sh");
+    QFile script(crashing);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nkill -SEGV $$\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QTest::newRow("cut short") << wmf.left(wmf.size() / 2) << "" << "il file è rovinato" << true;
+    QTest::newRow("not a picture") << QByteArray(200, 'x') << "" << "il file è rovinato" << true;
+    QTest::newRow("draws nothing") << fixture("niente.wmf") << "" << "non contiene nessun disegno" << false;
+    QTest::newRow("too large") << wmfHuge << "" << "è troppo grande" << false;
+    QTest::newRow("too slow") << SlowPicture::wmf(20000) << "" << "è troppo complicata" << false;
+    QTest::newRow("drawing crashes") << wmf << crashing << "il disegno si è interrotto" << false;
+    QTest::newRow("helper missing") << wmf << path("manca") << "manca «specchiole-metafile»" << false;
+}
+
+void TestImageFiles::metafileRefusalSaysWhy()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, helper);
+    QFETCH(QString, said);
+    QFETCH(bool, damaged);
+    QFile f(path("figura.wmf"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    MetafileReader::setHelperProgram(helper);
+    MetafileReader::setProcessorSeconds(1);
+    cGdiPlus codec;
+    const ImageFiles::LoadResult r = ImageFiles::load(f.fileName(), codec);
+    MetafileReader::setHelperProgram(QString());
+    MetafileReader::setProcessorSeconds(ConfinedRun::Limits{}.cpuSeconds);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::Refused);
+    QVERIFY(r.image.isNull());
+    QVERIFY2(r.message.startsWith(QStringLiteral("Non riesco ad aprire l'immagine «figura.wmf»: ") + said),
+             qPrintable(r.message));
+    QCOMPARE(r.message.contains(QStringLiteral("rovinato")), damaged);
 }
 
 void TestImageFiles::loadOtherTypesAreRefused_data()
