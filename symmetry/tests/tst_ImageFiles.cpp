@@ -101,6 +101,8 @@ private slots:
     void saveEachFormat();
     void gifKeepsExactColours();
     void gifOfManyColours();
+    void gifKeepsTheDrawingsOwnColours_data();
+    void gifKeepsTheDrawingsOwnColours();
     void typedExtensionDecides();
     void jpegQualityIs90();
     void saveWithoutEncoderWritesNothing_data();
@@ -226,6 +228,64 @@ void TestImageFiles::gifOfManyColours()
                               std::abs(qBlue(a) - qBlue(b))});
         }
     QVERIFY2(worst < 64, qPrintable(QString::number(worst)));
+}
+
+void TestImageFiles::gifKeepsTheDrawingsOwnColours_data()
+{
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("white ground") << QColor(255, 255, 255) << QSize(300, 200);
+    QTest::newRow("coloured ground") << QColor(255, 250, 205) << QSize(300, 200);
+    QTest::newRow("large canvas") << QColor(255, 255, 255) << QSize(800, 600);
+}
+
+void TestImageFiles::gifKeepsTheDrawingsOwnColours()
+{
+    // A drawing with a few solid colours on its ground, and a placed
+    // picture drawn smoothly (far more than 256 colours): the ground and the
+    // solid colours come back exact, the picture close.
+    QFETCH(QColor, ground);
+    QFETCH(QSize, size);
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(ground);
+    const QList<QColor> solid = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(12, 200, 99), QColor(250, 240, 7),
+                                 QColor(0, 0, 0)};
+    QPainter p(&canvas);
+    for (int i = 0; i < solid.size(); ++i)
+        p.fillRect(10 + i * 25, 10, 20, 30, solid[i]);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shade(QPointF(200, 120), 90);
+    shade.setColorAt(0, QColor(250, 120, 30));
+    shade.setColorAt(0.5, QColor(40, 160, 220));
+    shade.setColorAt(1, QColor(120, 20, 140));
+    p.setBrush(shade);
+    p.setPen(QPen(QColor(30, 30, 30), 2.5));
+    p.drawEllipse(QRectF(115.3, 55.7, 170.2, 130.6));
+    p.end();
+    QSet<QRgb> colours;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            colours.insert(canvas.pixel(x, y));
+    QVERIFY2(colours.size() > 256, qPrintable(QString::number(colours.size())));
+
+    cGdiPlus codec;
+    QVERIFY(ImageFiles::save(canvas, path("ricco.gif"), codec).saved);
+    const QImage back = readGif(path("ricco.gif"));
+    QCOMPARE(back.size(), canvas.size());
+    QSet<QRgb> own = {ground.rgb()};
+    for (const QColor& c : solid)
+        own.insert(c.rgb());
+    int worst = 0;
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x) {
+            const QRgb was = canvas.pixel(x, y), got = back.pixel(x, y);
+            if (own.contains(was))
+                QVERIFY2(got == was, qPrintable(QStringLiteral("(%1, %2): %3 for %4").arg(x).arg(y)
+                                                    .arg(got, 6, 16).arg(was, 6, 16)));
+            worst = std::max({worst, std::abs(qRed(got) - qRed(was)), std::abs(qGreen(got) - qGreen(was)),
+                              std::abs(qBlue(got) - qBlue(was))});
+        }
+    QVERIFY2(worst < 48, qPrintable(QString::number(worst)));
 }
 
 void TestImageFiles::typedExtensionDecides()
