@@ -37,6 +37,11 @@ private:
 void TestPictureLoader::initTestCase()
 {
     qRegisterMetaType<ImageFiles::LoadResult>();
+    // Qt's thread pool at work in this program, as in the real one: the
+    // drawing process must not depend on threads it cannot have.
+    QImage big(3000, 2000, QImage::Format_ARGB32_Premultiplied);
+    big.fill(Qt::yellow);
+    QVERIFY(!big.scaled(1700, 1100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).isNull());
     m_slow = m_dir.filePath(QStringLiteral("lento.wmf"));
     QFile f(m_slow);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -50,17 +55,20 @@ void TestPictureLoader::deliversTheResult_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("picture");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("wmf") << fixture("disegno.wmf") << true << QSize(200, 150);
-    QTest::newRow("emf") << fixture("disegno.emf") << true << QSize(200, 150);
-    QTest::newRow("damaged") << m_dir.filePath(QStringLiteral("rovinato.wmf")) << false << QSize();
+    QTest::addColumn<QColor>("colour"); // drawn on at least a thousand pixels
+    QTest::newRow("wmf") << fixture("disegno.wmf") << true << QColor(255, 0, 0);
+    QTest::newRow("emf") << fixture("disegno.emf") << true << QColor(0, 0, 255);
+    // Made by LibreOffice, each with a bitmap of four coloured quarters.
+    QTest::newRow("emf with a bitmap") << fixture("con_immagine.emf") << true << QColor(255, 215, 0);
+    QTest::newRow("wmf with a bitmap") << fixture("con_immagine.wmf") << true << QColor(0, 192, 0);
+    QTest::newRow("damaged") << m_dir.filePath(QStringLiteral("rovinato.wmf")) << false << QColor();
 }
 
 void TestPictureLoader::deliversTheResult()
 {
     QFETCH(QString, file);
     QFETCH(bool, picture);
-    QFETCH(QSize, size);
+    QFETCH(QColor, colour);
     PictureLoader loader;
     QSignalSpy busy(&loader, &PictureLoader::busyChanged);
     QSignalSpy finished(&loader, &PictureLoader::finished);
@@ -76,8 +84,11 @@ void TestPictureLoader::deliversTheResult()
     const auto result = finished[0][0].value<ImageFiles::LoadResult>();
     if (picture) {
         QCOMPARE(result.kind, ImageFiles::LoadResult::Picture);
-        QCOMPARE(result.image.size(), size);
-        QCOMPARE(result.image.pixel(60, 50), qRgb(255, 0, 0));
+        int found = 0;
+        for (int y = 0; y < result.image.height(); ++y)
+            for (int x = 0; x < result.image.width(); ++x)
+                found += result.image.pixel(x, y) == colour.rgb();
+        QVERIFY2(found >= 1000, qPrintable(QString::number(found)));
     } else {
         QCOMPARE(result.kind, ImageFiles::LoadResult::Refused);
         QVERIFY(result.image.isNull());
