@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <new>
+
 namespace {
 
 QString shownName(const QString& fileName)
@@ -41,11 +43,9 @@ QString unreadable(const QString& fileName, MetafileReader::Failure why = Metafi
     }
 }
 
-} // namespace
-
-ImageFiles::LoadResult ImageFiles::load(const QString& fileName, cGdiPlus& codec,
-                                        const ConfinedRun::Cancel* cancel)
+ImageFiles::LoadResult loadFile(const QString& fileName, cGdiPlus& codec, const ConfinedRun::Cancel* cancel)
 {
+    using ImageFiles::LoadResult;
     LoadResult result;
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString ext = (dot >= 0 ? fileName.mid(dot + 1) : fileName).toUpper();
@@ -92,6 +92,21 @@ ImageFiles::LoadResult ImageFiles::load(const QString& fileName, cGdiPlus& codec
     }
     result.kind = LoadResult::Picture;
     return result;
+}
+
+} // namespace
+
+ImageFiles::LoadResult ImageFiles::load(const QString& fileName, cGdiPlus& codec,
+                                        const ConfinedRun::Cancel* cancel)
+{
+    try {
+        return loadFile(fileName, codec, cancel);
+    } catch (const std::bad_alloc&) {
+        // A file or picture too large for the memory left.
+        LoadResult result;
+        result.message = unreadable(fileName, MetafileReader::Failure::TooLarge);
+        return result;
+    }
 }
 
 ImageFiles::SaveResult ImageFiles::save(const QImage& canvas, const QString& fileName,
