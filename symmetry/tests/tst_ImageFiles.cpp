@@ -111,6 +111,8 @@ private slots:
     void loadMetafiles();
     void loadDamagedMetafiles_data();
     void loadDamagedMetafiles();
+    void loadOutsizedMetafiles_data();
+    void loadOutsizedMetafiles();
     void metafileHeaderClaimsNoHugeRecord();
     void loadOtherTypesAreRefused_data();
     void loadOtherTypesAreRefused();
@@ -461,11 +463,8 @@ void TestImageFiles::loadDamagedMetafiles_data()
     QByteArray emfRecord = emf;
     qToLittleEndian<quint32>(0x7FFFFFF0, emfRecord.data() + 108 + 4);
     QTest::newRow("emf record past the end") << "lungo.emf" << emfRecord;
-    // One unit per inch: a frame of 3000 x 2250 inches.
-    QByteArray wmfHuge = wmf;
-    qToLittleEndian<quint16>(1, wmfHuge.data() + 14);
-    QTest::newRow("wmf outsized") << "enorme.wmf" << wmfHuge;
-    // A frame of 20 km a side.
+    // A frame of 20 km a side, the drawing a few centimetres in its corner:
+    // scaled down to fit, nothing of it is left.
     QByteArray emfHuge = emf;
     qToLittleEndian<qint32>(2000000000, emfHuge.data() + 32);
     qToLittleEndian<qint32>(2000000000, emfHuge.data() + 36);
@@ -486,6 +485,55 @@ void TestImageFiles::loadDamagedMetafiles()
     QVERIFY(r.image.isNull());
     QVERIFY2(r.message.contains(QStringLiteral("Non riesco ad aprire l'immagine «") + name + QStringLiteral("»")),
              qPrintable(r.message));
+}
+
+void TestImageFiles::loadOutsizedMetafiles_data()
+{
+    // The rectangle's picture (its window fills the frame) with a frame far
+    // larger than a picture may be: it opens scaled down, not refused.
+    QTest::addColumn<int>("unitsPerInch");
+    QTest::addColumn<QSize>("frame"); // in those units
+    QTest::addColumn<QSize>("own");   // at 96 dots per inch
+    QTest::newRow("a frame of 3000 x 2250 inches") << 1 << QSize(3000, 2250) << QSize(288000, 216000);
+    QTest::newRow("a poster of 12047 x 15591 pixels") << 96 << QSize(12047, 15591) << QSize(12047, 15591);
+    QTest::newRow("a side past 32767 pixels") << 48 << QSize(20000, 600) << QSize(40000, 1200);
+}
+
+void TestImageFiles::loadOutsizedMetafiles()
+{
+    QFETCH(int, unitsPerInch);
+    QFETCH(QSize, frame);
+    QFETCH(QSize, own);
+    QFile f(qEnvironmentVariable("LURENA_FIXTURES") + QStringLiteral("/rettangolo.wmf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    qToLittleEndian<qint16>(qint16(frame.width()), bytes.data() + 10);
+    qToLittleEndian<qint16>(qint16(frame.height()), bytes.data() + 12);
+    qToLittleEndian<quint16>(quint16(unitsPerInch), bytes.data() + 14);
+    quint16 sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= qFromLittleEndian<quint16>(bytes.constData() + 2 * i);
+    qToLittleEndian<quint16>(sum, bytes.data() + 20);
+    QFile out(path("poster.wmf"));
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+
+    cGdiPlus codec;
+    const ImageFiles::LoadResult r = ImageFiles::load(path("poster.wmf"), codec);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
+    const QSize got = r.image.size();
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
+    const QString shown = QStringLiteral("%1 x %2").arg(got.width()).arg(got.height());
+    QVERIFY2(qint64(got.width()) * got.height() <= limit, qPrintable(shown));
+    QVERIFY2(got.width() <= 32767 && got.height() <= 32767, qPrintable(shown));
+    // No smaller than the limits ask, and of the frame's proportions.
+    QVERIFY2(qint64(got.width()) * got.height() > limit * 98 / 100 || got.width() > 32000, qPrintable(shown));
+    QVERIFY2(std::abs(double(got.width()) / got.height() / (double(own.width()) / own.height()) - 1) < 0.002,
+             qPrintable(shown));
+    // The rectangle where it lies in the frame, red inside.
+    QCOMPARE(r.image.pixel(got.width() * 60 / 200, got.height() * 50 / 150), qRgb(255, 0, 0));
+    QCOMPARE(qAlpha(r.image.pixel(got.width() * 150 / 200, got.height() * 50 / 150)), 0);
 }
 
 void TestImageFiles::metafileHeaderClaimsNoHugeRecord()

@@ -10,6 +10,7 @@
 
 #include <QImageReader>
 #include <QtEndian>
+#include <cmath>
 
 namespace {
 
@@ -87,13 +88,50 @@ MetafileReader::Format MetafileReader::formatOf(const QByteArray& bytes)
 
 QImage MetafileReader::read(const QByteArray& bytes, Format format)
 {
+    // A damaged file is told here, before any child is made for it.
     if (bytes.size() > MaxFileBytes) return {};
     if (format == Format::Emf) {
         const std::optional<EmfFile> file = EmfFile::check(bytes);
-        if (!file || !fits(file->pictureSize())) return {};
-        return confined([&] { return EmfPlayer::paint(*file, file->pictureSize()); });
+        if (!file || !fitted(file->pictureSize(), maxPixels()).isValid()) return {};
+    } else if (!WmfFile::check(bytes)) {
+        return {};
     }
-    const std::optional<WmfFile> file = WmfFile::check(bytes);
-    if (!file || (file->frameSize().isValid() && !fits(file->frameSize()))) return {};
-    return confined([&] { return WmfPlayer::paint(*file, maxPixels()); });
+    return confined([&] { return drawInProcess(bytes, format, maxPixels()); });
 }
+
+QImage MetafileReader::drawInProcess(const QByteArray& bytes, Format format, qint64 maxPixels)
+{
+    if (bytes.size() > MaxFileBytes) return {};
+    QImage picture;
+    if (format == Format::Emf) {
+        const std::optional<EmfFile> file = EmfFile::check(bytes);
+        if (!file) return {};
+        const QSize size = fitted(file->pictureSize(), maxPixels);
+        if (!size.isValid()) return {};
+        picture = EmfPlayer::paint(*file, size);
+    } else {
+        const std::optional<WmfFile> file = WmfFile::check(bytes);
+        if (!file) return {};
+        picture = WmfPlayer::paint(*file, maxPixels);
+    }
+    if (picture.isNull() || qint64(picture.width()) * picture.height() > maxPixels) return {};
+    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return blank(picture) ? QImage() : picture;
+}
+
+QSize MetafileReader::fitted(const QSizeF& size, qint64 maxPixels)
+{
+    const double w = size.width(), h = size.height();
+    if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h) || maxPixels <= 0) return {};
+    const double shrink = std::min({1.0, MaxSide / w, MaxSide / h, std::sqrt(double(maxPixels) / (w * h))});
+    QSize out(std::max(1, int(std::floor(w * shrink + 0.5))), std::max(1, int(std::floor(h * shrink + 0.5))));
+    // Rounding must not take it past the limits.
+    while (qint64(out.width()) * out.height() > maxPixels && (out.width() > 1 || out.height() > 1)) {
+        if (out.width() >= out.height())
+            out.setWidth(out.width() - 1);
+        else
+            out.setHeight(out.height() - 1);
+    }
+    return out.width() <= MaxSide && out.height() <= MaxSide ? out : QSize();
+}
+
