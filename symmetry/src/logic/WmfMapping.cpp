@@ -181,6 +181,8 @@ void WmfMapping::apply(quint16 function, const QByteArray& params)
     if (function == ScaleWindowExt) {
         s.windowWidth *= sx;
         s.windowHeight *= sy;
+        s.declaredWidth = s.windowWidth;
+        s.declaredHeight = s.windowHeight;
     } else if (function == ScaleViewportExt) {
         if (!s.viewportSet) {
             s.viewportWidth = std::abs(s.windowWidth);

@@ -791,16 +791,18 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
         f->lfCharSet == SymbolCharset && face.family.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
     const QString text = symbols ? symbolText(run->bytes) : Cp1252::decode(run->bytes);
     if (text.isEmpty()) return;
+    // The Symbol face's characters, now Unicode ones, from a face that has them.
+    const QString family = symbols ? QStringLiteral("serif") : face.family;
 
     const double ux = std::abs(dev.unitX()), uy = std::abs(dev.unitY());
     const int height = std::abs(face.height);
     const double em = height == 0 ? DefaultFontPixels * std::abs(dev.scaleY) : height * uy;
     if (!(em >= 0.5) || !std::isfinite(em)) return;
-    QFont font = fontFor(face.family, f, em);
+    QFont font = fontFor(family, f, em);
     if (face.height > 0) {
         // The height of the characters' cells.
         const QFontMetricsF cell(font);
-        font = fontFor(face.family, f, em * em / std::max(cell.height(), 1e-3));
+        font = fontFor(family, f, em * em / std::max(cell.height(), 1e-3));
     }
     if (face.width != 0) {
         // Characters narrower or wider than the face's own.
