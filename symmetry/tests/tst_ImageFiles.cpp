@@ -4,6 +4,7 @@
 #include "DialogFilter.h"
 #include "ImageFiles.h"
 #include "PrintLayout.h"
+#include "WmfMapping.h"
 #include "cGdiPlus.h"
 
 #include <QFile>
@@ -86,7 +87,28 @@ int differingPixels(const QImage& a, const QImage& b)
     return n;
 }
 
+// A metafile record for WmfMapping: its function and parameter words, given
+// in the order the calls name them (x before y); the file holds them reversed.
+struct MappingRecord
+{
+    quint16 function;
+    QVector<int> values;
+};
+
+QByteArray params(const QVector<int>& values)
+{
+    QByteArray out;
+    for (auto i = values.size(); i-- > 0;) {
+        char word[2];
+        qToLittleEndian<qint16>(qint16(values[i]), word);
+        out.append(word, 2);
+    }
+    return out;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<MappingRecord>)
 
 class TestImageFiles : public QObject
 {
@@ -111,6 +133,8 @@ private slots:
     void loadMetafiles();
     void loadDamagedMetafiles_data();
     void loadDamagedMetafiles();
+    void metafileMapping_data();
+    void metafileMapping();
     void loadOutsizedMetafiles_data();
     void loadOutsizedMetafiles();
     void metafileHeaderClaimsNoHugeRecord();
@@ -485,6 +509,82 @@ void TestImageFiles::loadDamagedMetafiles()
     QVERIFY(r.image.isNull());
     QVERIFY2(r.message.contains(QStringLiteral("Non riesco ad aprire l'immagine «") + name + QStringLiteral("»")),
              qPrintable(r.message));
+}
+
+void TestImageFiles::metafileMapping_data()
+{
+    // Records played from a fresh device (MM_TEXT), then a logical point
+    // mapped to the device, as Windows maps it.
+    QTest::addColumn<QVector<MappingRecord>>("records");
+    QTest::addColumn<QPointF>("logical");
+    QTest::addColumn<QPointF>("device");
+    const quint16 mode = 0x0103, windowOrg = 0x020B, windowExt = 0x020C, viewportOrg = 0x020D,
+                  viewportExt = 0x020E, offsetWindow = 0x020F, scaleWindow = 0x0410, save = 0x001E,
+                  restore = 0x0127;
+    const MappingRecord anisotropic{mode, {8}};
+    QTest::newRow("fresh: a unit a pixel") << QVector<MappingRecord>{} << QPointF(10, 20) << QPointF(10, 20);
+    QTest::newRow("text ignores extents")
+        << QVector<MappingRecord>{{windowExt, {10, -10}}, {viewportExt, {500, 500}}} << QPointF(10, 20)
+        << QPointF(10, 20);
+    QTest::newRow("window without viewport")
+        << QVector<MappingRecord>{anisotropic, {windowOrg, {100, 50}}, {windowExt, {1000, 500}}} << QPointF(110, 70)
+        << QPointF(10, 20);
+    QTest::newRow("window y up")
+        << QVector<MappingRecord>{anisotropic, {windowOrg, {0, 500}}, {windowExt, {1000, -500}},
+                                  {viewportExt, {200, 100}}}
+        << QPointF(1000, 0) << QPointF(200, 100);
+    QTest::newRow("viewport y up")
+        << QVector<MappingRecord>{anisotropic, {windowExt, {1000, 500}}, {viewportOrg, {0, 100}},
+                                  {viewportExt, {200, -100}}}
+        << QPointF(500, 500) << QPointF(100, 0);
+    QTest::newRow("isotropic shrinks the viewport's longer side")
+        << QVector<MappingRecord>{{mode, {7}}, {windowExt, {100, 100}}, {viewportExt, {400, 200}}}
+        << QPointF(100, 100) << QPointF(200, 200);
+    QTest::newRow("isotropic keeps the signs")
+        << QVector<MappingRecord>{{mode, {7}}, {viewportExt, {300, -600}}, {windowExt, {100, 100}}}
+        << QPointF(100, 100) << QPointF(300, -300);
+    QTest::newRow("anisotropic stretches")
+        << QVector<MappingRecord>{anisotropic, {windowExt, {100, 100}}, {viewportExt, {400, 200}}}
+        << QPointF(100, 100) << QPointF(400, 200);
+    QTest::newRow("low metric: y up, 254 to the inch")
+        << QVector<MappingRecord>{{mode, {2}}} << QPointF(254, -508) << QPointF(96, 192);
+    QTest::newRow("high metric") << QVector<MappingRecord>{{mode, {3}}} << QPointF(2540, -2540) << QPointF(96, 96);
+    QTest::newRow("low english") << QVector<MappingRecord>{{mode, {4}}} << QPointF(100, -50) << QPointF(96, 48);
+    QTest::newRow("high english") << QVector<MappingRecord>{{mode, {5}}} << QPointF(1000, 0) << QPointF(96, 0);
+    QTest::newRow("twips") << QVector<MappingRecord>{{mode, {6}}} << QPointF(1440, -2880) << QPointF(96, 192);
+    QTest::newRow("metric keeps the origins")
+        << QVector<MappingRecord>{{windowOrg, {0, -254}}, {viewportOrg, {10, 10}}, {mode, {2}}} << QPointF(0, -254)
+        << QPointF(10, 10);
+    QTest::newRow("scaled window extent")
+        << QVector<MappingRecord>{anisotropic, {windowExt, {100, 100}}, {viewportExt, {100, 100}},
+                                  {scaleWindow, {1, 2, 3, 1}}}
+        << QPointF(50, 300) << QPointF(100, 100);
+    QTest::newRow("window origin moved")
+        << QVector<MappingRecord>{{windowOrg, {10, 10}}, {offsetWindow, {5, -20}}} << QPointF(15, -10)
+        << QPointF(0, 0);
+    QTest::newRow("restored: the state before the save")
+        << QVector<MappingRecord>{anisotropic, {windowExt, {100, 100}}, {viewportExt, {200, 200}}, {save, {}},
+                                  {windowExt, {400, 400}}, {windowOrg, {7, 7}}, {restore, {-1}}}
+        << QPointF(10, 10) << QPointF(20, 20);
+    QTest::newRow("restored by number: the first state saved")
+        << QVector<MappingRecord>{{save, {}}, {windowOrg, {100, 0}}, {save, {}}, {windowOrg, {200, 0}},
+                                  {restore, {1}}}
+        << QPointF(0, 0) << QPointF(0, 0);
+    QTest::newRow("a restore past the saves changes nothing")
+        << QVector<MappingRecord>{{windowOrg, {100, 0}}, {restore, {-1}}} << QPointF(100, 0) << QPointF(0, 0);
+}
+
+void TestImageFiles::metafileMapping()
+{
+    QFETCH(QVector<MappingRecord>, records);
+    QFETCH(QPointF, logical);
+    QFETCH(QPointF, device);
+    WmfMapping mapping;
+    for (const MappingRecord& r : records)
+        mapping.apply(r.function, params(r.values));
+    const QPointF got = mapping.map(logical);
+    QVERIFY2(std::abs(got.x() - device.x()) < 1e-9 && std::abs(got.y() - device.y()) < 1e-9,
+             qPrintable(QStringLiteral("%1, %2").arg(got.x()).arg(got.y())));
 }
 
 void TestImageFiles::loadOutsizedMetafiles_data()

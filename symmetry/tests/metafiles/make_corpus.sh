@@ -14,8 +14,10 @@
 #     testo       text in two faces, one line of it rotated
 #     formula     a formula set as text, a fraction bar between
 #     capovolto   an arrow drawn in a flipped y axis
-#     grande      a poster page of 2800 x 3600 mm (10583 x 13606 pixels,
-#                 more than a picture may be: it opens scaled down)
+#     grande      a poster page of 1500 x 1900 mm; LibreOffice gives it a
+#                 frame of 1360 x 1760 mm (5140 x 6649 pixels, more than a
+#                 picture may be: it opens scaled down) and draws the page's
+#                 border outside that frame
 #   Inkscape (--export-type=emf / wmf), from sources/casa.svg:
 #     casa_inkscape.emf, casa_inkscape.wmf
 #   gnuplot's EMF terminal, from sources/grafico.gp:
