@@ -151,7 +151,18 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // The bytes written to a file of that name, opened as the dialog opens it.
+    ImageFiles::LoadResult loadWritten(const QString& name, const QByteArray& bytes) const;
 };
+
+ImageFiles::LoadResult TestImageFiles::loadWritten(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(path(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) return {};
+    f.close();
+    cGdiPlus codec;
+    return ImageFiles::load(path(name), codec);
+}
 
 void TestImageFiles::encoderTable_data()
 {
@@ -614,13 +625,8 @@ void TestImageFiles::loadOutsizedMetafiles()
     for (int i = 0; i < 10; ++i)
         sum ^= qFromLittleEndian<quint16>(bytes.constData() + 2 * i);
     qToLittleEndian<quint16>(sum, bytes.data() + 20);
-    QFile out(path("poster.wmf"));
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(bytes);
-    out.close();
 
-    cGdiPlus codec;
-    const ImageFiles::LoadResult r = ImageFiles::load(path("poster.wmf"), codec);
+    const ImageFiles::LoadResult r = loadWritten(QStringLiteral("poster.wmf"), bytes);
     QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
     const QSize got = r.image.size();
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
@@ -645,12 +651,7 @@ void TestImageFiles::metafileHeaderClaimsNoHugeRecord()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QByteArray bytes = f.readAll();
     qToLittleEndian<quint32>(0xFFFFFFF0, bytes.data() + 22 + 12);
-    QFile out(path("grande.wmf"));
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(bytes);
-    out.close();
-    cGdiPlus codec;
-    const ImageFiles::LoadResult r = ImageFiles::load(path("grande.wmf"), codec);
+    const ImageFiles::LoadResult r = loadWritten(QStringLiteral("grande.wmf"), bytes);
     QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
     QCOMPARE(r.image.pixel(60, 50), qRgb(255, 0, 0));
 }
