@@ -221,11 +221,13 @@ void TestMetafileCorpus::matchesReference_data()
     // Texts only: faces and their sizes differ a little.
     QTest::newRow("rotated texts") << "testo_ruotato.wmf" << "testo_ruotato.wmf" << 0.55;
     // libwmf leaves the metric modes' y axis down, stretches isotropic
-    // mappings and sizes this one by what it draws.
+    // mappings, maps a window without a viewport onto a square of its own
+    // and sizes the last one by what it draws.
     for (const char* mode : {"lometric", "himetric", "loenglish", "hienglish", "twips"})
         QTest::addRow("metric %s", mode) << QStringLiteral("metrica_%1.wmf").arg(QLatin1String(mode)) << "pixel.wmf"
                                          << 0.8;
     QTest::newRow("isotropic") << "isotropico.wmf" << "pixel.wmf" << 0.8;
+    QTest::newRow("window y up, no frame") << "finestra_su_senza_cornice.wmf" << "pixel.wmf" << 0.8;
     QTest::newRow("scaled and moved") << "scala_sposta.wmf" << "pixel.wmf" << 0.8;
 }
 

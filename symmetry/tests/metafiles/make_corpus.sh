@@ -23,7 +23,7 @@
 #   gnuplot's EMF terminal, from sources/grafico.gp:
 #     grafico.emf  a bar chart with a line, axes, key and titles
 #   make_mappings.py: the scene drawn through one mapping each (see there):
-#     finestra_su, viewport_su, isotropico, metrica_*, salva_ripristina,
+#     finestra_su, finestra_su_senza_cornice, viewport_su, isotropico, metrica_*, salva_ripristina,
 #     scala_sposta, pixel, testo_ruotato (.wmf)
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -110,6 +110,13 @@ def window_up():
                     frame=(0, 0, W * 15, H * 15))
 
 
+def window_up_unframed():
+    # The same without a placeable header, and no viewport extent.
+    s = Scene(lambda x, y: (x * 15, (H - y) * 15))
+    return metafile([mapmode(ANISOTROPIC), set_(SETWINDOWORG, 0, H * 15), set_(SETWINDOWEXT, W * 15, -H * 15)]
+                    + s.all())
+
+
 def mapmode(mode):
     return wmf_record(SETMAPMODE, struct.pack('<H', mode))
 
@@ -203,6 +210,7 @@ def rotated_texts():
 if __name__ == '__main__':
     files = {
         'finestra_su.wmf': window_up(),
+        'finestra_su_senza_cornice.wmf': window_up_unframed(),
         'viewport_su.wmf': viewport_up(),
         'isotropico.wmf': isotropic(),
         'salva_ripristina.wmf': saved_and_restored(),
