@@ -6,6 +6,7 @@
 #include "MetafileReader.h"
 #include "PrintLayout.h"
 #include "SlowPicture.h"
+#include "WmfMapping.h"
 #include "cGdiPlus.h"
 #include "ConfinedRun.h"
 
@@ -89,7 +90,28 @@ int differingPixels(const QImage& a, const QImage& b)
     return n;
 }
 
+// A metafile record for WmfMapping: its function and parameter words, given
+// in the order the calls name them (x before y); the file holds them reversed.
+struct MappingRecord
+{
+    quint16 function;
+    QVector<int> values;
+};
+
+QByteArray params(const QVector<int>& values)
+{
+    QByteArray out;
+    for (auto i = values.size(); i-- > 0;) {
+        char word[2];
+        qToLittleEndian<qint16>(qint16(values[i]), word);
+        out.append(word, 2);
+    }
+    return out;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<MappingRecord>)
 
 class TestImageFiles : public QObject
 {
@@ -116,6 +138,10 @@ private slots:
     void loadMetafiles();
     void loadDamagedMetafiles_data();
     void loadDamagedMetafiles();
+    void metafileMapping_data();
+    void metafileMapping();
+    void loadOutsizedMetafiles_data();
+    void loadOutsizedMetafiles();
     void metafileHeaderClaimsNoHugeRecord();
     void metafileRefusalSaysWhy_data();
     void metafileRefusalSaysWhy();
@@ -132,7 +158,18 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // The bytes written to a file of that name, opened as the dialog opens it.
+    ImageFiles::LoadResult loadWritten(const QString& name, const QByteArray& bytes) const;
 };
+
+ImageFiles::LoadResult TestImageFiles::loadWritten(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(path(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) return {};
+    f.close();
+    cGdiPlus codec;
+    return ImageFiles::load(path(name), codec);
+}
 
 void TestImageFiles::encoderTable_data()
 {
@@ -526,11 +563,8 @@ void TestImageFiles::loadDamagedMetafiles_data()
     QByteArray emfRecord = emf;
     qToLittleEndian<quint32>(0x7FFFFFF0, emfRecord.data() + 108 + 4);
     QTest::newRow("emf record past the end") << "lungo.emf" << emfRecord;
-    // One unit per inch: a frame of 3000 x 2250 inches.
-    QByteArray wmfHuge = wmf;
-    qToLittleEndian<quint16>(1, wmfHuge.data() + 14);
-    QTest::newRow("wmf outsized") << "enorme.wmf" << wmfHuge;
-    // A frame of 20 km a side.
+    // A frame of 20 km a side, the drawing a few centimetres in its corner:
+    // scaled down to fit, nothing of it is left.
     QByteArray emfHuge = emf;
     qToLittleEndian<qint32>(2000000000, emfHuge.data() + 32);
     qToLittleEndian<qint32>(2000000000, emfHuge.data() + 36);
@@ -553,6 +587,126 @@ void TestImageFiles::loadDamagedMetafiles()
              qPrintable(r.message));
 }
 
+void TestImageFiles::metafileMapping_data()
+{
+    // Records played from a fresh device (MM_TEXT), then a logical point
+    // mapped to the device, as Windows maps it.
+    QTest::addColumn<QVector<MappingRecord>>("records");
+    QTest::addColumn<QPointF>("logical");
+    QTest::addColumn<QPointF>("device");
+    const quint16 mode = 0x0103, windowOrg = 0x020B, windowExt = 0x020C, viewportOrg = 0x020D,
+                  viewportExt = 0x020E, offsetWindow = 0x020F, scaleWindow = 0x0410, save = 0x001E,
+                  restore = 0x0127;
+    const MappingRecord anisotropic{mode, {8}};
+    QTest::newRow("fresh: a unit a pixel") << QVector<MappingRecord>{} << QPointF(10, 20) << QPointF(10, 20);
+    QTest::newRow("text ignores extents")
+        << QVector<MappingRecord>{{windowExt, {10, -10}}, {viewportExt, {500, 500}}} << QPointF(10, 20)
+        << QPointF(10, 20);
+    QTest::newRow("window without viewport")
+        << QVector<MappingRecord>{anisotropic, {windowOrg, {100, 50}}, {windowExt, {1000, 500}}} << QPointF(110, 70)
+        << QPointF(10, 20);
+    QTest::newRow("window y up")
+        << QVector<MappingRecord>{anisotropic, {windowOrg, {0, 500}}, {windowExt, {1000, -500}},
+                                  {viewportExt, {200, 100}}}
+        << QPointF(1000, 0) << QPointF(200, 100);
+    QTest::newRow("viewport y up")
+        << QVector<MappingRecord>{anisotropic, {windowExt, {1000, 500}}, {viewportOrg, {0, 100}},
+                                  {viewportExt, {200, -100}}}
+        << QPointF(500, 500) << QPointF(100, 0);
+    QTest::newRow("isotropic shrinks the viewport's longer side")
+        << QVector<MappingRecord>{{mode, {7}}, {windowExt, {100, 100}}, {viewportExt, {400, 200}}}
+        << QPointF(100, 100) << QPointF(200, 200);
+    QTest::newRow("isotropic keeps the signs")
+        << QVector<MappingRecord>{{mode, {7}}, {viewportExt, {300, -600}}, {windowExt, {100, 100}}}
+        << QPointF(100, 100) << QPointF(300, -300);
+    QTest::newRow("anisotropic stretches")
+        << QVector<MappingRecord>{anisotropic, {windowExt, {100, 100}}, {viewportExt, {400, 200}}}
+        << QPointF(100, 100) << QPointF(400, 200);
+    QTest::newRow("low metric: y up, 254 to the inch")
+        << QVector<MappingRecord>{{mode, {2}}} << QPointF(254, -508) << QPointF(96, 192);
+    QTest::newRow("high metric") << QVector<MappingRecord>{{mode, {3}}} << QPointF(2540, -2540) << QPointF(96, 96);
+    QTest::newRow("low english") << QVector<MappingRecord>{{mode, {4}}} << QPointF(100, -50) << QPointF(96, 48);
+    QTest::newRow("high english") << QVector<MappingRecord>{{mode, {5}}} << QPointF(1000, 0) << QPointF(96, 0);
+    QTest::newRow("twips") << QVector<MappingRecord>{{mode, {6}}} << QPointF(1440, -2880) << QPointF(96, 192);
+    QTest::newRow("metric keeps the origins")
+        << QVector<MappingRecord>{{windowOrg, {0, -254}}, {viewportOrg, {10, 10}}, {mode, {2}}} << QPointF(0, -254)
+        << QPointF(10, 10);
+    QTest::newRow("scaled window extent")
+        << QVector<MappingRecord>{anisotropic, {windowExt, {100, 100}}, {viewportExt, {100, 100}},
+                                  {scaleWindow, {1, 2, 3, 1}}}
+        << QPointF(50, 300) << QPointF(100, 100);
+    QTest::newRow("window origin moved")
+        << QVector<MappingRecord>{{windowOrg, {10, 10}}, {offsetWindow, {5, -20}}} << QPointF(15, -10)
+        << QPointF(0, 0);
+    QTest::newRow("restored: the state before the save")
+        << QVector<MappingRecord>{anisotropic, {windowExt, {100, 100}}, {viewportExt, {200, 200}}, {save, {}},
+                                  {windowExt, {400, 400}}, {windowOrg, {7, 7}}, {restore, {-1}}}
+        << QPointF(10, 10) << QPointF(20, 20);
+    QTest::newRow("restored by number: the first state saved")
+        << QVector<MappingRecord>{{save, {}}, {windowOrg, {100, 0}}, {save, {}}, {windowOrg, {200, 0}},
+                                  {restore, {1}}}
+        << QPointF(0, 0) << QPointF(0, 0);
+    QTest::newRow("a restore past the saves changes nothing")
+        << QVector<MappingRecord>{{windowOrg, {100, 0}}, {restore, {-1}}} << QPointF(100, 0) << QPointF(0, 0);
+}
+
+void TestImageFiles::metafileMapping()
+{
+    QFETCH(QVector<MappingRecord>, records);
+    QFETCH(QPointF, logical);
+    QFETCH(QPointF, device);
+    WmfMapping mapping;
+    for (const MappingRecord& r : records)
+        mapping.apply(r.function, params(r.values));
+    const QPointF got = mapping.map(logical);
+    QVERIFY2(std::abs(got.x() - device.x()) < 1e-9 && std::abs(got.y() - device.y()) < 1e-9,
+             qPrintable(QStringLiteral("%1, %2").arg(got.x()).arg(got.y())));
+}
+
+void TestImageFiles::loadOutsizedMetafiles_data()
+{
+    // The rectangle's picture (its window fills the frame) with a frame far
+    // larger than a picture may be: it opens scaled down, not refused.
+    QTest::addColumn<int>("unitsPerInch");
+    QTest::addColumn<QSize>("frame"); // in those units
+    QTest::addColumn<QSize>("own");   // at 96 dots per inch
+    QTest::newRow("a frame of 3000 x 2250 inches") << 1 << QSize(3000, 2250) << QSize(288000, 216000);
+    QTest::newRow("a poster of 12047 x 15591 pixels") << 96 << QSize(12047, 15591) << QSize(12047, 15591);
+    QTest::newRow("a side past 32767 pixels") << 48 << QSize(20000, 600) << QSize(40000, 1200);
+}
+
+void TestImageFiles::loadOutsizedMetafiles()
+{
+    QFETCH(int, unitsPerInch);
+    QFETCH(QSize, frame);
+    QFETCH(QSize, own);
+    QFile f(qEnvironmentVariable("LURENA_FIXTURES") + QStringLiteral("/rettangolo.wmf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    qToLittleEndian<qint16>(qint16(frame.width()), bytes.data() + 10);
+    qToLittleEndian<qint16>(qint16(frame.height()), bytes.data() + 12);
+    qToLittleEndian<quint16>(quint16(unitsPerInch), bytes.data() + 14);
+    quint16 sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= qFromLittleEndian<quint16>(bytes.constData() + 2 * i);
+    qToLittleEndian<quint16>(sum, bytes.data() + 20);
+
+    const ImageFiles::LoadResult r = loadWritten(QStringLiteral("poster.wmf"), bytes);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
+    const QSize got = r.image.size();
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
+    const QString shown = QStringLiteral("%1 x %2").arg(got.width()).arg(got.height());
+    QVERIFY2(qint64(got.width()) * got.height() <= limit, qPrintable(shown));
+    QVERIFY2(got.width() <= 32767 && got.height() <= 32767, qPrintable(shown));
+    // No smaller than the limits ask, and of the frame's proportions.
+    QVERIFY2(qint64(got.width()) * got.height() > limit * 98 / 100 || got.width() > 32000, qPrintable(shown));
+    QVERIFY2(std::abs(double(got.width()) / got.height() / (double(own.width()) / own.height()) - 1) < 0.002,
+             qPrintable(shown));
+    // The rectangle where it lies in the frame, red inside.
+    QCOMPARE(r.image.pixel(got.width() * 60 / 200, got.height() * 50 / 150), qRgb(255, 0, 0));
+    QCOMPARE(qAlpha(r.image.pixel(got.width() * 150 / 200, got.height() * 50 / 150)), 0);
+}
+
 void TestImageFiles::metafileHeaderClaimsNoHugeRecord()
 {
     // A reader allocates a buffer of the header's "largest record" size; a
@@ -562,12 +716,7 @@ void TestImageFiles::metafileHeaderClaimsNoHugeRecord()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QByteArray bytes = f.readAll();
     qToLittleEndian<quint32>(0xFFFFFFF0, bytes.data() + 22 + 12);
-    QFile out(path("grande.wmf"));
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(bytes);
-    out.close();
-    cGdiPlus codec;
-    const ImageFiles::LoadResult r = ImageFiles::load(path("grande.wmf"), codec);
+    const ImageFiles::LoadResult r = loadWritten(QStringLiteral("grande.wmf"), bytes);
     QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
     QCOMPARE(r.image.pixel(60, 50), qRgb(255, 0, 0));
 }

@@ -91,6 +91,6 @@ QSize EmfFile::pictureSize() const
             h *= double(DotsPerInch) * m_millimetres.height() / (25.4 * m_device.height());
         }
     }
-    if (!(w >= 0.5 && h >= 0.5 && w < 1e6 && h < 1e6)) return {};
+    if (!(w >= 0.5 && h >= 0.5 && w < 1e9 && h < 1e9)) return {};
     return QSize(int(std::lround(w)), int(std::lround(h)));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MetafileReader.h"
 
+#include <cmath>
+
 #include "ByteFields.h"
 #include "ConfinedRun.h"
 #include "EmfFile.h"
@@ -73,14 +75,12 @@ Checked check(const QByteArray& bytes, Format format, qint64 most)
         c.emf = EmfFile::check(bytes);
         if (!c.emf)
             c.failure = Failure::Damaged;
-        else if (!fits(c.emf->pictureSize(), most))
-            c.failure = Failure::TooLarge;
+        else if (!MetafileReader::fitted(c.emf->pictureSize(), most).isValid())
+            c.failure = Failure::Damaged;
     } else {
         c.wmf = WmfFile::check(bytes);
         if (!c.wmf)
             c.failure = Failure::Damaged;
-        else if (c.wmf->frameSize().isValid() && !fits(c.wmf->frameSize(), most))
-            c.failure = Failure::TooLarge;
     }
     return c;
 }
@@ -191,7 +191,7 @@ MetafileReader::Result MetafileReader::drawInProcess(const QByteArray& bytes, Fo
     const Checked c = check(bytes, format, most);
     result.failure = c.failure;
     if (c.failure != Failure::None) return result;
-    QImage image = format == Format::Emf ? EmfPlayer::paint(*c.emf, c.emf->pictureSize())
+    QImage image = format == Format::Emf ? EmfPlayer::paint(*c.emf, fitted(c.emf->pictureSize(), most))
                                          : WmfPlayer::paint(*c.wmf, most);
     if (image.isNull()) {
         result.failure = Failure::Damaged;
@@ -286,4 +286,20 @@ int MetafileReader::helperMain(int argc, char** argv)
     const bool answered = answer(STDOUT_FILENO, result);
     // No exit handlers or destructors: the answer is all that counts.
     ::_exit(answered ? 0 : 1);
+}
+
+QSize MetafileReader::fitted(const QSizeF& size, qint64 maxPixels)
+{
+    const double w = size.width(), h = size.height();
+    if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h) || maxPixels <= 0) return {};
+    const double shrink = std::min({1.0, MaxSide / w, MaxSide / h, std::sqrt(double(maxPixels) / (w * h))});
+    QSize out(std::max(1, int(std::floor(w * shrink + 0.5))), std::max(1, int(std::floor(h * shrink + 0.5))));
+    // Rounding must not take it past the limits.
+    while (qint64(out.width()) * out.height() > maxPixels && (out.width() > 1 || out.height() > 1)) {
+        if (out.width() >= out.height())
+            out.setWidth(out.width() - 1);
+        else
+            out.setHeight(out.height() - 1);
+    }
+    return out.width() <= MaxSide && out.height() <= MaxSide ? out : QSize();
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 namespace ConfinedRun {
@@ -49,13 +50,16 @@ struct Result
 };
 
 // The picture at its own size (see WmfPlayer and EmfFile) on a transparent
-// ground, drawn by the helper program; or why there is none.  Blocks until
+// ground, drawn by the helper program; or why there is none.  A picture whose
+// own size would need more memory than Qt lets any image reader take
+// (QImageReader::allocationLimit), or a side longer than QPainter draws, is
+// scaled down to fit, keeping its proportions.  Blocks until
 // the helper ends (at most its limits, or until `cancel` is thrown): call it
 // off the thread of the windows.
 Result read(const QByteArray& bytes, Format format, const ConfinedRun::Cancel* cancel = nullptr);
 
 // The drawing itself, in this process: what the helper runs.  Pictures of
-// more than maxPixels pixels are refused (TooLarge).
+// more than maxPixels pixels are scaled down to fit (fitted()).
 Result drawInProcess(const QByteArray& bytes, Format format, qint64 maxPixels);
 
 // The helper program: the one set below, or "specchiole-metafile" in the
@@ -69,6 +73,11 @@ void setProcessorSeconds(int seconds);
 
 // The helper program's main().
 int helperMain(int argc, char** argv);
+
+// A picture's size scaled down, keeping its proportions, to at most
+// maxPixels pixels and 32767 a side (never scaled up); invalid for an empty
+// or senseless one.
+QSize fitted(const QSizeF& size, qint64 maxPixels);
 
 // Larger files are not read at all.
 inline constexpr qint64 MaxFileBytes = qint64(64) << 20;

@@ -13,8 +13,6 @@ using namespace ByteFields;
 constexpr quint32 PlaceableKey = 0x9AC6CDD7;
 constexpr int PlaceableSize = 22;
 constexpr int HeaderSize = 18;
-constexpr quint16 SetWindowExt = 0x020C;
-constexpr quint16 CreateFontIndirect = 0x02FB;
 // The reader keeps one buffer of the largest record's size for every record;
 // a generous one also holds what a damaged record makes it read past its end.
 constexpr quint32 RecordBufferWords = 1u << 18;
@@ -46,10 +44,6 @@ std::optional<WmfFile> WmfFile::check(const QByteArray& bytes)
         const quint16 function = u16(bytes, at + 4);
         if (words < 3 || qint64(words) * 2 > bytes.size() - at) return std::nullopt;
         largest = std::max(largest, words);
-        if (function == SetWindowExt && words >= 5 && !file.m_windowExtent)
-            file.m_windowExtent = QSize(s16(bytes, at + 8), s16(bytes, at + 6));
-        if (function == CreateFontIndirect && words >= 4)
-            file.m_fontHeightsNegative.append(s16(bytes, at + 6) < 0);
         at += qsizetype(words) * 2;
         if (function == 0) break;
     }

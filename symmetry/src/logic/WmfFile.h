@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QRect>
 #include <QSize>
-#include <QVector>
 #include <optional>
 
 // A Windows metafile (WMF) as it lies on disk: an optional placeable header
@@ -30,15 +29,6 @@ public:
     // inch), from the placeable header; invalid when the file gives none.
     QSize frameSize() const;
 
-    // Whether a record sets the window extent (the logical size the drawing
-    // is mapped from), and the first extent set.
-    bool setsWindowExtent() const { return m_windowExtent.has_value(); }
-    QSize windowExtent() const { return m_windowExtent.value_or(QSize()); }
-
-    // The sign of each font record's height, in file order: a negative height
-    // is the characters' own height, a positive one their cell's.
-    const QVector<bool>& fontHeightsNegative() const { return m_fontHeightsNegative; }
-
     static constexpr int DotsPerInch = 96;
 
 private:
@@ -46,6 +36,4 @@ private:
     bool m_placeable = false;
     QRect m_frame;
     int m_inch = 0;
-    std::optional<QSize> m_windowExtent;
-    QVector<bool> m_fontHeightsNegative;
 };

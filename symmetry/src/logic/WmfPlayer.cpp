@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WmfPlayer.h"
 
+#include "ByteFields.h"
 #include "Cp1252.h"
+#include "MetafileReader.h"
 #include "WmfFile.h"
+#include "WmfMapping.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -23,13 +26,35 @@
 
 namespace {
 
-// Mapping modes, as the player keeps them in its drawing state.
-constexpr U16 MapIsotropic = 7;
-constexpr U16 MapAnisotropic = 8;
+using namespace ByteFields;
+
+constexpr int HeaderSize = 18;      // the metafile header, after the placeable one
+constexpr int PlaceableSize = 22;
+constexpr int RecordHead = 6;       // size (32 bits) and function (16 bits)
+// What a mapping record becomes in the copy the library plays: a function it
+// does not know, which it passes over.  The mapping is kept here instead.
+constexpr quint16 PassedOver = 0x0800;
+
+constexpr quint16 MoveTo = 0x0214;
+constexpr quint16 LineTo = 0x0213;
+constexpr quint16 TextOut = 0x0521;
+constexpr quint16 ExtTextOut = 0x0A32;
+constexpr quint16 CreateFontIndirect = 0x02FB;
+
 // Text alignment bits.
+constexpr U16 AlignUpdateCp = 1;
+constexpr U16 AlignRight = 2;
+constexpr U16 AlignCenter = 6;
 constexpr U16 AlignBottom = 8;
 constexpr U16 AlignBaseline = 24;
+constexpr U16 AlignHorizontal = 6;
+constexpr U16 AlignVertical = 24;
+// ExtTextOut options that come with a rectangle.
+constexpr U16 OptionsWithRectangle = ETO_OPAQUE | ETO_CLIPPED;
+constexpr U8 SymbolCharset = 2;
+
 constexpr int MaxSide = 32767; // what QPainter can draw on
+constexpr double DefaultFontPixels = 16; // a font of height 0: 12 points
 
 // A bitmap the player holds between reading and drawing it.
 struct Bitmap
@@ -38,20 +63,116 @@ struct Bitmap
     bool bottomUp = true; // rows stored from the bottom, as a DIB usually is
 };
 
-// How the player's device coordinates become picture pixels along one axis.
-struct Axis
+// One record of the played copy.
+struct Record
 {
-    double scale = 1;
-    double offset = 0;
-    double map(double d) const { return d * scale + offset; }
+    qsizetype at = 0;  // its first byte
+    qsizetype end = 0; // past its last
+    quint16 function = 0;
 };
+
+// The records after the header, up to and with the end record (the file has
+// been checked: they hold together).
+QVector<Record> recordsOf(const QByteArray& wmf)
+{
+    QVector<Record> out;
+    qsizetype at = HeaderSize;
+    while (wmf.size() - at >= RecordHead) {
+        const quint32 words = u32(wmf, at);
+        const quint16 function = u16(wmf, at + 4);
+        if (words < 3 || qint64(words) * 2 > wmf.size() - at) break;
+        out.append({at, at + qsizetype(words) * 2, function});
+        at += qsizetype(words) * 2;
+        if (function == 0) break;
+    }
+    return out;
+}
+
+QByteArray paramsOf(const QByteArray& wmf, const Record& r)
+{
+    return QByteArray::fromRawData(wmf.constData() + r.at + RecordHead, r.end - r.at - RecordHead);
+}
+
+bool draws(quint16 function)
+{
+    switch (function) {
+    case LineTo:
+    case 0x0817: // arc
+    case 0x0830: // chord
+    case 0x0418: // ellipse
+    case 0x081A: // pie
+    case 0x0324: // polygon
+    case 0x0325: // polyline
+    case 0x0538: // polypolygon
+    case 0x041B: // rectangle
+    case 0x061C: // rounded rectangle
+    case 0x041F: // pixel
+    case TextOut:
+    case ExtTextOut:
+    case 0x0922: // bitblt
+    case 0x0B23: // stretchblt
+    case 0x0940: // dib bitblt
+    case 0x0B41: // dib stretchblt
+    case 0x0F43: // stretchdib
+    case 0x0D33: // dib to device
+    case 0x061D: // patblt
+    case 0x0228: // fill region
+    case 0x0429: // frame region
+    case 0x012B: // paint region
+    case 0x0419: // flood fill
+    case 0x0548: // flood fill
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The library reads the played copy through this, so that every call knows
+// which record it comes from.
+struct Stream
+{
+    QByteArray bytes;
+    long pos = 0;
+};
+
+int streamRead(void* data)
+{
+    auto* s = static_cast<Stream*>(data);
+    if (s->pos < 0 || s->pos >= s->bytes.size()) return EOF;
+    return static_cast<unsigned char>(s->bytes.at(s->pos++));
+}
+
+int streamSeek(void* data, long pos)
+{
+    auto* s = static_cast<Stream*>(data);
+    if (pos < 0 || pos > s->bytes.size()) return -1;
+    s->pos = pos;
+    return 0;
+}
+
+long streamTell(void* data)
+{
+    return static_cast<Stream*>(data)->pos;
+}
 
 // Everything one playing needs, reached from the player's handle.
 struct Device
 {
     const WmfFile* file = nullptr;
-    QSize size;
-    wmfD_Rect drawn{}; // what the file draws, in device coordinates
+    QByteArray wmf; // the file without its placeable header
+    Stream stream;  // what the library plays: wmf with its mapping records passed over
+    QVector<Record> records;
+    WmfMapping start; // the mapping before the first record
+    // The mapping as the records played so far have left it.
+    WmfMapping mapping;
+    int next = 0;     // the first record not yet followed
+    int current = -1; // the record being played
+    QPointF position; // the current position, logical units
+    int textDrawn = -1; // a text record already drawn (the library may call once a character)
+    // Device pixels to picture pixels: the frame's corner and the scales.
+    QPointF corner;
+    double scaleX = 1, scaleY = 1;
+
     QImage image;
     QPainter painter;
     QPainterPath clip; // in picture pixels, when clipped
@@ -62,9 +183,9 @@ struct Device
     struct Face
     {
         QString family;
-        bool negativeHeight = true;
+        int height = 0; // of the characters when negative, of their cells when positive
+        int width = 0;  // their average width; 0 for the face's own
     };
-    int fontsMapped = 0; // font records met while playing
     QHash<const wmfFont*, Face> faces;
     // The bitmaps read and not yet freed: a brush whose place another kind
     // of object took holds no bitmap of ours, whatever its fields say.
@@ -84,68 +205,58 @@ struct Device
         return bitmaps.contains(data) ? static_cast<const Bitmap*>(data) : nullptr;
     }
 
-    // The device coordinates of the drawing state dc, in picture pixels.
-    std::pair<Axis, Axis> axes(const wmfDC* dc) const
+    void restart()
     {
-        Axis x, y;
-        const double pw = dc->pixel_width, ph = dc->pixel_height;
-        const bool window = file->setsWindowExtent() &&
-                            (dc->map_mode == MapAnisotropic || dc->map_mode == MapIsotropic) &&
-                            dc->Window.width != 0 && dc->Window.height != 0 && pw != 0 && ph != 0;
-        const QRect frame = file->frame();
-        if (window) {
-            // Device = (logical - window origin) x pixel size: the window
-            // extent spans the picture.
-            x.scale = size.width() / (pw * dc->Window.width);
-            y.scale = size.height() / (ph * dc->Window.height);
-        } else if (file->frameSize().isValid() && pw != 0 && ph != 0) {
-            // The placeable frame spans the picture.
-            const double sx = (dc->map_mode == MapAnisotropic || dc->map_mode == MapIsotropic)
-                                  ? pw
-                                  : (dc->Window.width < 0 ? -pw : pw);
-            const double sy = (dc->map_mode == MapAnisotropic || dc->map_mode == MapIsotropic)
-                                  ? ph
-                                  : (dc->Window.height < 0 ? -ph : ph);
-            x.scale = size.width() / (sx * frame.width());
-            x.offset = (dc->Window.Ox - frame.left()) * double(size.width()) / frame.width();
-            y.scale = size.height() / (sy * frame.height());
-            y.offset = (dc->Window.Oy - frame.top()) * double(size.height()) / frame.height();
-        } else {
-            // What the file draws spans the picture.
-            const double w = std::max<double>(drawn.BR.x - drawn.TL.x, 1e-6);
-            const double h = std::max<double>(drawn.BR.y - drawn.TL.y, 1e-6);
-            x.scale = size.width() / w;
-            x.offset = -drawn.TL.x * x.scale;
-            y.scale = size.height() / h;
-            y.offset = -drawn.TL.y * y.scale;
+        mapping = start;
+        next = 0;
+        current = -1;
+        position = {};
+        textDrawn = -1;
+    }
+
+    // Plays the mapping records up to the one the library has just read.
+    void follow()
+    {
+        while (next < records.size() && records[next].end <= stream.pos) {
+            const Record& r = records[next];
+            const QByteArray params = paramsOf(wmf, r);
+            mapping.apply(r.function, params);
+            if ((r.function == MoveTo || r.function == LineTo) && params.size() >= 4)
+                position = QPointF(s16(params, 2), s16(params, 0));
+            current = next++;
         }
-        if (!std::isfinite(x.scale) || !std::isfinite(y.scale) || !std::isfinite(x.offset) ||
-            !std::isfinite(y.offset))
-            x = y = Axis{0, 0};
-        return {x, y};
     }
 
-    QTransform transform(const wmfDC* dc) const
+    // The library's coordinates are the file's logical ones: it plays a copy
+    // without mapping records, from MM_TEXT.
+    QPointF toPicture(double x, double y)
     {
-        const auto [x, y] = axes(dc);
-        return QTransform(x.scale, 0, 0, y.scale, x.offset, y.offset);
+        follow();
+        const QPointF d = mapping.map(QPointF(x, y));
+        return {(d.x() - corner.x()) * scaleX, (d.y() - corner.y()) * scaleY};
     }
+    QPointF toPicture(wmfD_Coord d) { return toPicture(d.x, d.y); }
 
-    QPointF toPicture(const wmfDC* dc, wmfD_Coord d) const
+    // Picture pixels per logical unit along each axis, with their signs.
+    double unitX()
     {
-        const auto [x, y] = axes(dc);
-        return {x.map(d.x), y.map(d.y)};
+        follow();
+        return mapping.scaleX() * scaleX;
+    }
+    double unitY()
+    {
+        follow();
+        return mapping.scaleY() * scaleY;
     }
 
-    // Starts drawing in the device coordinates of dc, within the clip.
-    void begin(const wmfDC* dc)
+    // Starts drawing in picture pixels, within the clip.
+    void begin()
     {
         painter.setTransform(QTransform());
         if (clipped)
             painter.setClipPath(clip);
         else
             painter.setClipping(false);
-        painter.setTransform(transform(dc));
     }
 };
 
@@ -174,21 +285,19 @@ std::optional<QColor> modeColor(const wmfDC* dc, const wmfRGB& c)
     }
 }
 
-QPen pen(const Device& dev, const wmfDC* dc)
+QPen pen(Device& dev, const wmfDC* dc)
 {
     const wmfPen* p = dc->pen;
     const unsigned style = p->lopnStyle & PS_STYLE_MASK;
     const std::optional<QColor> c = modeColor(dc, p->lopnColor);
     if (style == PS_NULL || !c) return Qt::NoPen;
     QPen result(*c);
-    const auto [x, y] = dev.axes(dc);
-    const double width = (std::abs(p->width * x.scale) + std::abs(p->height * y.scale)) / 2;
-    const double scale = std::max((std::abs(x.scale) + std::abs(y.scale)) / 2, 1e-9);
+    const double width = (std::abs(p->width * dev.unitX()) + std::abs(p->height * dev.unitY())) / 2;
     if (width < 1.0 || !std::isfinite(width)) {
         result.setWidthF(1.0);
         result.setCosmetic(true); // at least one pixel, as Windows draws it
     } else {
-        result.setWidthF(width / scale);
+        result.setWidthF(std::min(width, double(MaxSide)));
     }
     switch (style) {
     case PS_DASH:
@@ -251,11 +360,12 @@ QBrush brush(const Device& dev, const wmfDC* dc)
     return QBrush(*c);
 }
 
-// Fills and outlines a shape given in device coordinates, as dc says.
+// Fills and outlines a shape given in picture pixels, as dc says.
 void draw(Device& dev, const wmfDC* dc, const QPainterPath& path, bool fill)
 {
     if (dc->ROPmode == R2_NOP) return;
-    dev.begin(dc);
+    const QPen p = pen(dev, dc);
+    dev.begin();
     if (fill) {
         QPainterPath area = path;
         area.setFillRule(dc->polyfillmode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
@@ -266,29 +376,32 @@ void draw(Device& dev, const wmfDC* dc, const QPainterPath& path, bool fill)
             dev.painter.fillPath(area, b);
         }
     }
-    const QPen p = pen(dev, dc);
     if (p.style() != Qt::NoPen) dev.painter.strokePath(path, p);
 }
 
-QRectF rect(wmfD_Coord tl, wmfD_Coord br)
+// A rectangle of the library's coordinates, in picture pixels.
+QRectF rect(Device& dev, wmfD_Coord tl, wmfD_Coord br)
 {
-    return QRectF(QPointF(tl.x, tl.y), QPointF(br.x, br.y)).normalized();
+    return QRectF(dev.toPicture(tl), dev.toPicture(br)).normalized();
 }
 
 // The angle of a point on the ellipse inscribed in r, in degrees counter-
-// clockwise from three o'clock, as QPainterPath::arcTo takes it.
-double angleOf(const QRectF& r, wmfD_Coord fromCentre)
+// clockwise from three o'clock (as seen), as QPainterPath::arcTo takes it.
+double angleOf(const QRectF& r, const QPointF& p)
 {
     const double rx = std::max(r.width() / 2, 1e-9), ry = std::max(r.height() / 2, 1e-9);
-    return std::atan2(-fromCentre.y / ry, fromCentre.x / rx) * 180.0 / std::numbers::pi;
+    const QPointF d = p - r.center();
+    return std::atan2(-d.y() / ry, d.x() / rx) * 180.0 / std::numbers::pi;
 }
 
-// An arc from start to end, counter-clockwise as Windows draws it.
-QPainterPath arc(const wmfDrawArc_t* a, bool pie, bool chord)
+// An arc from start to end, counter-clockwise as Windows draws it on the
+// device.  The library gives the ends from the box's centre.
+QPainterPath arc(Device& dev, const wmfDrawArc_t* a, bool pie, bool chord)
 {
-    const QRectF r = rect(a->TL, a->BR);
-    const double from = angleOf(r, a->start);
-    double sweep = angleOf(r, a->end) - from;
+    const double cx = (double(a->TL.x) + a->BR.x) / 2, cy = (double(a->TL.y) + a->BR.y) / 2;
+    const QRectF r = rect(dev, a->TL, a->BR);
+    const double from = angleOf(r, dev.toPicture(cx + a->start.x, cy + a->start.y));
+    double sweep = angleOf(r, dev.toPicture(cx + a->end.x, cy + a->end.y)) - from;
     while (sweep <= 0)
         sweep += 360;
     QPainterPath path;
@@ -304,13 +417,13 @@ QPainterPath arc(const wmfDrawArc_t* a, bool pie, bool chord)
     return path;
 }
 
-QPainterPath polygonPath(const wmfD_Coord* pt, unsigned count)
+QPainterPath polygonPath(Device& dev, const wmfD_Coord* pt, unsigned count)
 {
     QPainterPath path;
     if (count == 0) return path;
-    path.moveTo(pt[0].x, pt[0].y);
+    path.moveTo(dev.toPicture(pt[0]));
     for (unsigned i = 1; i < count; ++i)
-        path.lineTo(pt[i].x, pt[i].y);
+        path.lineTo(dev.toPicture(pt[i]));
     return path;
 }
 
@@ -320,7 +433,7 @@ void deviceOpen(wmfAPI*) {}
 void deviceClose(wmfAPI*) {}
 void deviceBegin(wmfAPI* API)
 {
-    device(API).fontsMapped = 0;
+    device(API).restart();
 }
 void deviceEnd(wmfAPI*) {}
 
@@ -330,76 +443,87 @@ void drawPixel(wmfAPI* API, wmfDrawPixel_t* p)
 {
     Device& dev = device(API);
     if (p->dc->ROPmode == R2_NOP) return;
-    dev.begin(p->dc);
-    const QRectF r(p->pt.x, p->pt.y, p->pixel_width, p->pixel_height);
+    QRectF r = QRectF(dev.toPicture(p->pt), dev.toPicture(p->pt.x + 1, p->pt.y + 1)).normalized();
+    r.setSize(r.size().expandedTo(QSizeF(1, 1)));
+    dev.begin();
     dev.painter.fillRect(r, color(p->color));
 }
 
 void drawPie(wmfAPI* API, wmfDrawArc_t* a)
 {
-    draw(device(API), a->dc, arc(a, true, false), true);
+    Device& dev = device(API);
+    draw(dev, a->dc, arc(dev, a, true, false), true);
 }
 
 void drawChord(wmfAPI* API, wmfDrawArc_t* a)
 {
-    draw(device(API), a->dc, arc(a, false, true), true);
+    Device& dev = device(API);
+    draw(dev, a->dc, arc(dev, a, false, true), true);
 }
 
 void drawArc(wmfAPI* API, wmfDrawArc_t* a)
 {
-    draw(device(API), a->dc, arc(a, false, false), false);
+    Device& dev = device(API);
+    draw(dev, a->dc, arc(dev, a, false, false), false);
 }
 
 void drawEllipse(wmfAPI* API, wmfDrawArc_t* a)
 {
+    Device& dev = device(API);
     QPainterPath path;
-    path.addEllipse(rect(a->TL, a->BR));
-    draw(device(API), a->dc, path, true);
+    path.addEllipse(rect(dev, a->TL, a->BR));
+    draw(dev, a->dc, path, true);
 }
 
 void drawLine(wmfAPI* API, wmfDrawLine_t* l)
 {
+    Device& dev = device(API);
     QPainterPath path;
-    path.moveTo(l->from.x, l->from.y);
-    path.lineTo(l->to.x, l->to.y);
-    draw(device(API), l->dc, path, false);
+    path.moveTo(dev.toPicture(l->from));
+    path.lineTo(dev.toPicture(l->to));
+    draw(dev, l->dc, path, false);
 }
 
 void polyLine(wmfAPI* API, wmfPolyLine_t* p)
 {
-    if (p->pt && p->count >= 2) draw(device(API), p->dc, polygonPath(p->pt, p->count), false);
+    Device& dev = device(API);
+    if (p->pt && p->count >= 2) draw(dev, p->dc, polygonPath(dev, p->pt, p->count), false);
 }
 
 void drawPolygon(wmfAPI* API, wmfPolyLine_t* p)
 {
+    Device& dev = device(API);
     if (!p->pt || p->count < 2) return;
-    QPainterPath path = polygonPath(p->pt, p->count);
+    QPainterPath path = polygonPath(dev, p->pt, p->count);
     path.closeSubpath();
-    draw(device(API), p->dc, path, true);
+    draw(dev, p->dc, path, true);
 }
 
 void drawPolyPolygon(wmfAPI* API, wmfPolyPoly_t* p)
 {
+    Device& dev = device(API);
     if (!p->pt || !p->count) return;
     QPainterPath path;
     for (unsigned i = 0; i < p->npoly; ++i) {
         if (!p->pt[i] || p->count[i] < 2) continue;
-        QPainterPath one = polygonPath(p->pt[i], p->count[i]);
+        QPainterPath one = polygonPath(dev, p->pt[i], p->count[i]);
         one.closeSubpath();
         path.addPath(one);
     }
-    draw(device(API), p->dc, path, true);
+    draw(dev, p->dc, path, true);
 }
 
 void drawRectangle(wmfAPI* API, wmfDrawRectangle_t* r)
 {
+    Device& dev = device(API);
     QPainterPath path;
-    const QRectF box = rect(r->TL, r->BR);
-    if (r->width > 0 && r->height > 0)
-        path.addRoundedRect(box, r->width / 2, r->height / 2);
+    const QRectF box = rect(dev, r->TL, r->BR);
+    const double rx = std::abs(r->width * dev.unitX()) / 2, ry = std::abs(r->height * dev.unitY()) / 2;
+    if (rx > 0 && ry > 0)
+        path.addRoundedRect(box, std::min(rx, box.width() / 2), std::min(ry, box.height() / 2));
     else
         path.addRect(box);
-    draw(device(API), r->dc, path, true);
+    draw(dev, r->dc, path, true);
 }
 
 void ropDraw(wmfAPI* API, wmfROP_Draw_t* r)
@@ -419,8 +543,9 @@ void ropDraw(wmfAPI* API, wmfROP_Draw_t* r)
     default:
         return; // inversions and the like have no meaning on a picture of its own
     }
-    dev.begin(r->dc);
-    dev.painter.fillRect(rect(r->TL, r->BR), fill);
+    const QRectF box = rect(dev, r->TL, r->BR);
+    dev.begin();
+    dev.painter.fillRect(box, fill);
 }
 
 quint32 le32(const unsigned char* p)
@@ -502,10 +627,10 @@ void bmpDraw(wmfAPI* API, wmfBMP_Draw_t* b)
     const QRect source = QRect(x, y, w, h).intersected(image.rect());
     if (source.isEmpty()) return;
     // Upright, whatever the mapping's directions.
-    wmfD_Coord far{float(b->pt.x + w * b->pixel_width), float(b->pt.y + h * b->pixel_height)};
-    const QRectF target = QRectF(dev.toPicture(b->dc, b->pt), dev.toPicture(b->dc, far)).normalized();
-    dev.begin(b->dc);
-    dev.painter.setTransform(QTransform());
+    const QRectF target = QRectF(dev.toPicture(b->pt), dev.toPicture(b->pt.x + w * b->pixel_width,
+                                                                      b->pt.y + h * b->pixel_height))
+                              .normalized();
+    dev.begin();
     dev.painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     dev.painter.drawImage(target, image, source);
 }
@@ -528,15 +653,22 @@ bool canDrawText()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// Called as each font record is read: what the library keeps of it loses the
+// signs of the height and width (and puts the height for a width of 0), so
+// they are read from the record itself.
 void fontMap(wmfAPI* API, wmfFont* font)
 {
     Device& dev = device(API);
-    const QVector<bool>& signs = dev.file->fontHeightsNegative();
-    // Counted from the start of playing: the font records in file order.
-    const int index = dev.fontsMapped++;
+    dev.follow();
     Device::Face face;
     if (font->lfFaceName) face.family = Cp1252::decode(QByteArray(font->lfFaceName).left(32));
-    face.negativeHeight = index < signs.size() ? signs[index] : true;
+    if (dev.current >= 0 && dev.records[dev.current].function == CreateFontIndirect) {
+        const QByteArray params = paramsOf(dev.wmf, dev.records[dev.current]);
+        if (params.size() >= 4) {
+            face.height = s16(params, 0);
+            face.width = s16(params, 2);
+        }
+    }
     dev.faces.insert(font, face);
 }
 
@@ -549,56 +681,189 @@ float stringWidth(wmfAPI* API, wmfFont* f, char* text)
     return float(metrics.horizontalAdvance(s) / 100.0);
 }
 
+// The characters of a font of the symbol character set whose face is the
+// classic "Symbol": Greek letters and mathematical signs at the places that
+// face has them.
+QString symbolText(const QByteArray& bytes)
+{
+    static const char16_t upper[] = u"ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ";
+    static const char16_t lower[] = u"αβχδεφγηιϕκλμνοπθρστυϖωξψζ";
+    static const char16_t high[] = // from 0xA0
+        u" ϒ′≤⁄∞ƒ♣♦♥♠↔←↑→↓°±″≥×∝∂•÷≠≡≈…⏐⎯↵ℵℑℜ℘⊗⊕∅∩∪⊃⊇⊄⊂⊆∈∉∠∇®©™∏√⋅¬∧∨⇔⇐⇑⇒⇓◊〈®©™∑⎛⎜⎝⎡⎢⎣⎧⎨⎩⎪ 〉∫⌠⎮⌡⎞⎟⎠⎤⎥⎦⎫⎬⎭ ";
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 'A' && c <= 'Z')
+            out += QChar(upper[c - 'A']);
+        else if (c >= 'a' && c <= 'z')
+            out += QChar(lower[c - 'a']);
+        else if (c >= 0xA0)
+            out += QChar(high[c - 0xA0]);
+        else if (c == '"')
+            out += QChar(u'∀');
+        else if (c == '$')
+            out += QChar(u'∃');
+        else if (c == '\'')
+            out += QChar(u'∋');
+        else if (c == '*')
+            out += QChar(u'∗');
+        else if (c == '-')
+            out += QChar(u'−');
+        else if (c == '@')
+            out += QChar(u'≅');
+        else if (c == '\\')
+            out += QChar(u'∴');
+        else if (c == '^')
+            out += QChar(u'⊥');
+        else if (c == '`')
+            out += QChar(u'‾');
+        else if (c == '~')
+            out += QChar(u'∼');
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+// What a text record says: where, which bytes, with what advances.
+struct TextRun
+{
+    QPointF at;             // logical units
+    QByteArray bytes;
+    QVector<qint16> advances; // logical units, one a character, when given
+    U16 options = 0;
+    QRectF box;             // logical units, with the options that call for one
+};
+
+std::optional<TextRun> textRun(const QByteArray& wmf, const Record& r)
+{
+    const QByteArray p = paramsOf(wmf, r);
+    const qsizetype n = p.size();
+    TextRun run;
+    if (r.function == TextOut) {
+        if (n < 2) return std::nullopt;
+        const qsizetype count = u16(p, 0);
+        const qsizetype padded = (count + 1) / 2 * 2;
+        if (n < 2 + padded + 4) return std::nullopt;
+        run.bytes = p.mid(2, count);
+        run.at = QPointF(s16(p, 2 + padded + 2), s16(p, 2 + padded));
+        return run;
+    }
+    if (r.function != ExtTextOut || n < 8) return std::nullopt;
+    run.at = QPointF(s16(p, 2), s16(p, 0));
+    const qsizetype count = u16(p, 4);
+    run.options = u16(p, 6);
+    qsizetype at = 8;
+    if (run.options & OptionsWithRectangle) {
+        if (n < 16) return std::nullopt;
+        run.box = QRectF(QPointF(s16(p, 8), s16(p, 10)), QPointF(s16(p, 12), s16(p, 14)));
+        at = 16;
+    }
+    if (n < at + count) return std::nullopt;
+    run.bytes = p.mid(at, count);
+    at += (count + 1) / 2 * 2;
+    if (n >= at + 2 * count) {
+        run.advances.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            run.advances.append(s16(p, at + 2 * i));
+    }
+    return run;
+}
+
+// Draws a text record whole, from the file's own fields: the reference point,
+// the alignment, the escapement and height of the logical font, the advances
+// of each character, all mapped as the shapes are.  (The library calls once a
+// character when the record gives advances.)
 void drawText(wmfAPI* API, wmfDrawText_t* t)
 {
     Device& dev = device(API);
     const wmfDC* dc = t->dc;
-    if (!t->str || !dc->font || dc->ROPmode == R2_NOP || !canDrawText()) return;
-    const QString text = Cp1252::decode(QByteArray(t->str));
+    dev.follow();
+    if (dev.current < 0 || dev.current == dev.textDrawn) return;
+    dev.textDrawn = dev.current;
+    if (!dc->font || dc->ROPmode == R2_NOP || !canDrawText()) return;
+    const std::optional<TextRun> run = textRun(dev.wmf, dev.records[dev.current]);
+    if (!run || run->bytes.isEmpty()) return;
+    const wmfFont* f = dc->font;
+    const Device::Face face = dev.faces.value(f);
+    const bool symbols =
+        f->lfCharSet == SymbolCharset && face.family.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
+    const QString text = symbols ? symbolText(run->bytes) : Cp1252::decode(run->bytes);
     if (text.isEmpty()) return;
-    const auto [ax, ay] = dev.axes(dc);
-    // The height of the characters (a font record's negative height) or of
-    // their cells (a positive one).
-    const double height = std::abs(t->font_height * ay.scale);
-    if (!(height >= 0.5) || !std::isfinite(height)) return;
-    const Device::Face face = dev.faces.value(dc->font);
-    QFont font = fontFor(face.family, dc->font, height);
-    if (!face.negativeHeight) {
+    // The Symbol face's characters, now Unicode ones, from a face that has them.
+    const QString family = symbols ? QStringLiteral("serif") : face.family;
+
+    const double ux = std::abs(dev.unitX()), uy = std::abs(dev.unitY());
+    const int height = std::abs(face.height);
+    const double em = height == 0 ? DefaultFontPixels * std::abs(dev.scaleY) : height * uy;
+    if (!(em >= 0.5) || !std::isfinite(em)) return;
+    QFont font = fontFor(family, f, em);
+    if (face.height > 0) {
+        // The height of the characters' cells.
         const QFontMetricsF cell(font);
-        font = fontFor(face.family, dc->font, height * height / std::max(cell.height(), 1e-3));
+        font = fontFor(family, f, em * em / std::max(cell.height(), 1e-3));
+    }
+    if (face.width != 0) {
+        // Characters narrower or wider than the face's own.
+        const double average = QFontMetricsF(font).averageCharWidth();
+        if (average > 0) {
+            const int stretch = std::clamp(int(std::lround(100.0 * std::abs(face.width) * ux / average)), 1, 4000);
+            if (std::abs(stretch - 100) > 2) font.setStretch(stretch);
+        }
     }
     const QFontMetricsF metrics(font);
 
-    // The player puts the baseline a whole height below a top-aligned point
-    // (and takes a bottom-aligned one for the baseline); undo that and use
-    // the font's own ascent and descent.
-    const double theta = -dc->font->lfEscapement / 10.0 * std::numbers::pi / 180.0;
-    const double down = (dc->textalign & AlignBaseline) ? 0.0 : t->font_height;
-    const wmfD_Coord given{float(t->pt.x + down * std::sin(theta)), float(t->pt.y - down * std::cos(theta))};
-    QPointF origin = dev.toPicture(dc, given);
-    const double angle = dc->font->lfEscapement / 10.0; // counter-clockwise
-    const double a = angle * std::numbers::pi / 180.0;
-    const double drop = (dc->textalign & AlignBaseline) == AlignBaseline ? 0.0
-                        : (dc->textalign & AlignBottom)                  ? -metrics.descent()
-                                                                         : metrics.ascent();
-    origin += QPointF(drop * std::sin(a), drop * std::cos(a));
-
-    dev.begin(dc);
-    if ((t->flags & (ETO_OPAQUE | ETO_CLIPPED)) && (t->BR.x != t->TL.x || t->BR.y != t->TL.y)) {
-        const QRectF box = rect(t->TL, t->BR);
-        if (t->flags & ETO_OPAQUE) dev.painter.fillRect(box, color(dc->bgcolor));
-        if (t->flags & ETO_CLIPPED) dev.painter.setClipRect(box, Qt::IntersectClip);
+    QVector<double> lefts; // where each character starts, when the file says
+    double length = 0;
+    if (run->advances.size() == text.size()) {
+        lefts.reserve(text.size());
+        for (const qint16 advance : run->advances) {
+            lefts.append(length);
+            length += advance * ux;
+        }
+    } else {
+        length = metrics.horizontalAdvance(text);
     }
-    dev.painter.setTransform(QTransform());
-    dev.painter.translate(origin);
+    const U16 align = dev.mapping.textAlign();
+    const bool fromCurrent = align & AlignUpdateCp;
+    const QPointF at = fromCurrent ? dev.position : run->at;
+    const double left = (align & AlignHorizontal) == AlignCenter ? -length / 2
+                        : (align & AlignHorizontal) == AlignRight ? -length
+                                                                  : 0.0;
+    const double baseline = (align & AlignVertical) == AlignBaseline ? 0.0
+                            : (align & AlignVertical) == AlignBottom ? -metrics.descent()
+                                                                     : metrics.ascent();
+    const double angle = f->lfEscapement / 10.0; // counter-clockwise on the device
+
+    dev.begin();
+    if ((run->options & OptionsWithRectangle) && !run->box.isEmpty()) {
+        const QRectF box =
+            QRectF(dev.toPicture(run->box.left(), run->box.top()), dev.toPicture(run->box.right(), run->box.bottom()))
+                .normalized();
+        if (run->options & ETO_OPAQUE) dev.painter.fillRect(box, color(dc->bgcolor));
+        if (run->options & ETO_CLIPPED) dev.painter.setClipRect(box, Qt::IntersectClip);
+    }
+    dev.painter.translate(dev.toPicture(at.x(), at.y()));
     dev.painter.rotate(-angle);
     if (dc->bgmode == OPAQUE)
-        dev.painter.fillRect(QRectF(0, -metrics.ascent(), metrics.horizontalAdvance(text), metrics.height()),
-                             color(dc->bgcolor));
-    const std::optional<QColor> c = modeColor(dc, dc->textcolor);
+        dev.painter.fillRect(QRectF(left, baseline - metrics.ascent(), length, metrics.height()), color(dc->bgcolor));
     dev.painter.setFont(font);
-    dev.painter.setPen(c.value_or(Qt::black));
-    dev.painter.drawText(QPointF(0, 0), text);
+    dev.painter.setPen(modeColor(dc, dc->textcolor).value_or(Qt::black));
+    if (lefts.isEmpty()) {
+        dev.painter.drawText(QPointF(left, baseline), text);
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            dev.painter.drawText(QPointF(left + lefts[i], baseline), QString(text[i]));
+    }
+    if (fromCurrent && ux > 0) {
+        // The current position moves past the text, along the baseline.
+        const double along = (align & AlignHorizontal) == AlignCenter ? 0.0
+                             : (align & AlignHorizontal) == AlignRight ? -length / ux
+                                                                       : length / ux;
+        const double a = angle * std::numbers::pi / 180.0;
+        dev.position += QPointF(along * std::cos(a), -along * std::sin(a) * (dev.unitY() < 0 ? -1 : 1));
+    }
 }
 
 void udata(wmfAPI*, wmfUserData_t*) {}
@@ -607,13 +872,14 @@ void regionFrame(wmfAPI* API, wmfPolyRectangle_t* r)
 {
     Device& dev = device(API);
     if (!r->TL || !r->BR || r->dc->ROPmode == R2_NOP) return;
-    dev.begin(r->dc);
     const QBrush b = brush(dev, r->dc);
+    const double bw = std::abs(r->width * dev.unitX()), bh = std::abs(r->height * dev.unitY());
+    dev.begin();
     for (unsigned i = 0; i < r->count; ++i) {
-        const QRectF box = rect(r->TL[i], r->BR[i]);
+        const QRectF box = rect(dev, r->TL[i], r->BR[i]);
         QPainterPath outline;
         outline.addRect(box);
-        outline.addRect(box.adjusted(r->width, r->height, -r->width, -r->height));
+        outline.addRect(box.adjusted(bw, bh, -bw, -bh));
         outline.setFillRule(Qt::OddEvenFill);
         dev.painter.fillPath(outline, b);
     }
@@ -623,10 +889,10 @@ void regionPaint(wmfAPI* API, wmfPolyRectangle_t* r)
 {
     Device& dev = device(API);
     if (!r->TL || !r->BR || r->dc->ROPmode == R2_NOP) return;
-    dev.begin(r->dc);
     const QBrush b = brush(dev, r->dc);
+    dev.begin();
     for (unsigned i = 0; i < r->count; ++i)
-        dev.painter.fillRect(rect(r->TL[i], r->BR[i]), b);
+        dev.painter.fillRect(rect(dev, r->TL[i], r->BR[i]), b);
 }
 
 void regionClip(wmfAPI* API, wmfPolyRectangle_t* r)
@@ -635,12 +901,9 @@ void regionClip(wmfAPI* API, wmfPolyRectangle_t* r)
     dev.clip = QPainterPath();
     dev.clipped = r->count > 0 && r->TL && r->BR;
     if (!dev.clipped) return;
-    const QTransform toPicture = dev.transform(r->dc);
-    for (unsigned i = 0; i < r->count; ++i) {
-        QPainterPath one;
-        one.addRect(rect(r->TL[i], r->BR[i]));
-        dev.clip.addPath(toPicture.map(one));
-    }
+    // Kept in picture pixels: a clip stays where it was set on the device.
+    for (unsigned i = 0; i < r->count; ++i)
+        dev.clip.addRect(rect(dev, r->TL[i], r->BR[i]));
     dev.clip.setFillRule(Qt::WindingFill);
 }
 
@@ -684,23 +947,6 @@ void setUp(wmfAPI* API)
     API->font_data = fonts;
 }
 
-// The picture's size when the file gives none: its window extent or what it
-// draws, in its units taken as pixels, made to fit the default size.
-QSize naturalSize(const WmfFile& file, const wmfD_Rect& drawn)
-{
-    double w, h;
-    if (file.setsWindowExtent() && file.windowExtent().width() != 0 && file.windowExtent().height() != 0) {
-        w = std::abs(file.windowExtent().width());
-        h = std::abs(file.windowExtent().height());
-    } else {
-        w = double(drawn.BR.x) - drawn.TL.x;
-        h = double(drawn.BR.y) - drawn.TL.y;
-    }
-    if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) return {};
-    const double shrink = std::min({1.0, WmfPlayer::DefaultWidth / w, WmfPlayer::DefaultHeight / h});
-    return QSize(std::max(1, int(std::lround(w * shrink))), std::max(1, int(std::lround(h * shrink))));
-}
-
 struct Api
 {
     wmfAPI* api = nullptr;
@@ -710,13 +956,47 @@ struct Api
     }
 };
 
+// The part of the device the picture shows, for a file without a frame of
+// its own: the window it sets before it draws (as the mapping then puts it on
+// the device) or else what it draws.
+QRectF naturalFrame(const QByteArray& wmf, const QVector<Record>& records, const wmfD_Rect& drawn)
+{
+    WmfMapping mapping;
+    for (const Record& r : records) {
+        if (draws(r.function)) break;
+        mapping.apply(r.function, paramsOf(wmf, r));
+    }
+    if (!mapping.windowSet()) {
+        // The window set later, if any, in the mapping then.
+        WmfMapping later = mapping;
+        for (const Record& r : records) {
+            later.apply(r.function, paramsOf(wmf, r));
+            if (later.windowSet()) break;
+        }
+        if (later.windowSet()) mapping = later;
+    }
+    if (mapping.windowSet()) {
+        const QRectF w = mapping.window();
+        return QRectF(mapping.map(w.topLeft()), mapping.map(w.bottomRight())).normalized();
+    }
+    return QRectF(mapping.map(QPointF(drawn.TL.x, drawn.TL.y)), mapping.map(QPointF(drawn.BR.x, drawn.BR.y)))
+        .normalized();
+}
+
 } // namespace
 
 QImage WmfPlayer::paint(const WmfFile& file, qint64 maxPixels)
 {
     Device dev;
     dev.file = &file;
-    QByteArray bytes = file.bytes();
+    // The library plays the records from MM_TEXT, with no frame and no
+    // mapping records: the coordinates it hands over are the file's logical
+    // ones, which the mapping kept here puts on the picture.
+    dev.wmf = file.placeable() ? file.bytes().mid(PlaceableSize) : file.bytes();
+    dev.records = recordsOf(dev.wmf);
+    dev.stream.bytes = dev.wmf;
+    for (const Record& r : std::as_const(dev.records))
+        if (WmfMapping::isMappingRecord(r.function)) ByteFields::put16(dev.stream.bytes, r.at + 4, PassedOver);
 
     wmfAPI_Options options{};
     options.function = setUp;
@@ -727,16 +1007,32 @@ QImage WmfPlayer::paint(const WmfFile& file, qint64 maxPixels)
         return {};
     wmfAPI* API = handle.api;
     API->device_data = &dev;
-    if (wmf_mem_open(API, reinterpret_cast<unsigned char*>(bytes.data()), long(bytes.size())) != wmf_E_None)
-        return {};
-    if (wmf_scan(API, 0, &dev.drawn) != wmf_E_None) return {};
+    if (wmf_bbuf_input(API, streamRead, streamSeek, streamTell, &dev.stream) != wmf_E_None) return {};
+    wmfD_Rect drawn{};
+    if (wmf_scan(API, 0, &drawn) != wmf_E_None) return {};
 
-    dev.size = file.frameSize();
-    if (!dev.size.isValid()) dev.size = naturalSize(file, dev.drawn);
-    if (!dev.size.isValid() || dev.size.width() > MaxSide || dev.size.height() > MaxSide ||
-        qint64(dev.size.width()) * dev.size.height() > maxPixels)
-        return {};
-    dev.image = QImage(dev.size, QImage::Format_ARGB32_Premultiplied);
+    // The frame on the device, and the picture's own size.
+    QRectF frame;
+    QSizeF own;
+    if (file.frameSize().isValid()) {
+        own = file.frameSize();
+        frame = QRectF(QPointF(0, 0), own);
+        dev.start = WmfMapping::fitted(file.frame(), frame);
+    } else {
+        frame = naturalFrame(dev.wmf, dev.records, drawn);
+        const double w = frame.width(), h = frame.height();
+        if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) return {};
+        const double shrink = std::min({1.0, DefaultWidth / w, DefaultHeight / h});
+        own = QSizeF(std::max(1.0, std::round(w * shrink)), std::max(1.0, std::round(h * shrink)));
+    }
+    const QSize size = MetafileReader::fitted(own, maxPixels);
+    if (!size.isValid() || frame.isEmpty()) return {};
+    dev.corner = frame.topLeft();
+    dev.scaleX = size.width() / frame.width();
+    dev.scaleY = size.height() / frame.height();
+    dev.restart();
+
+    dev.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     if (dev.image.isNull()) return {};
     dev.image.fill(Qt::transparent);
     dev.painter.begin(&dev.image);

@@ -6,20 +6,26 @@
 class WmfFile;
 
 // Draws a Windows metafile with Qt: libwmf's player reads the records and
-// keeps the drawing state, and calls back here to draw each shape, bitmap and
-// text with QPainter.  Meant for a confined child process (ConfinedRun): the
-// library runs on the file's bytes.
+// keeps the drawing state (pens, brushes, fonts, clipping), and calls back
+// here to draw each shape, bitmap and text with QPainter.  The mapping of the
+// file's logical coordinates onto the picture is kept here, as Windows keeps
+// it (WmfMapping): the library plays a copy of the file without its mapping
+// records, and each call is mapped by the records read before it.  Texts are
+// drawn from their records' own fields (reference point, alignment, advances)
+// with the logical font's height, width and escapement.  Meant for a confined
+// child process: the library runs on the file's bytes.
 //
 // The picture's own size comes from the placeable header (at 96 dots per
-// inch); a file without one gets the size of its window extent, or else of
-// what it draws, in its units taken as pixels and made to fit 800 x 600.
-// The file's window (origin and extent) is mapped onto the whole picture, as
-// Windows shows a metafile picture; a file that sets none has its frame (or,
-// without a placeable header, what it draws) mapped instead.
+// inch): a player puts the header's frame onto the picture and lets the file's
+// records change the mapping from there.  A file without one starts as a
+// device does, in MM_TEXT; the part of the device shown is the window it sets
+// before it draws (or else what it draws), made to fit 800 x 600.
 namespace WmfPlayer {
 
-// The picture on a transparent ground; a null image when the library refuses
-// the file, its size cannot be told, or it has more than maxPixels pixels.
+// The picture on a transparent ground, scaled down (keeping its proportions)
+// when its own size has more than maxPixels pixels or a side longer than
+// QPainter draws; a null image when the library refuses the file or its size
+// cannot be told.
 QImage paint(const WmfFile& file, qint64 maxPixels);
 
 inline constexpr int DefaultWidth = 800;

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+
+// How a Windows metafile's logical coordinates become device coordinates,
+// kept as the Windows graphics interface keeps them while a metafile plays:
+// the mapping mode, the window (origin and extent, logical units) and the
+// viewport (origin and extent, device pixels), saved and restored with the
+// rest of the drawing state.
+//
+//   device = (logical - window origin) * viewport extent / window extent
+//            + viewport origin
+//
+// Either extent may be negative: that axis is flipped (a picture with its y
+// axis pointing up has a negative window or viewport height).  In MM_TEXT a
+// logical unit is a device pixel; the metric modes and MM_TWIPS have fixed
+// units (at 96 device pixels an inch) with the y axis up; only MM_ISOTROPIC
+// and MM_ANISOTROPIC take the extents the file sets, MM_ISOTROPIC shrinking
+// one of the viewport's so that a unit is as long across as down.
+//
+// The text alignment is kept here too: it is saved and restored with the
+// rest, which libwmf's player does not do.
+class WmfMapping
+{
+public:
+    enum Mode : quint16 {
+        Text = 1,
+        LoMetric = 2,
+        HiMetric = 3,
+        LoEnglish = 4,
+        HiEnglish = 5,
+        Twips = 6,
+        Isotropic = 7,
+        Anisotropic = 8,
+    };
+
+    // A fresh device context: MM_TEXT, origins at 0.  Until a viewport extent
+    // is set, the scaled modes take one logical unit for one pixel (with the
+    // window extent's signs), as a player without a size of its own does.
+    WmfMapping() = default;
+
+    // The state a player sets up before playing a picture with a frame: the
+    // frame (logical units, its sides may be negative) fills the viewport
+    // (device pixels), in MM_ANISOTROPIC.
+    static WmfMapping fitted(const QRectF& frame, const QRectF& viewport);
+
+    // Plays one record when it is a mapping record, sets the text alignment,
+    // or saves or restores the state: the record's function and its parameter
+    // words (the record without its six-byte head).  Other records change
+    // nothing.
+    void apply(quint16 function, const QByteArray& params);
+
+    QPointF map(const QPointF& logical) const;
+    // Device pixels per logical unit along each axis, with their signs.
+    double scaleX() const;
+    double scaleY() const;
+
+    Mode mode() const { return m_state.mode; }
+    quint16 textAlign() const { return m_state.textAlign; }
+    // The window last set (in any mode), in logical units, when one was.
+    bool windowSet() const { return m_state.windowSet; }
+    QRectF window() const;
+
+    // Whether the record function is one this class plays.
+    static bool isMappingRecord(quint16 function);
+
+private:
+    struct State
+    {
+        Mode mode = Text;
+        double windowX = 0, windowY = 0;
+        double windowWidth = 1, windowHeight = 1; // in force
+        double declaredWidth = 1, declaredHeight = 1; // as last set, in any mode
+        double viewportX = 0, viewportY = 0;
+        double viewportWidth = 1, viewportHeight = 1;
+        bool windowSet = false;
+        bool viewportSet = false;
+        quint16 textAlign = 0;
+    };
+    bool scaled() const { return m_state.mode == Isotropic || m_state.mode == Anisotropic; }
+    void makeIsotropic();
+
+    State m_state;
+    QVector<State> m_saved;
+};

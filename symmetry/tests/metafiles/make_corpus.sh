@@ -1,0 +1,50 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the metafiles of this folder again: real pictures written by programs
+# of Debian, and pictures made to show one mapping each.  tst_MetafileCorpus
+# opens each one and compares it with what wmf2svg or emf2svg-conv draw of it.
+# Needs libreoffice-draw-nogui, inkscape, gnuplot-nox and python3;
+# the tests need none of them, only the files this writes.
+#
+# Which program made which file:
+#   LibreOffice's headless converter (soffice --convert-to wmf / emf), from
+#   the SVG drawings in sources/:
+#     forme       filled and outlined shapes
+#     immagine    an embedded bitmap beside shapes
+#     testo       text in two faces, one line of it rotated
+#     formula     a formula set as text, a fraction bar between
+#     capovolto   an arrow drawn in a flipped y axis
+#     grande      a poster page of 1500 x 1900 mm; LibreOffice gives it a
+#                 frame of 1360 x 1760 mm (5140 x 6649 pixels, more than a
+#                 picture may be: it opens scaled down) and draws the page's
+#                 border outside that frame
+#   Inkscape (--export-type=emf / wmf), from sources/casa.svg:
+#     casa_inkscape.emf, casa_inkscape.wmf
+#   gnuplot's EMF terminal, from sources/grafico.gp:
+#     grafico.emf  a bar chart with a line, axes, key and titles
+#   make_mappings.py: the scene drawn through one mapping each (see there):
+#     finestra_su, finestra_su_senza_cornice, viewport_su, isotropico, metrica_*, salva_ripristina,
+#     scala_sposta, pixel, testo_ruotato (.wmf)
+set -euo pipefail
+cd "$(dirname "$0")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A profile of its own, so that a LibreOffice already running is not asked.
+office=(soffice "-env:UserInstallation=file://$work/profile" --headless)
+for format in wmf emf; do
+  "${office[@]}" --convert-to "$format" --outdir "$work" \
+    sources/forme.svg sources/immagine.svg sources/testo.svg sources/formula.svg \
+    sources/capovolto.svg sources/grande.svg >/dev/null
+done
+for name in forme immagine testo formula capovolto grande; do
+  cp "$work/$name.wmf" "$work/$name.emf" .
+done
+
+inkscape sources/casa.svg --export-type=emf --export-filename=casa_inkscape.emf 2>/dev/null
+inkscape sources/casa.svg --export-type=wmf --export-filename=casa_inkscape.wmf 2>/dev/null
+
+(cd "$work" && gnuplot "$OLDPWD/sources/grafico.gp") && cp "$work/grafico.emf" .
+
+python3 make_mappings.py
+rm -rf __pycache__ ../fixtures/__pycache__
