@@ -7,12 +7,18 @@
 
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRectF>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <QtTest>
+
+#include <signal.h>
 
 struct PrintedPage
 {
@@ -109,3 +115,79 @@ inline PrintedPage takePrintedPage(int dpi = 50)
     page.ink_mm = mm(ink);
     return page;
 }
+
+// The run's own print scheduler (LURENA_PRINT_SERVER_PID, a cupsd) paused,
+// as a hung print server, while this lives: let go on at its end, also when
+// a check fails on the way.  No other process is ever touched.
+class PausedPrintServer
+{
+public:
+    PausedPrintServer()
+    {
+        const qint64 pid = qEnvironmentVariable("LURENA_PRINT_SERVER_PID").toLongLong();
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (pid > 0 && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "cupsd"
+            && ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0)
+            m_pid = pid;
+    }
+    ~PausedPrintServer() { resume(); }
+    PausedPrintServer(const PausedPrintServer&) = delete;
+    PausedPrintServer& operator=(const PausedPrintServer&) = delete;
+    bool paused() const { return m_pid > 0; }
+    void resume()
+    {
+        if (m_pid > 0)
+            ::kill(static_cast<pid_t>(m_pid), SIGCONT);
+        m_pid = 0;
+    }
+
+private:
+    qint64 m_pid = 0;
+};
+
+// A small window that asks to be repainted every 40 ms and notes when it was:
+// the longest time between two paintings tells whether the program's windows
+// went on answering (while the print system was waited for).
+class Heartbeat : public QWidget
+{
+public:
+    Heartbeat()
+    {
+        resize(40, 40);
+        setWindowTitle(QStringLiteral("battito"));
+        m_timer.setInterval(40);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+    }
+    void start()
+    {
+        show();
+        m_paintings = 0;
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    // Paintings since start(), and the longest gap between two (or since the
+    // last one), in ms.
+    int paintings() const { return m_paintings; }
+    qint64 longestGap() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), m_paintings % 2 ? Qt::green : Qt::darkGreen);
+        if (!m_clock.isValid())
+            return;
+        const qint64 t = m_clock.elapsed();
+        m_longest = std::max(m_longest, t - m_last);
+        m_last = t;
+        ++m_paintings;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    int m_paintings = 0;
+};

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the print system says of a job, through a real CUPS scheduler of the
-// test's own (cmake/print_server.sh): its queue takes, refuses or is stopped.
+// test's own (cmake/print_server.sh): its queue takes, refuses or is stopped;
+// a scheduler that does not answer is not waited for; a job that fails after
+// it was taken is told.
 #include "PrintQueue.h"
 #include "PrintQueueChecks.h"
+#include "PrintSystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -26,6 +30,30 @@ bool paint(QPagedPaintDevice& device)
     return p.end();
 }
 
+// A job for PrintQueue::print() on the test's queue, whose later failures go
+// to told.
+PrintQueue::Job redSquare(QStringList* told)
+{
+    PrintQueue::Job job;
+    job.printer = [](QString* why) -> std::unique_ptr<QPrinter> {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printQueue());
+        if (info.isNull()) {
+            *why = PrintQueue::gone(printQueue());
+            return nullptr;
+        }
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    };
+    job.print = [](QPrinter& printer) { return paint(printer) ? QString() : PrintQueue::notCompleted(); };
+    job.failedLater = [told](const QString& why) { *told << why; };
+    return job;
+}
+
+// The threads of this process.
+int threads()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
 } // namespace
 
 class tst_PrintQueue : public QObject
@@ -42,6 +70,10 @@ private slots:
     }
     void init()
     {
+        QVERIFY(printCommand(QStringLiteral("lpadmin"),
+                             {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"),
+                              QStringLiteral("file:") + printFile(), QStringLiteral("-o"),
+                              QStringLiteral("job-hold-until-default=no-hold")}));
         QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
         QVERIFY(printCommand(QStringLiteral("cupsenable"), {printQueue()}));
         QFile::remove(printFile());
@@ -148,6 +180,106 @@ private slots:
         qputenv("CUPS_SERVER", server);
         QVERIFY(!ready);
         QCOMPARE(queue.reason(), QStringLiteral("Il servizio di stampa del computer non risponde."));
+    }
+
+    // A scheduler that has stopped answering (paused, as a hung one): the
+    // question is given up after the bound while the windows go on being
+    // painted; asked again meanwhile it is given up at once, with no new
+    // thread; once the scheduler goes on, it is answered again.
+    void aPausedSchedulerIsNotWaitedFor()
+    {
+        Heartbeat heart;
+        heart.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&heart));
+        const auto names = [] { return QPrinterInfo::availablePrinterNames(); };
+        QVERIFY(PrintSystem::ask<QStringList>(names).value_or(QStringList()).contains(printQueue()));
+        const int threadsBefore = threads();
+        PausedPrintServer paused;
+        QVERIFY(paused.paused());
+        heart.start();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!PrintSystem::ask<QStringList>(names));
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited >= PrintSystem::answerMs - 100 && waited < PrintSystem::answerMs + 1500,
+                 qPrintable(QString::number(waited)));
+        QVERIFY2(heart.paintings() >= 20 && heart.longestGap() < 500,
+                 qPrintable(QStringLiteral("%1 paintings, %2 ms").arg(heart.paintings()).arg(heart.longestGap())));
+        for (int i = 0; i < 3; ++i) {
+            clock.restart();
+            QVERIFY(!PrintSystem::ask<QStringList>(names));
+            QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+        }
+        QCOMPARE(threads(), threadsBefore);
+        paused.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(PrintSystem::ask<QStringList>(names).value_or(QStringList()).contains(printQueue()),
+                                 20000);
+    }
+
+    // A print given up on while the scheduler was paused never comes out
+    // once it goes on: the window has said that it was not printed.
+    void aPrintGivenUpNeverComesOut()
+    {
+        QStringList told;
+        {
+            PausedPrintServer paused;
+            QVERIFY(paused.paused());
+            QString why;
+            QVERIFY(!PrintQueue::print(redSquare(&told), &why));
+            QCOMPARE(why, PrintSystem::noAnswer());
+        }
+        // the request held by the scheduler ends, then an answered question
+        QTRY_VERIFY_WITH_TIMEOUT(PrintSystem::ask<bool>([] { return true; }).has_value(), 20000);
+        QTest::qWait(2000);
+        QVERIFY(!QFile::exists(printFile()));
+        QVERIFY(told.isEmpty());
+    }
+
+    // A job taken and then not printed is told once, with why; one that
+    // comes out is not.
+    void aJobThatFailsLaterIsTold_data()
+    {
+        QTest::addColumn<QList<QStringList>>("before");
+        QTest::addColumn<QList<QStringList>>("after");
+        QTest::addColumn<QString>("told");
+        const QString q = printQueue();
+        QTest::newRow("printed") << QList<QStringList>() << QList<QStringList>() << QString();
+        QTest::newRow("device that cannot be written")
+            << QList<QStringList>{{"lpadmin", "-p", q, "-v", "file:/nessuna/cartella/aula.pdf"}}
+            << QList<QStringList>() << QStringLiteral("La stampante \"%1\" ha fermato il lavoro.");
+        QTest::newRow("cancelled while held")
+            << QList<QStringList>{{"lpadmin", "-p", q, "-o", "job-hold-until-default=indefinite"}}
+            << QList<QStringList>{{"cancel", "-a", q}}
+            << QStringLiteral("Il lavoro per la stampante \"%1\" è stato annullato.");
+        QTest::newRow("printer stopped while it waits")
+            << QList<QStringList>{{"lpadmin", "-p", q, "-o", "job-hold-until-default=indefinite"}}
+            << QList<QStringList>{{"cupsdisable", "-r", "carta inceppata", q}}
+            << QStringLiteral("La stampante \"%1\" è ferma: non stampa finché non viene riavviata (carta inceppata).");
+    }
+    void aJobThatFailsLaterIsTold()
+    {
+        QFETCH(QList<QStringList>, before);
+        QFETCH(QList<QStringList>, after);
+        QFETCH(QString, told);
+        for (const QStringList& c : before)
+            QVERIFY(printCommand(c.first(), c.mid(1)));
+        QStringList failures;
+        QString why;
+        QVERIFY2(PrintQueue::print(redSquare(&failures), &why), qPrintable(why));
+        QTest::qWait(1000); // seen by the follower as it is
+        for (const QStringList& c : after)
+            QVERIFY(printCommand(c.first(), c.mid(1)));
+        if (told.isEmpty()) {
+            const PrintedPage page = takePrintedPage();
+            QVERIFY2(page.ok(), qPrintable(page.error));
+            QTest::qWait(2000);
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'|')));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 15000);
+        QCOMPARE(failures, QStringList{told.arg(printQueue())});
+        QTest::qWait(2000); // told once
+        QCOMPARE(failures.size(), 1);
     }
 };
 
