@@ -310,7 +310,7 @@ bool PrintQueue::print(const Job& job, QString* why)
 {
     auto reason = std::make_shared<QString>();
     const bool answered = PrintSystem::run([reason, job](PrintSystem::Request& request) {
-        std::unique_ptr<QPrinter> printer = job.printer(reason.get());
+        std::unique_ptr<QPagedPaintDevice> printer = job.printer(reason.get());
         if (!printer) {
             if (reason->isEmpty())
                 *reason = QStringLiteral("Non è stata scelta nessuna stampante.");

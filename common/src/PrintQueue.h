@@ -65,17 +65,17 @@ public:
     // The reason given when the painting of a job did not end.
     static QString notCompleted();
 
-    // One print from a window.  printer makes the printer on the print thread
-    // (null, with why: there is none to print on); print paints the whole
-    // document on it there, QPainter::begin() to end(), and gives the reason
-    // when it could not.  Both run on the print thread: what they use must
+    // One print from a window.  printer makes the printer (a QPrinter, or a
+    // PDF file) on the print thread (null, with why: there is none to print
+    // on); print paints the whole document on it there, QPainter::begin() to
+    // end(), and gives the reason when it could not.  Both run on the print thread: what they use must
     // be their own (captured by value).  failedLater, on the windows'
     // thread, is told why a job the print system took did not come out
     // (PrintSystem::toWindows()).
     struct Job
     {
-        std::function<std::unique_ptr<QPrinter>(QString* why)> printer;
-        std::function<QString(QPrinter&)> print;
+        std::function<std::unique_ptr<QPagedPaintDevice>(QString* why)> printer;
+        std::function<QString(QPagedPaintDevice&)> print;
         std::function<void(const QString& why)> failedLater;
     };
     // The print, within PrintSystem's bound: true when the print system has

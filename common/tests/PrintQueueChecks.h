@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -22,7 +23,8 @@
 
 struct PrintedPage
 {
-    QSizeF sheet_mm; // the first page's size
+    QSizeF sheet_mm; // the first page's size, from its picture
+    QSizeF sheet_pt; // the same, as pdfinfo reads it from the file
     QRectF red_mm;   // where its red pixels lie (empty: none)
     QRectF ink_mm;   // where anything not white lies
     QString error;   // why there is no page
@@ -83,6 +85,14 @@ inline PrintedPage takePrintedPage(int dpi = 50)
         return page;
     }
     out.close();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (info.waitForFinished(30000) && info.exitCode() == 0) {
+        static const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+        const QRegularExpressionMatch m = size.match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+        if (m.hasMatch())
+            page.sheet_pt = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
     QProcess p;
     p.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),

@@ -35,7 +35,7 @@ bool paint(QPagedPaintDevice& device)
 PrintQueue::Job redSquare(QStringList* told)
 {
     PrintQueue::Job job;
-    job.printer = [](QString* why) -> std::unique_ptr<QPrinter> {
+    job.printer = [](QString* why) -> std::unique_ptr<QPagedPaintDevice> {
         const QPrinterInfo info = QPrinterInfo::printerInfo(printQueue());
         if (info.isNull()) {
             *why = PrintQueue::gone(printQueue());
@@ -43,7 +43,7 @@ PrintQueue::Job redSquare(QStringList* told)
         }
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     };
-    job.print = [](QPrinter& printer) { return paint(printer) ? QString() : PrintQueue::notCompleted(); };
+    job.print = [](QPagedPaintDevice& printer) { return paint(printer) ? QString() : PrintQueue::notCompleted(); };
     job.failedLater = [told](const QString& why) { *told << why; };
     return job;
 }
