@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -47,6 +48,11 @@ class tst_StampaCoda : public QObject
                 quando << m_orologio.elapsed();
                 box->done(box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes
                                                                             : QMessageBox::Ok);
+            } else if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) {
+                messaggi << f->windowTitle();
+                quando << m_orologio.elapsed();
+                f->selectFile(m_dir.filePath(QStringLiteral("lavori.pdf")));
+                QMetaObject::invokeMethod(f, "accept");
             } else if (auto* d = qobject_cast<frmStampaLavori*>(w); d && d->isVisible()) {
                 stampanteScelta = d->cboStampanti->currentText();
                 if (m_dopoDialogo)
@@ -64,6 +70,7 @@ class tst_StampaCoda : public QObject
         m = mdlApplicazione();
         m.Inizializza(m_dir.path());
         QFile::remove(m.PercorsoRegistro);
+        QFile::remove(m_dir.filePath(QStringLiteral("lavori.pdf")));
         QVERIFY(
             RegistroLavori(m.PercorsoRegistro)
                 .accoda(RegistroLavori::Lavoro{QStringLiteral("Ada"), {QStringLiteral("Tabellina del 7")}}));
@@ -91,8 +98,10 @@ private slots:
         quando.clear();
         stampanteScelta.clear();
         m_dopoDialogo = {};
-        QVERIFY(printCommand(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"),
-                                                         QStringLiteral("file:") + printFile()}));
+        QVERIFY(printCommand(QStringLiteral("lpadmin"),
+                             {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"), QStringLiteral("file:") + printFile(),
+                              QStringLiteral("-P"), QStringLiteral(LURENA_PRINT_PPD)}));
+        QVERIFY(printCommand(QStringLiteral("cupsenable"), {printQueue()}));
         QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
         QFile::remove(printFile());
     }
@@ -121,6 +130,26 @@ private slots:
                                                        "La stampante \"%1\" non accetta lavori di stampa.")
                                             .arg(printQueue())}));
         QVERIFY(!QFile::exists(printFile()));
+    }
+
+    // No printer installed: the works go into a PDF file that the teacher
+    // names.
+    void senzaStampantiUnFilePdf()
+    {
+        QVERIFY(printCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), printQueue()}));
+        stampa();
+        QCOMPARE(messaggi, (QStringList{QStringLiteral("Stampa: Confermare"),
+                                        QStringLiteral("Su questo computer non è installata nessuna stampante.\n"
+                                                       "Puoi salvare i lavori in un file PDF e stamparlo da un altro "
+                                                       "computer."),
+                                        QStringLiteral("Salva i lavori in un file PDF")}));
+        QFile pdf(m_dir.filePath(QStringLiteral("lavori.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF"));
+        QProcess testo;
+        testo.start(QStringLiteral("pdftotext"), {pdf.fileName(), QStringLiteral("-")});
+        QVERIFY(testo.waitForFinished(30000));
+        QVERIFY(testo.readAllStandardOutput().contains("Tabellina del 7"));
     }
 
     // The scheduler stops answering (paused, as a hung one) before the print

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -268,11 +269,11 @@ void frmLavori::salvaPdf(const QString& testo)
     scelta.selectFile(QStringLiteral("lavori.pdf"));
     if (scelta.exec() != QDialog::Accepted || scelta.selectedFiles().isEmpty())
         return;
-    // a file: no print system to wait for
-    QPrinter file(QPrinter::HighResolution);
-    file.setOutputFormat(QPrinter::PdfFormat);
-    file.setOutputFileName(scelta.selectedFiles().constFirst());
-    file.setDocName(titoloStampa);
+    // a file, written with no print system to wait for (a QPrinter, even
+    // one writing PDF, asks it for the default printer)
+    QPdfWriter file(scelta.selectedFiles().constFirst());
+    file.setTitle(titoloStampa);
+    file.setPageSize(QPageSize(QPageSize::A4));
     file.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     QString perche;
     if (StampaTesto::stampa(file, testo, titoloStampa, &perche) == 0)
