@@ -86,23 +86,37 @@ struct PrinterNews
     QString message;
 };
 
+// Asks the scheduler for two attributes of a printer or a job (resource: its
+// path, "/printers/NAME" or "/jobs/ID"); its answer, or null.
+ipp_t* askAttributes(ipp_op_t operation, const char* uriAttribute, const QByteArray& resource,
+                     const char* first, const char* second)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                    resource.constData());
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriAttribute, nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    const char* const wanted[] = {first, second};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    return cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+}
+
+QString textOf(ipp_t* response, const char* attribute)
+{
+    ipp_attribute_t* a = ippFindAttribute(response, attribute, IPP_TAG_TEXT);
+    return a ? QString::fromUtf8(ippGetString(a, 0, nullptr)) : QString();
+}
+
 PrinterNews askPrinter(const QString& destination)
 {
     PrinterNews news;
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     destination.toUtf8().constData());
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const wanted[] = {"printer-state", "printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_t* response = askAttributes(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri",
+                                    "/printers/" + destination.toUtf8(), "printer-state", "printer-state-message");
     if (response && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
             news.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
-        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
-            news.message = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        news.message = textOf(response, "printer-state-message");
     }
     ippDelete(response);
     return news;
@@ -119,14 +133,8 @@ struct JobNews
 JobNews askJob(int id)
 {
     JobNews news;
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", id);
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const wanted[] = {"job-state", "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_t* response = askAttributes(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", "/jobs/" + QByteArray::number(id),
+                                    "job-state", "job-printer-state-message");
     const ipp_status_t status = cupsLastError();
     if (status == IPP_STATUS_ERROR_NOT_FOUND) {
         news.answer = JobNews::Gone;
@@ -135,8 +143,7 @@ JobNews askJob(int id)
             news.answer = JobNews::Known;
             news.state = ippGetInteger(a, 0);
         }
-        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-            news.message = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        news.message = textOf(response, "job-printer-state-message");
     }
     ippDelete(response);
     return news;

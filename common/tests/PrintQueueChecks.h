@@ -19,6 +19,10 @@
 #include <QWidget>
 #include <QtTest>
 
+#include "PrintSystem.h"
+
+#include <optional>
+
 #include <signal.h>
 
 struct PrintedPage
@@ -55,6 +59,31 @@ inline bool printCommand(const QString& program, const QStringList& arguments)
     }
     return true;
 }
+
+// The run's queue as print_server.sh made it: writing its file (none yet),
+// taking jobs, started, not holding them.
+inline bool restorePrintQueue()
+{
+    QStringList made{QStringLiteral("-p"), printQueue(), QStringLiteral("-v"), QStringLiteral("file:") + printFile(),
+                     QStringLiteral("-o"), QStringLiteral("job-hold-until-default=no-hold")};
+#ifdef LURENA_PRINT_PPD
+    made << QStringLiteral("-P") << QStringLiteral(LURENA_PRINT_PPD);
+#endif
+    QFile::remove(printFile());
+    return printCommand(QStringLiteral("lpadmin"), made) && printCommand(QStringLiteral("cupsenable"), {printQueue()})
+        && printCommand(QStringLiteral("cupsaccept"), {printQueue()});
+}
+
+#ifdef LURENA_PRINT_PPD
+// Another queue of that name (its jobs go nowhere), taking jobs.
+inline bool addPrintQueue(const QString& name)
+{
+    return printCommand(QStringLiteral("lpadmin"),
+                        {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("file:/dev/null"),
+                         QStringLiteral("-P"), QStringLiteral(LURENA_PRINT_PPD)})
+        && printCommand(QStringLiteral("cupsenable"), {name}) && printCommand(QStringLiteral("cupsaccept"), {name});
+}
+#endif
 
 // Waits (up to 30 s) for the queue to have written a whole PDF, takes the
 // file away (so that the next job's file is a new one) and reads its first
@@ -200,4 +229,55 @@ private:
     qint64 m_last = 0;
     qint64 m_longest = 0;
     int m_paintings = 0;
+};
+
+// The run's scheduler paused as a hung print server while the program's
+// windows are watched: pause() pauses it and starts watching; check() tells
+// what is wrong (empty: nothing) with a message shown at shownAt (ms of
+// clock): later than a few seconds after the pause, or windows that were not
+// painted all along.  Let go on at its end, once the print thread answers
+// again (the request it held has ended).
+class PausedWhileWatched
+{
+public:
+    explicit PausedWhileWatched(const QElapsedTimer& clock) : m_clock(clock)
+    {
+        m_heart.start();
+        if (!QTest::qWaitForWindowExposed(&m_heart))
+            qWarning("the heartbeat window is not shown");
+    }
+    ~PausedWhileWatched() { resume(); }
+    void pause()
+    {
+        m_server.emplace();
+        m_heart.start();
+        m_since = m_clock.elapsed();
+    }
+    bool paused() const { return m_server && m_server->paused(); }
+    void resume()
+    {
+        if (!m_server)
+            return;
+        m_server.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(PrintSystem::ask<bool>([] { return true; }).has_value(), 30000);
+    }
+    QString check(qint64 shownAt) const
+    {
+        if (!paused())
+            return QStringLiteral("the scheduler was not paused");
+        const qint64 waited = shownAt - m_since;
+        if (waited > PrintSystem::answerMs + 2000)
+            return QStringLiteral("the message came %1 ms after the pause").arg(waited);
+        if (m_heart.paintings() < 20 || m_heart.longestGap() >= 500)
+            return QStringLiteral("the windows were painted %1 times, once not for %2 ms")
+                .arg(m_heart.paintings())
+                .arg(m_heart.longestGap());
+        return {};
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+    Heartbeat m_heart;
+    std::optional<PausedPrintServer> m_server;
+    qint64 m_since = 0;
 };

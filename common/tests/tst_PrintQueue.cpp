@@ -68,16 +68,7 @@ private slots:
             QSKIP("no print server of the test's own (run through cmake/print_server.sh)");
         QVERIFY(QPrinterInfo::availablePrinterNames().contains(printQueue()));
     }
-    void init()
-    {
-        QVERIFY(printCommand(QStringLiteral("lpadmin"),
-                             {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"),
-                              QStringLiteral("file:") + printFile(), QStringLiteral("-o"),
-                              QStringLiteral("job-hold-until-default=no-hold")}));
-        QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
-        QVERIFY(printCommand(QStringLiteral("cupsenable"), {printQueue()}));
-        QFile::remove(printFile());
-    }
+    void init() { QVERIFY(restorePrintQueue()); }
 
     void aPdfFileIsNoQueue()
     {
@@ -154,11 +145,7 @@ private slots:
     void goneBeforeSending()
     {
         const QString name = QStringLiteral("seconda");
-        QVERIFY(printCommand(QStringLiteral("lpadmin"),
-                        {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("file:/dev/null"),
-                         QStringLiteral("-P"), QStringLiteral(LURENA_PRINT_PPD)}));
-        QVERIFY(printCommand(QStringLiteral("cupsenable"), {name}));
-        QVERIFY(printCommand(QStringLiteral("cupsaccept"), {name}));
+        QVERIFY(addPrintQueue(name));
         QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
         PrintQueue queue(printer);
         QVERIFY2(queue.ready(), qPrintable(queue.reason()));
@@ -188,32 +175,25 @@ private slots:
     // thread; once the scheduler goes on, it is answered again.
     void aPausedSchedulerIsNotWaitedFor()
     {
-        Heartbeat heart;
-        heart.start();
-        QVERIFY(QTest::qWaitForWindowExposed(&heart));
+        QElapsedTimer clock;
+        clock.start();
+        PausedWhileWatched server(clock);
         const auto names = [] { return QPrinterInfo::availablePrinterNames(); };
         QVERIFY(PrintSystem::ask<QStringList>(names).value_or(QStringList()).contains(printQueue()));
         const int threadsBefore = threads();
-        PausedPrintServer paused;
-        QVERIFY(paused.paused());
-        heart.start();
-        QElapsedTimer clock;
-        clock.start();
+        server.pause();
+        const qint64 start = clock.elapsed();
         QVERIFY(!PrintSystem::ask<QStringList>(names));
-        const qint64 waited = clock.elapsed();
-        QVERIFY2(waited >= PrintSystem::answerMs - 100 && waited < PrintSystem::answerMs + 1500,
-                 qPrintable(QString::number(waited)));
-        QVERIFY2(heart.paintings() >= 20 && heart.longestGap() < 500,
-                 qPrintable(QStringLiteral("%1 paintings, %2 ms").arg(heart.paintings()).arg(heart.longestGap())));
+        QVERIFY2(server.check(clock.elapsed()).isEmpty(), qPrintable(server.check(clock.elapsed())));
+        QVERIFY(clock.elapsed() - start >= PrintSystem::answerMs - 100);
         for (int i = 0; i < 3; ++i) {
             clock.restart();
             QVERIFY(!PrintSystem::ask<QStringList>(names));
             QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
         }
         QCOMPARE(threads(), threadsBefore);
-        paused.resume();
-        QTRY_VERIFY_WITH_TIMEOUT(PrintSystem::ask<QStringList>(names).value_or(QStringList()).contains(printQueue()),
-                                 20000);
+        server.resume();
+        QVERIFY(PrintSystem::ask<QStringList>(names).value_or(QStringList()).contains(printQueue()));
     }
 
     // A print given up on while the scheduler was paused never comes out

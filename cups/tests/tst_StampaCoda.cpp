@@ -91,6 +91,28 @@ class tst_StampaCoda : public QObject
     QWidget* finestra = nullptr; // a red window to print
     QList<Messaggio> messaggi;
 
+    // The results window's "Stampa" with a result in it, "Avvio la stampa?"
+    // answered Sì (primaDellaRisposta runs while it is asked); the messages
+    // after the question are in messaggi.
+    void stampaRisultati(const std::function<void()>& primaDellaRisposta = {})
+    {
+        AmbienteProva amb;
+        Brolle::Utente = QStringLiteral("Anna");
+        Brolle::EserciziEseguiti.iniziaEsercizio(QStringLiteral("Insiemi"));
+        Brolle::EserciziEseguiti.chiudiLivello(3, 11, 4);
+        FormEserciziEseguiti& f = FormEserciziEseguiti::instance();
+        f.mostra();
+        QTRY_VERIFY(f.attivazioni() > 0);
+        rispondi(&messaggi, 2);
+        if (primaDellaRisposta)
+            QTimer::singleShot(0, qApp, primaDellaRisposta);
+        f.mnuStampa_Click();
+        QTRY_COMPARE(messaggi.size(), 2);
+        QCOMPARE(messaggi[0].testo, QStringLiteral("Avvio la stampa?"));
+        messaggi.removeFirst();
+        f.scarica();
+    }
+
     QString rifiuta() const
     {
         return QStringLiteral("La stampante \"%1\" non accetta lavori di stampa.").arg(printQueue());
@@ -112,11 +134,7 @@ private slots:
     {
         StampaPagina::memoria() = {};
         messaggi.clear();
-        QVERIFY(printCommand(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"),
-                                                         QStringLiteral("file:") + printFile()}));
-        QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
-        QVERIFY(printCommand(QStringLiteral("cupsenable"), {printQueue()}));
-        QFile::remove(printFile());
+        QVERIFY(restorePrintQueue());
     }
     void cleanupTestCase() { delete finestra; }
 
@@ -214,31 +232,21 @@ private slots:
     void iRisultati()
     {
         QFETCH(bool, accetta);
-        AmbienteProva amb;
-        Brolle::Utente = QStringLiteral("Anna");
-        Brolle::EserciziEseguiti.iniziaEsercizio(QStringLiteral("Insiemi"));
-        Brolle::EserciziEseguiti.chiudiLivello(3, 11, 4);
-        FormEserciziEseguiti& f = FormEserciziEseguiti::instance();
-        f.mostra();
-        QTRY_VERIFY(f.attivazioni() > 0);
         if (!accetta)
             QVERIFY(printCommand(QStringLiteral("cupsreject"), {printQueue()}));
-        rispondi(&messaggi, 2);
-        f.mnuStampa_Click();
-        QTRY_COMPARE(messaggi.size(), 2);
-        QCOMPARE(messaggi[0].testo, QStringLiteral("Avvio la stampa?"));
+        stampaRisultati();
+        QCOMPARE(messaggi.size(), 1);
         if (accetta) {
-            QCOMPARE(messaggi[1].testo, QStringLiteral("Sto stampando"));
+            QCOMPARE(messaggi[0].testo, QStringLiteral("Sto stampando"));
             const PrintedPage p = takePrintedPage();
             QVERIFY2(p.ok(), qPrintable(p.error));
             QVERIFY(vicino(p.sheet_mm.width(), 297) && vicino(p.sheet_mm.height(), 210));
             QVERIFY(!p.ink_mm.isEmpty());
         } else {
-            QCOMPARE(messaggi[1].testo,
+            QCOMPARE(messaggi[0].testo,
                      QStringLiteral("I risultati non sono stati stampati.\n\n") + rifiuta());
             QVERIFY(!QFile::exists(printFile()));
         }
-        f.scarica();
     }
 
     // The scheduler stops answering (paused, as a hung one): each way of
@@ -265,16 +273,8 @@ private slots:
         QFETCH(QString, via);
         QFETCH(QString, titolo);
         QFETCH(QString, testo);
-        Heartbeat cuore;
-        cuore.start();
-        QVERIFY(QTest::qWaitForWindowExposed(&cuore));
-        std::optional<PausedPrintServer> fermo;
-        qint64 inizio = 0;
-        const auto ferma = [&] {
-            fermo.emplace();
-            cuore.start();
-            inizio = orologio().elapsed();
-        };
+        PausedWhileWatched servizio(orologio());
+        const auto ferma = [&] { servizio.pause(); };
         bool apertoDopo = false;
         if (via == "veloce") {
             ferma();
@@ -297,27 +297,14 @@ private slots:
             frmStampa::stampaFinestra(finestra, 1);
             QVERIFY(apertoDopo);
         } else {
-            AmbienteProva amb;
-            FormEserciziEseguiti& f = FormEserciziEseguiti::instance();
-            f.mostra();
-            QTRY_VERIFY(f.attivazioni() > 0);
-            rispondi(&messaggi, 2);
-            QTimer::singleShot(0, qApp, ferma); // once "Avvio la stampa?" is up
-            f.mnuStampa_Click();
-            QTRY_COMPARE(messaggi.size(), 2);
-            messaggi.removeFirst();
-            f.scarica();
+            stampaRisultati(ferma);
         }
-        QVERIFY(fermo && fermo->paused());
         QCOMPARE(messaggi.size(), 1);
         QCOMPARE(messaggi[0].titolo, titolo);
         QCOMPARE(messaggi[0].testo, testo);
-        const qint64 attesa = messaggi[0].quando - inizio;
-        QVERIFY2(attesa < PrintSystem::answerMs + 2000, qPrintable(QString::number(attesa)));
-        QVERIFY2(cuore.paintings() >= 20 && cuore.longestGap() < 500,
-                 qPrintable(QStringLiteral("%1 paintings, longest gap %2 ms").arg(cuore.paintings()).arg(cuore.longestGap())));
-        fermo.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(PrintSystem::ask<bool>([] { return true; }).has_value(), 30000);
+        const QString male = servizio.check(messaggi[0].quando);
+        QVERIFY2(male.isEmpty(), qPrintable(male));
+        servizio.resume();
         QVERIFY(!QFile::exists(printFile()));
     }
 
@@ -390,11 +377,7 @@ private slots:
     void unaStampanteToltaLoDicePrimaDellaScala()
     {
         const QString seconda = QStringLiteral("seconda");
-        QVERIFY(printCommand(QStringLiteral("lpadmin"),
-                             {QStringLiteral("-p"), seconda, QStringLiteral("-v"), QStringLiteral("file:/dev/null"),
-                              QStringLiteral("-P"), QStringLiteral(LURENA_PRINT_PPD)}));
-        QVERIFY(printCommand(QStringLiteral("cupsenable"), {seconda}));
-        QVERIFY(printCommand(QStringLiteral("cupsaccept"), {seconda}));
+        QVERIFY(addPrintQueue(seconda));
         bool aperto = false;
         alProssimoDialogo([&](QWidget* w) {
             auto* f = qobject_cast<frmStampa*>(w);
@@ -443,16 +426,10 @@ private slots:
             alProssimoDialogo([&](QWidget* w) { qobject_cast<frmStampa*>(w)->cmdStampa->click(); });
             frmStampa::stampaFinestra(finestra, 1);
         } else {
-            AmbienteProva amb;
-            FormEserciziEseguiti& f = FormEserciziEseguiti::instance();
-            f.mostra();
-            QTRY_VERIFY(f.attivazioni() > 0);
-            rispondi(&messaggi, 2);
-            f.mnuStampa_Click();
-            QTRY_COMPARE(messaggi.size(), 2);
-            QCOMPARE(messaggi[1].testo, QStringLiteral("Sto stampando"));
+            stampaRisultati();
+            QCOMPARE(messaggi.size(), 1);
+            QCOMPARE(messaggi[0].testo, QStringLiteral("Sto stampando"));
             messaggi.clear();
-            f.scarica();
         }
         rispondi(&messaggi, 1, 600);
         QTRY_COMPARE_WITH_TIMEOUT(messaggi.size(), 1, 15000);

@@ -67,10 +67,7 @@ void TestCanvasQueue::initTestCase()
 
 void TestCanvasQueue::init()
 {
-    QVERIFY(printCommand(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"),
-                                                     QStringLiteral("file:") + printFile()}));
-    QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
-    QFile::remove(printFile());
+    QVERIFY(restorePrintQueue());
     DrawingSettings::openStore()->clear();
     m_messages.clear();
     m_state = new DrawingState;
@@ -134,34 +131,23 @@ void TestCanvasQueue::aPrintNotDoneIsTold()
 {
     QFETCH(bool, paused);
     QFETCH(QString, why);
-    std::optional<PausedPrintServer> server;
-    Heartbeat heart;
-    heart.start();
-    QVERIFY(QTest::qWaitForWindowExposed(&heart));
-    if (paused) {
-        server.emplace();
-        QVERIFY(server->paused());
-    } else {
+    PausedWhileWatched server(m_clock);
+    if (paused)
+        server.pause();
+    else
         QVERIFY(printCommand(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"),
                                                          QStringLiteral("file:/nessuna/cartella/aula.pdf")}));
-    }
-    heart.start();
-    const qint64 start = m_clock.elapsed();
     m_window->Stampa();
     if (paused) {
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].when - start < PrintSystem::answerMs + 2000,
-                 qPrintable(QString::number(m_messages[0].when - start)));
-        QVERIFY2(heart.paintings() >= 20 && heart.longestGap() < 500,
-                 qPrintable(QStringLiteral("%1 paintings, %2 ms").arg(heart.paintings()).arg(heart.longestGap())));
+        QVERIFY2(server.check(m_messages[0].when).isEmpty(), qPrintable(server.check(m_messages[0].when)));
     } else {
         QVERIFY(m_messages.isEmpty()); // the queue took it
         QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 15000);
     }
     QCOMPARE(m_messages[0].title, QStringLiteral("Errore nr° 482"));
     QCOMPARE(m_messages[0].text, QStringLiteral("Il disegno non è stato stampato.\n\n") + why);
-    server.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(PrintSystem::ask<bool>([] { return true; }).has_value(), 30000);
+    server.resume();
     QTest::qWait(2000);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(!QFile::exists(printFile()));

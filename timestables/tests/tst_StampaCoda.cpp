@@ -98,12 +98,7 @@ private slots:
         quando.clear();
         stampanteScelta.clear();
         m_dopoDialogo = {};
-        QVERIFY(printCommand(QStringLiteral("lpadmin"),
-                             {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"), QStringLiteral("file:") + printFile(),
-                              QStringLiteral("-P"), QStringLiteral(LURENA_PRINT_PPD)}));
-        QVERIFY(printCommand(QStringLiteral("cupsenable"), {printQueue()}));
-        QVERIFY(printCommand(QStringLiteral("cupsaccept"), {printQueue()}));
-        QFile::remove(printFile());
+        QVERIFY(restorePrintQueue());
     }
     void cleanup() { m_rispondi = false; }
 
@@ -170,16 +165,8 @@ private slots:
     {
         QFETCH(QString, quando);
         QFETCH(QString, perche);
-        Heartbeat cuore;
-        cuore.start();
-        QVERIFY(QTest::qWaitForWindowExposed(&cuore));
-        std::optional<PausedPrintServer> fermo;
-        qint64 inizio = 0;
-        const auto ferma = [&] {
-            fermo.emplace();
-            cuore.start();
-            inizio = m_orologio.elapsed();
-        };
+        PausedWhileWatched servizio(m_orologio);
+        const auto ferma = [&] { servizio.pause(); };
         if (quando == "dispositivo")
             QVERIFY(printCommand(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"),
                                                              QStringLiteral("file:/nessuna/cartella/aula.pdf")}));
@@ -199,15 +186,11 @@ private slots:
             QCOMPARE(messaggi, (QStringList{QStringLiteral("Stampa: Confermare"), detto}));
             return;
         }
-        QVERIFY(fermo && fermo->paused());
         QCOMPARE(messaggi, (QStringList{QStringLiteral("Stampa: Confermare"), detto}));
         QCOMPARE(stampanteScelta.isEmpty(), quando == "prima");
-        const qint64 attesa = this->quando.last() - inizio;
-        QVERIFY2(attesa < PrintSystem::answerMs + 2000, qPrintable(QString::number(attesa)));
-        QVERIFY2(cuore.paintings() >= 20 && cuore.longestGap() < 500,
-                 qPrintable(QStringLiteral("%1 paintings, longest gap %2 ms").arg(cuore.paintings()).arg(cuore.longestGap())));
-        fermo.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(PrintSystem::ask<bool>([] { return true; }).has_value(), 30000);
+        const QString male = servizio.check(this->quando.last());
+        QVERIFY2(male.isEmpty(), qPrintable(male));
+        servizio.resume();
         QTest::qWait(1000);
         QVERIFY(!QFile::exists(printFile()));
     }

@@ -51,14 +51,12 @@ void errore(QWidget* parent, const QString& testo, const char* procedura)
     box.exec();
 }
 
-// The first line of a print's failure: what was not printed (a window, a
-// picture, or, with nothing to print, the printer that was to be opened).
-QString nonStampato(QWidget* sorgente, std::optional<bool> finestra = std::nullopt)
+// The first line of a print's failure: a window or a picture was not
+// printed.
+QString nonStampato(bool finestra)
 {
-    if (!sorgente && !finestra)
-        return QStringLiteral("Non posso accedere alla stampante richiesta.\n\n");
-    return finestra.value_or(sorgente && sorgente->isWindow()) ? QStringLiteral("Il Form non viene stampato.\n\n")
-                                                               : QStringLiteral("Il PictureBox non viene stampato.\n\n");
+    return finestra ? QStringLiteral("Il Form non viene stampato.\n\n")
+                    : QStringLiteral("Il PictureBox non viene stampato.\n\n");
 }
 
 // A printer that cannot be opened, and why when it is known.
@@ -423,7 +421,11 @@ void frmStampa::StampaFPB(QWidget* sorgente, int DocX_mm, int DocY_mm, int DocW_
     if (sorgente && !src)
         return; // gone while the print system was asked
     if (!elenco) {
-        errore(genitore, nonStampato(sorgente) + PrintSystem::noAnswer(), "StampaFPB");
+        // with nothing to print, only the printer could not be opened
+        errore(genitore,
+               (sorgente ? nonStampato(sorgente->isWindow()) + PrintSystem::noAnswer()
+                         : nonAccede(PrintSystem::noAnswer())),
+               "StampaFPB");
         return;
     }
     if (mem.nomeStampante.isEmpty() || !elenco->nomi.contains(mem.nomeStampante))
@@ -708,7 +710,7 @@ bool frmStampa::PrintObject()
         // open, so that another printer can be chosen or the dialog closed.
         QApplication::restoreOverrideCursor();
         picPreview->lblStampaInCorso->hide();
-        errore(this, nonStampato(nullptr, sorgenteFinestra) + motivo, procedura);
+        errore(this, nonStampato(sorgenteFinestra) + motivo, procedura);
         return false;
     };
     // The sheet of the printer as it is now: a printer that has gone is said
