@@ -104,8 +104,9 @@ class tst_StampaCoda : public QObject
         f.mostra();
         QTRY_VERIFY(f.attivazioni() > 0);
         rispondi(&messaggi, 2);
+        QObject finoAlRitorno; // what runs later does not outlive this call
         if (primaDellaRisposta)
-            QTimer::singleShot(0, qApp, primaDellaRisposta);
+            QTimer::singleShot(0, &finoAlRitorno, primaDellaRisposta);
         f.mnuStampa_Click();
         QTRY_COMPARE(messaggi.size(), 2);
         QCOMPARE(messaggi[0].testo, QStringLiteral("Avvio la stampa?"));

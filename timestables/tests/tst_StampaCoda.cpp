@@ -100,7 +100,11 @@ private slots:
         m_dopoDialogo = {};
         QVERIFY(restorePrintQueue());
     }
-    void cleanup() { m_rispondi = false; }
+    void cleanup()
+    {
+        m_rispondi = false;
+        m_dopoDialogo = {};
+    }
 
     void iLavoriEsconoDallaCoda()
     {
@@ -167,13 +171,14 @@ private slots:
         QFETCH(QString, perche);
         PausedWhileWatched servizio(m_orologio);
         const auto ferma = [&] { servizio.pause(); };
+        QObject finoAllaFine; // what runs later does not outlive this test
         if (quando == "dispositivo")
             QVERIFY(printCommand(QStringLiteral("lpadmin"), {QStringLiteral("-p"), printQueue(), QStringLiteral("-v"),
                                                              QStringLiteral("file:/nessuna/cartella/aula.pdf")}));
         else if (quando == "dopo")
             m_dopoDialogo = ferma;
         else
-            QTimer::singleShot(0, this, ferma); // once "Stampa: Confermare" is up
+            QTimer::singleShot(0, &finoAllaFine, ferma); // as the viewer opens
         stampa();
         const QString detto = QStringLiteral("I lavori non sono stati stampati.\n\n") + perche;
         if (quando == "dispositivo") {
