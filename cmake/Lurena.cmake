@@ -4,13 +4,15 @@
 set(LURENA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # lurena_program(<Program> SOURCES ... LIBS ... DATA_DIR <dir> [ICON <png>] [COMMENT <text>]
-#                [STARTUP_FILE <file>])
+#                [STARTUP_FILE <file>] [HELPERS <targets>...])
 # Builds the executable into build/<Program>/, copies the data folder beside it,
 # and installs the whole program folder under <prefix>/lib/lurena/<Program>/
 # with a launcher, a .desktop entry and an icon.  STARTUP_FILE names a data
 # file that the program reads at every start (the install check looks for it).
+# HELPERS are executables the program starts itself: each is built beside it
+# and installed with it, and building the program builds them.
 function(lurena_program name)
-  cmake_parse_arguments(P "" "DATA_DIR;ICON;COMMENT;STARTUP_FILE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "DATA_DIR;ICON;COMMENT;STARTUP_FILE" "SOURCES;LIBS;HELPERS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY LURENA_PROGRAMS "${name}:${P_STARTUP_FILE}")
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
@@ -29,11 +31,23 @@ function(lurena_program name)
     add_dependencies(${name} ${name}_data)
   endif()
   set(instdir "${LURENA_INSTALL_LIBDIR}/${name}")
+  set(executables "${name}")
+  foreach(helper ${P_HELPERS})
+    set_target_properties(${helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${progdir}")
+    add_dependencies(${name} ${helper})
+    get_target_property(helperfile ${helper} OUTPUT_NAME)
+    if(NOT helperfile)
+      set(helperfile ${helper})
+    endif()
+    list(APPEND executables "${helperfile}")
+  endforeach()
+  list(JOIN executables "|" executables)
   # The program folder as it stands in the build tree (data files, manuals made
-  # at build time), then the executable itself, installed with its run path.
+  # at build time), then the executables themselves, installed with their run
+  # path.
   install(DIRECTORY "${progdir}/" DESTINATION "${instdir}"
-          REGEX "/${name}/${name}$" EXCLUDE)
-  install(TARGETS ${name} RUNTIME DESTINATION "${instdir}")
+          REGEX "/${name}/(${executables})$" EXCLUDE)
+  install(TARGETS ${name} ${P_HELPERS} RUNTIME DESTINATION "${instdir}")
   # Launcher: finds the program folder from where it lies, so that it works
   # under any prefix and in a staged install.
   file(RELATIVE_PATH tolib "/${CMAKE_INSTALL_BINDIR}" "/${instdir}")

@@ -20,9 +20,12 @@ if(LURENA_FUZZ)
   add_link_options(${LURENA_SANITIZERS})
 endif()
 
-# lurena_fuzz_targets(<folder> <prefix> LIBS ...): the fuzz targets of a folder.
+# lurena_fuzz_targets(<folder> <prefix> LIBS ... [DEPENDS targets...]
+#                     [DEFINITIONS ...]): the fuzz targets of a folder.  DEPENDS
+# are built with them (a helper program the reader starts), DEFINITIONS are
+# compile definitions of the targets and of their replay tests.
 function(lurena_fuzz_targets folder prefix)
-  cmake_parse_arguments(Z "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(Z "" "" "LIBS;DEPENDS;DEFINITIONS" ${ARGN})
   set(dir "${CMAKE_SOURCE_DIR}/${folder}")
   file(GLOB targets CONFIGURE_DEPENDS "${dir}/fuzz/fuzz_*.cpp")
   foreach(src ${targets})
@@ -34,6 +37,10 @@ function(lurena_fuzz_targets folder prefix)
       target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/common/fuzz")
       target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+      target_compile_definitions(${exe} PRIVATE ${Z_DEFINITIONS})
+      if(Z_DEPENDS)
+        add_dependencies(${exe} ${Z_DEPENDS})
+      endif()
     endif()
     if(LURENA_BUILD_TESTS)
       lurena_test(${prefix}_fuzzreplay_${name}
@@ -41,7 +48,10 @@ function(lurena_fuzz_targets folder prefix)
         LIBS ${Z_LIBS})
       target_include_directories(${prefix}_fuzzreplay_${name} PRIVATE "${CMAKE_SOURCE_DIR}/common/fuzz")
       target_compile_definitions(${prefix}_fuzzreplay_${name} PRIVATE
-        LURENA_FUZZ_REGRESSIONS="${dir}/tests/fuzz-regressions/${name}")
+        LURENA_FUZZ_REGRESSIONS="${dir}/tests/fuzz-regressions/${name}" ${Z_DEFINITIONS})
+      if(Z_DEPENDS)
+        add_dependencies(${prefix}_fuzzreplay_${name} ${Z_DEPENDS})
+      endif()
     endif()
   endforeach()
 endfunction()

@@ -27,6 +27,10 @@ for entry in "$@"; do
   missing=$(comm -23 <(cd "$build/$program" && find . -type f | sort) <(cd "$inst" && find . -type f | sort))
   [ -z "$missing" ] || fail "$program: not installed: $(echo $missing)"
   [ -x "$inst/$program" ] || fail "$program: no executable"
+  # The helper programs it starts from its folder, executable there too.
+  while IFS= read -r helper; do
+    [ -x "$inst/$helper" ] || fail "$program: $helper not executable"
+  done < <(cd "$build/$program" && find . -type f -perm -u+x ! -name "$program")
   [ -x "$root/bin/$program" ] || fail "$program: no launcher"
   desktop="$root/share/applications/$lower.desktop"
   if [ -f "$desktop" ]; then

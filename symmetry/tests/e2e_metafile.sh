@@ -1,18 +1,43 @@
 #!/bin/bash
 # e2e: --wm
 # SPDX-License-Identifier: GPL-3.0-or-later
-# End to end: the real Specchiole under Xvfb and a window manager opens a WMF
-# picture chosen in its open dialog (Ctrl+I; the folder typed, the file picked
-# in the dialog's list) into the overlay, then refuses a damaged EMF with a
-# message and keeps the overlay as it was.  What the screen shows is read
-# from screenshots.
+# End to end: the real Specchiole under Xvfb and a window manager opens
+# pictures chosen in its open dialog (Ctrl+I; the folder typed, the file
+# picked in the dialog's list) into the overlay: an EMF with a bitmap made by
+# LibreOffice, which shows within a few seconds; a WMF of our own; a picture
+# whose drawing would take long, while the window answers a stroke and
+# repaints, given up with Esc without a word; then a damaged EMF, refused
+# with a message, the overlay kept as it was.  What the screen shows is read
+# from screenshots.  With LURENA_E2E_SHOTS=<folder> the screen is kept there
+# while the long picture loads and after.
 set -u
 source "$(dirname "$0")/specchiole_e2e.inc.sh" "$1"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 PICS="$WORK/immagini"
 mkdir -p "$PICS"
-cp "$HERE/fixtures/disegno.wmf" "$PICS/"
+# In the dialog's list: 1 con_immagine.emf, 2 disegno.wmf, 3 lento.wmf,
+# 4 rovinato.emf.
+cp "$HERE/fixtures/con_immagine.emf" "$HERE/fixtures/disegno.wmf" "$PICS/"
 head -c 300 "$HERE/fixtures/disegno.emf" > "$PICS/rovinato.emf"
+# A sound picture, 4000 x 3000 pixels, of three thousand ellipses: its
+# drawing needs far more processor time than the helper may take.
+python3 - "$PICS/lento.wmf" <<'PY'
+import struct, sys
+W, H, N = 4000, 3000, 3000
+def rec(function, *words):
+    return struct.pack('<IH', 3 + len(words), function) + struct.pack('<%dh' % len(words), *words)
+recs = [rec(0x0103, 8), rec(0x020B, 0, 0), rec(0x020C, H, W),      # anisotropic, window
+        rec(0x02FC, 0, 0x00FF, 0x0080, 0), rec(0x012D, 0)]           # an orange brush
+recs += [rec(0x0418, H - i % 7, W - i % 5, i % 3, i % 11) for i in range(N)]  # ELLIPSE
+recs.append(rec(0))
+body = b''.join(recs)
+head = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, 0, 0, W, H, 96, 0)
+checksum = 0
+for (word,) in struct.iter_unpack('<H', head):
+    checksum ^= word
+header = struct.pack('<HHHIHIH', 1, 9, 0x0300, 9 + len(body) // 2, 1, 7, 0)
+open(sys.argv[1], 'wb').write(head + struct.pack('<H', checksum) + header + body)
+PY
 
 fail() {
     echo "FAIL: $*"
@@ -35,6 +60,16 @@ red_areas() {
 red_box() {
     red_areas | grep '^78x58+' | head -1
 }
+# The gold areas of the screen at least 20 pixels wide and high, as WxH+X+Y.
+gold_areas() {
+    import -window root "$WORK/screen.png" 2>/dev/null &&
+        convert "$WORK/screen.png" -fill black +opaque "rgb(255,215,0)" -fill white -opaque "rgb(255,215,0)" \
+            -define connected-components:verbose=true -connected-components 4 null: 2>/dev/null |
+        awk '$NF == "gray(255)" || $NF == "srgb(255,255,255)" { split($2, s, "[x+]"); if (s[1] >= 20 && s[2] >= 20) print $2 }'
+}
+# The drawing helper the program has started, if one runs.
+helper() { pgrep -P "$PID" -f specchiole-metafile; }
+shot() { [ -n "${LURENA_E2E_SHOTS:-}" ] && import -window root "$LURENA_E2E_SHOTS/$1.png"; true; }
 # Opens the dialog, goes to the pictures' folder by typing it, then picks
 # entry $1 (1: the first) of the dialog's list with the keyboard.
 choose() {
@@ -64,11 +99,29 @@ choose() {
 
 start_program
 
+# A picture with a bitmap, made by another program: it shows within a few
+# seconds.  The bitmap's quarters: red, green (0,192,0) / blue, gold.
+GOLD_BEFORE=$(gold_areas)
+choose 1
+T0=$(date +%s%N)
+GOLD=
+for _ in $(seq 1 50); do
+    GOLD=$(gold_areas | grep -vxF "${GOLD_BEFORE:-none}" | head -1)
+    [ -n "$GOLD" ] && break
+    sleep 0.1
+done
+[ -n "$GOLD" ] || fail "no bitmap on the screen"
+MS=$((($(date +%s%N) - T0) / 1000000))
+GX=$(echo "$GOLD" | cut -d+ -f2); GY=$(echo "$GOLD" | cut -d+ -f3)
+[ "$(pixel $((GX - 5)) $((GY + 5)))" = "0,0,255" ] || fail "no blue quarter beside the gold: $(pixel $((GX - 5)) $((GY + 5)))"
+[ "$(pixel $((GX + 5)) $((GY - 5)))" = "0,192,0" ] || fail "no green quarter above the gold: $(pixel $((GX + 5)) $((GY - 5)))"
+echo "emf with a bitmap chosen in the dialog: ok (on the screen $MS ms after the dialog closed)"
+
 # The picture (200 x 150): a red rectangle at (20, 20)-(100, 80) outlined in
 # black, a blue ellipse at (110, 20)-(190, 80), a green triangle down to
 # (20..100, 140), "Ciao" at (110, 95), on a transparent ground.  Where it lies
 # on the screen is found from its red fill, 78 x 58 pixels from (21, 21).
-choose 1
+choose 2
 BOX=
 for _ in $(seq 1 100); do
     BOX=$(red_box)
@@ -85,8 +138,40 @@ OY=$(( $(echo "$BOX" | cut -d+ -f3) - 21 ))
     fail "the picture's ground is not transparent"
 echo "wmf chosen in the dialog: ok"
 
+# A picture that takes long: the window answers meanwhile (a stroke is
+# drawn and shown), the overlay stays as it was, and Esc gives it up.
+choose 3
+for _ in $(seq 1 30); do
+    [ -n "$(helper)" ] && break
+    sleep 0.1
+done
+[ -n "$(helper)" ] || fail "no drawing helper at work"
+T0=$(date +%s%N)
+mirror_stroke
+MS=$((($(date +%s%N) - T0) / 1000000))
+[ "$(pixel $((CX + 80)) $((CY + 100)))" = "255,0,0" ] ||
+    fail "the stroke is not shown while the picture loads: $(pixel $((CX + 80)) $((CY + 100)))"
+[ -n "$(helper)" ] || fail "the picture was done before the stroke: nothing shown about a slow one"
+[ "$(red_box)" = "$BOX" ] || fail "the overlay changed while loading: $(red_box), was $BOX"
+shot caricamento
+echo "while a slow picture loads the window answers: ok (a stroke drawn and shown in $MS ms)"
+xdotool windowactivate --sync "$WID" 2>/dev/null
+xdotool key Escape
+for _ in $(seq 1 20); do
+    [ -z "$(helper)" ] && break
+    sleep 0.1
+done
+[ -z "$(helper)" ] || fail "Esc did not stop the drawing helper"
+sleep 1
+xdotool search --onlyvisible --name '^Specchiole$' 2>/dev/null | grep -qv "^$WID\$" &&
+    fail "a message after Esc"
+[ "$(red_box)" = "$BOX" ] || fail "the overlay changed after Esc: $(red_box), was $BOX"
+kill -0 $PID 2>/dev/null || fail "the program ended"
+shot dopo_esc
+echo "the slow picture given up with Esc: ok"
+
 # A damaged EMF: a message, and the overlay as it was.
-choose 2
+choose 4
 MSG=
 for _ in $(seq 1 100); do
     MSG=$(xdotool search --onlyvisible --name '^Specchiole$' 2>/dev/null | grep -v "^$WID\$" | head -1)

@@ -1,87 +1,182 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Work on outside data run in a child process: whatever the work does, the
-// program gets its bytes or nothing, in time, and goes on.
+// A helper program run on outside data in a process of its own: whatever it
+// does, the program gets its answer or learns how it ended, in bounded time,
+// and goes on.  The helper here is confined_child, which does what its
+// argument says.
 #include "ConfinedRun.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
+
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <fcntl.h>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(ConfinedRun::End)
+
+namespace {
+
+const QString Child = QStringLiteral(LURENA_CONFINED_CHILD);
+
+ConfinedRun::Limits quickLimits()
+{
+    ConfinedRun::Limits limits;
+    limits.cpuSeconds = 1;
+    limits.wallSeconds = 3;
+    limits.memoryBytes = qint64(256) << 20;
+    limits.maxOutput = 1 << 20;
+    return limits;
+}
+
+} // namespace
 
 class TestConfinedRun : public QObject
 {
     Q_OBJECT
 private slots:
-    void returnsTheBytes();
-    void failingWorkGivesNothing_data();
-    void failingWorkGivesNothing();
+    void returnsTheAnswer();
+    void startsClean();
+    void howItEnded_data();
+    void howItEnded();
+    void hugeAllocation();
+    void cancelEndsAtOnce();
+    void missingProgram();
 };
 
-void TestConfinedRun::returnsTheBytes()
+void TestConfinedRun::returnsTheAnswer()
 {
-    QByteArray big(3 << 20, 'x');
+    // A large input, given back whole; the helper's error output is dropped.
+    QByteArray big(5 << 20, 'x');
     big[12345] = 'y';
-    const auto got = ConfinedRun::run(
-        [&] {
-            std::fputs("chiacchiere sullo schermo\n", stderr);
-            return big;
-        },
-        ConfinedRun::Limits{});
-    QVERIFY(got.has_value());
-    QCOMPARE(*got, big);
-    const auto none = ConfinedRun::run([] { return QByteArray(); }, ConfinedRun::Limits{});
-    QVERIFY(none.has_value());
-    QVERIFY(none->isEmpty());
+    const ConfinedRun::Outcome got = ConfinedRun::run(Child, {QStringLiteral("echo")}, big, ConfinedRun::Limits{});
+    QCOMPARE(got.end, ConfinedRun::End::Exited);
+    QCOMPARE(got.exitCode, 0);
+    QCOMPARE(got.output, big);
+    const ConfinedRun::Outcome none = ConfinedRun::run(Child, {QStringLiteral("echo")}, {}, ConfinedRun::Limits{});
+    QCOMPARE(none.end, ConfinedRun::End::Exited);
+    QVERIFY(none.output.isEmpty());
 }
 
-void TestConfinedRun::failingWorkGivesNothing_data()
+void TestConfinedRun::startsClean()
 {
-    QTest::addColumn<int>("what");
-    QTest::newRow("crash") << 0;
-    QTest::newRow("abort") << 1;
-    QTest::newRow("exit halfway") << 2;
-    QTest::newRow("endless loop") << 3;
-    QTest::newRow("huge allocation") << 4;
-    QTest::newRow("too many bytes") << 5;
+    // The program ignores SIGPIPE, blocks SIGUSR2 on this thread, runs other
+    // threads and holds a file open without close-on-exec: the helper
+    // inherits none of it, and has set its own limits.
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+    sigset_t usr2, old;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &usr2, &old);
+    const int held = ::open("/dev/null", O_RDONLY);
+    QVERIFY(held > 2);
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        while (!stop) QThread::msleep(5);
+    });
+
+    const ConfinedRun::Outcome got =
+        ConfinedRun::run(Child, {QStringLiteral("state")}, QByteArray(), quickLimits());
+
+    stop = true;
+    other.join();
+    ::close(held);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    std::signal(SIGPIPE, oldPipe);
+
+    QCOMPARE(got.end, ConfinedRun::End::Exited);
+    const QList<QByteArray> lines = got.output.trimmed().split('\n');
+    QVERIFY2(lines.contains("fds=0,1,2"), got.output.constData());
+    QVERIFY2(lines.contains("Threads=1"), got.output.constData());
+    // The standard signals (1..31) neither blocked nor ignored; the C
+    // library keeps two of its own above them.
+    auto signalsIn = [&](const char* name) {
+        for (const QByteArray& line : lines)
+            if (line.startsWith(name)) return line.mid(qstrlen(name)).toULongLong(nullptr, 16) & 0x7FFFFFFFull;
+        return ~0ull;
+    };
+    QVERIFY2(signalsIn("SigBlk=") == 0, got.output.constData());
+    QVERIFY2(signalsIn("SigIgn=") == 0, got.output.constData());
+    QVERIFY2(lines.contains("cpu=1"), got.output.constData());
+    QVERIFY2(lines.contains("core=0"), got.output.constData());
 }
 
-void TestConfinedRun::failingWorkGivesNothing()
+void TestConfinedRun::howItEnded_data()
 {
-    QFETCH(int, what);
-    ConfinedRun::Limits limits;
-    limits.seconds = 2;
-    limits.memoryBytes = qint64(256) << 20;
-    limits.maxOutput = 1000;
-    const auto got = ConfinedRun::run(
-        [what]() -> QByteArray {
-            switch (what) {
-            case 0:
-                std::raise(SIGSEGV);
-                break;
-            case 1:
-                std::abort();
-            case 2:
-                std::exit(0);
-            case 3: {
-                volatile int busy = 0;
-                while (busy == 0) {
-                }
-                break;
-            }
-            case 4: {
-                std::vector<char> lots(size_t(4) << 30);
-                std::memset(lots.data(), 1, lots.size());
-                return QByteArray(lots.data(), 10);
-            }
-            case 5:
-                return QByteArray(1001, 'x');
-            }
-            return QByteArray("mai");
-        },
-        limits);
-    QVERIFY(!got.has_value());
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<ConfinedRun::End>("end");
+    QTest::addColumn<QByteArray>("output");
+    using End = ConfinedRun::End;
+    QTest::newRow("crash") << "crash" << End::Crashed << QByteArray();
+    QTest::newRow("abort") << "abort" << End::Crashed << QByteArray();
+    // Its exit status tells the caller the answer is not whole.
+    QTest::newRow("exit halfway") << "exit halfway" << End::Exited << QByteArray("mezza risposta");
+    QTest::newRow("endless loop") << "endless loop" << End::OutOfTime << QByteArray();
+    QTest::newRow("too many bytes") << "too many bytes" << End::TooMuchOutput << QByteArray();
+    QTest::newRow("sleeps") << "sleep" << End::OutOfTime << QByteArray();
+    QTest::newRow("answers and lingers") << "linger" << End::OutOfTime << QByteArray();
+    QTest::newRow("does not read its input") << "deaf" << End::Exited << QByteArray("sordo");
+    // The limit is processor time: a helper that waits (a busy computer
+    // gives it little) still answers.
+    QTest::newRow("slow but idle") << "idle" << End::Exited << QByteArray("riposato");
+}
+
+void TestConfinedRun::howItEnded()
+{
+    QFETCH(QString, what);
+    QFETCH(ConfinedRun::End, end);
+    QFETCH(QByteArray, output);
+    QElapsedTimer clock;
+    clock.start();
+    // Input the helper may not read: writing it must not block or kill us.
+    const ConfinedRun::Outcome got = ConfinedRun::run(Child, {what}, QByteArray(8 << 20, 'i'), quickLimits());
+    if (end == ConfinedRun::End::Crashed && got.end == ConfinedRun::End::Exited)
+        QVERIFY(got.exitCode != 0); // built with a sanitizer, whose handler reports the crash and exits
+    else
+        QCOMPARE(got.end, end);
+    QCOMPARE(got.output, output);
+    if (what == QLatin1String("exit halfway")) QCOMPARE(got.exitCode, 3);
+    // Within the wall-clock ceiling (3 s) and a margin for a loaded machine.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestConfinedRun::hugeAllocation()
+{
+    // Past its memory limit the helper dies or fails: never an answer.
+    const ConfinedRun::Outcome got =
+        ConfinedRun::run(Child, {QStringLiteral("huge allocation")}, {}, quickLimits());
+    QVERIFY2(got.end == ConfinedRun::End::Crashed || (got.end == ConfinedRun::End::Exited && got.exitCode != 0),
+             qPrintable(QString::number(int(got.end))));
+    QVERIFY(got.output.isEmpty());
+}
+
+void TestConfinedRun::cancelEndsAtOnce()
+{
+    ConfinedRun::Cancel cancel;
+    ConfinedRun::Limits limits = quickLimits();
+    limits.wallSeconds = 60;
+    std::thread thrower([&] {
+        QThread::msleep(300);
+        cancel.cancel();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const ConfinedRun::Outcome got = ConfinedRun::run(Child, {QStringLiteral("sleep")}, {}, limits, &cancel);
+    thrower.join();
+    QCOMPARE(got.end, ConfinedRun::End::Cancelled);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // Thrown before: the helper is not even started.
+    const ConfinedRun::Outcome again = ConfinedRun::run(Child, {QStringLiteral("echo")}, "x", limits, &cancel);
+    QCOMPARE(again.end, ConfinedRun::End::Cancelled);
+}
+
+void TestConfinedRun::missingProgram()
+{
+    const ConfinedRun::Outcome got =
+        ConfinedRun::run(QStringLiteral("/non/esiste/programma"), {}, "x", quickLimits());
+    QCOMPARE(got.end, ConfinedRun::End::NotStarted);
+    QVERIFY(got.output.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestConfinedRun)

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, saving and printing from the canvas window, through Qt's own dialogs.
 #include "CanvasWidget.h"
+#include "ChildProcesses.h"
 #include "DrawingSettings.h"
 #include "DrawingState.h"
 #include "FileCommands.h"
 #include "OverlayBox.h"
+#include "SlowPicture.h"
 #include "colors.h"
 
 #include <QApplication>
@@ -113,6 +115,8 @@ private slots:
     void unreadableTypesAreRefused();
     void metafileOpensIntoOverlay_data();
     void metafileOpensIntoOverlay();
+    void slowPictureLeavesTheWindowLive_data();
+    void slowPictureLeavesTheWindowLive();
     void printWithoutPrinter();
     void printToPdf();
 
@@ -187,6 +191,7 @@ void TestFileCommands::saveAndOpenEachFormat()
     QVERIFY(!m_window->overlayShown());
     answerFileDialog(written);
     m_window->LoadBox();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->loadingPicture(), 30000);
     QVERIFY(m_messages.isEmpty());
     QVERIFY(m_window->overlayShown());
     const QImage back = m_window->overlay()->image().picture().convertToFormat(QImage::Format_RGB32);
@@ -291,6 +296,7 @@ void TestFileCommands::unreadableTypesAreRefused()
     f.close();
     answerFileDialog(f.fileName());
     m_window->LoadBox();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->loadingPicture(), 30000);
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].title, QStringLiteral("Specchiole"));
     QVERIFY2(m_messages[0].text.contains(said), qPrintable(m_messages[0].text));
@@ -320,6 +326,7 @@ void TestFileCommands::metafileOpensIntoOverlay()
     const QImage canvas = m_window->canvasImage();
     answerFileDialog(path(name));
     m_window->LoadBox();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->loadingPicture(), 30000);
     QVERIFY2(m_messages.isEmpty(), m_messages.isEmpty() ? "" : qPrintable(m_messages[0].text));
     QVERIFY(m_window->overlayShown());
     const QImage picture = m_window->overlay()->image().picture();
@@ -331,6 +338,82 @@ void TestFileCommands::metafileOpensIntoOverlay()
     QCOMPARE(qAlpha(picture.pixel(5, 5)), 0);
     QCOMPARE(m_window->overlay()->pos(), QPoint((m_window->paintBox()->width() - 200) / 2,
                                                 (m_window->paintBox()->height() - 150) / 2));
+    QCOMPARE(differing(m_window->canvasImage(), canvas), 0);
+}
+
+void TestFileCommands::slowPictureLeavesTheWindowLive_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("window closed") << "close";
+    QTest::newRow("another picture chosen") << "another";
+}
+
+void TestFileCommands::slowPictureLeavesTheWindowLive()
+{
+    // A picture that takes its helper seconds to draw: LoadBox returns at
+    // once, the busy cursor shows, the window repaints, the overlay and the
+    // canvas stay as they were; the picture is given up without a word.
+    QFETCH(QString, how);
+    QFile slow(path("lento.wmf"));
+    QVERIFY(slow.open(QIODevice::WriteOnly));
+    slow.write(SlowPicture::wmf(20000));
+    slow.close();
+    QImage small(30, 20, QImage::Format_RGB32);
+    small.fill(QColor(0, 200, 0));
+    m_window->showOverlay(small);
+    m_window->overlay()->move(1, 1);
+    const QImage canvas = m_window->canvasImage();
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* n;
+        explicit PaintCounter(int* count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) ++*n;
+            return false;
+        }
+    } counter(&paints);
+    m_window->paintBox()->installEventFilter(&counter);
+
+    answerFileDialog(slow.fileName());
+    m_window->LoadBox();
+    QVERIFY(m_window->loadingPicture());
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses::count(), 1, 10000);
+    for (int i = 0; i < 5; ++i) {
+        m_window->paintBox()->update();
+        QTest::qWait(50);
+    }
+    QVERIFY2(paints >= 3, qPrintable(QString::number(paints)));
+    QVERIFY(m_window->loadingPicture());
+    QCOMPARE(m_window->overlay()->image().picture(), small);
+
+    if (how == QLatin1String("esc")) {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    } else if (how == QLatin1String("close")) {
+        m_window->close();
+    } else {
+        QVERIFY(QFile::copy(qEnvironmentVariable("LURENA_FIXTURES") + QStringLiteral("/disegno.wmf"),
+                            path("scelto.wmf")));
+        answerFileDialog(path("scelto.wmf"));
+        m_window->LoadBox();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->loadingPicture(), 30000);
+    }
+    QVERIFY(!m_window->loadingPicture());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses::count(), 0, 3000);
+    // Nothing of the slow picture arrives later.
+    QTest::qWait(300);
+    QVERIFY2(m_messages.isEmpty(), m_messages.isEmpty() ? "" : qPrintable(m_messages[0].text));
+    if (how == QLatin1String("another")) {
+        QCOMPARE(m_window->overlay()->image().picture().size(), QSize(200, 150));
+        QCOMPARE(m_window->overlay()->image().picture().pixel(60, 50), qRgb(255, 0, 0));
+    } else {
+        QCOMPARE(m_window->overlay()->image().picture(), small);
+        QCOMPARE(m_window->overlay()->pos(), QPoint(1, 1));
+    }
     QCOMPARE(differing(m_window->canvasImage(), canvas), 0);
 }
 

@@ -3,8 +3,11 @@
 // saving the canvas, the dialog filters and the remembered save filter.
 #include "DialogFilter.h"
 #include "ImageFiles.h"
+#include "MetafileReader.h"
 #include "PrintLayout.h"
+#include "SlowPicture.h"
 #include "cGdiPlus.h"
+#include "ConfinedRun.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -98,6 +101,8 @@ private slots:
     void saveEachFormat();
     void gifKeepsExactColours();
     void gifOfManyColours();
+    void gifKeepsTheDrawingsOwnColours_data();
+    void gifKeepsTheDrawingsOwnColours();
     void typedExtensionDecides();
     void jpegQualityIs90();
     void saveWithoutEncoderWritesNothing_data();
@@ -112,6 +117,8 @@ private slots:
     void loadDamagedMetafiles_data();
     void loadDamagedMetafiles();
     void metafileHeaderClaimsNoHugeRecord();
+    void metafileRefusalSaysWhy_data();
+    void metafileRefusalSaysWhy();
     void loadOtherTypesAreRefused_data();
     void loadOtherTypesAreRefused();
     void loadDamagedFile();
@@ -221,6 +228,64 @@ void TestImageFiles::gifOfManyColours()
                               std::abs(qBlue(a) - qBlue(b))});
         }
     QVERIFY2(worst < 64, qPrintable(QString::number(worst)));
+}
+
+void TestImageFiles::gifKeepsTheDrawingsOwnColours_data()
+{
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("white ground") << QColor(255, 255, 255) << QSize(300, 200);
+    QTest::newRow("coloured ground") << QColor(255, 250, 205) << QSize(300, 200);
+    QTest::newRow("large canvas") << QColor(255, 255, 255) << QSize(800, 600);
+}
+
+void TestImageFiles::gifKeepsTheDrawingsOwnColours()
+{
+    // A drawing with a few solid colours on its ground, and a placed
+    // picture drawn smoothly (far more than 256 colours): the ground and the
+    // solid colours come back exact, the picture close.
+    QFETCH(QColor, ground);
+    QFETCH(QSize, size);
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(ground);
+    const QList<QColor> solid = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(12, 200, 99), QColor(250, 240, 7),
+                                 QColor(0, 0, 0)};
+    QPainter p(&canvas);
+    for (int i = 0; i < solid.size(); ++i)
+        p.fillRect(10 + i * 25, 10, 20, 30, solid[i]);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shade(QPointF(200, 120), 90);
+    shade.setColorAt(0, QColor(250, 120, 30));
+    shade.setColorAt(0.5, QColor(40, 160, 220));
+    shade.setColorAt(1, QColor(120, 20, 140));
+    p.setBrush(shade);
+    p.setPen(QPen(QColor(30, 30, 30), 2.5));
+    p.drawEllipse(QRectF(115.3, 55.7, 170.2, 130.6));
+    p.end();
+    QSet<QRgb> colours;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            colours.insert(canvas.pixel(x, y));
+    QVERIFY2(colours.size() > 256, qPrintable(QString::number(colours.size())));
+
+    cGdiPlus codec;
+    QVERIFY(ImageFiles::save(canvas, path("ricco.gif"), codec).saved);
+    const QImage back = readGif(path("ricco.gif"));
+    QCOMPARE(back.size(), canvas.size());
+    QSet<QRgb> own = {ground.rgb()};
+    for (const QColor& c : solid)
+        own.insert(c.rgb());
+    int worst = 0;
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x) {
+            const QRgb was = canvas.pixel(x, y), got = back.pixel(x, y);
+            if (own.contains(was))
+                QVERIFY2(got == was, qPrintable(QStringLiteral("(%1, %2): %3 for %4").arg(x).arg(y)
+                                                    .arg(got, 6, 16).arg(was, 6, 16)));
+            worst = std::max({worst, std::abs(qRed(got) - qRed(was)), std::abs(qGreen(got) - qGreen(was)),
+                              std::abs(qBlue(got) - qBlue(was))});
+        }
+    QVERIFY2(worst < 48, qPrintable(QString::number(worst)));
 }
 
 void TestImageFiles::typedExtensionDecides()
@@ -505,6 +570,61 @@ void TestImageFiles::metafileHeaderClaimsNoHugeRecord()
     const ImageFiles::LoadResult r = ImageFiles::load(path("grande.wmf"), codec);
     QCOMPARE(r.kind, ImageFiles::LoadResult::Picture);
     QCOMPARE(r.image.pixel(60, 50), qRgb(255, 0, 0));
+}
+
+void TestImageFiles::metafileRefusalSaysWhy_data()
+{
+    // The message tells a damaged file from a picture the program cannot
+    // draw; only the former is called damaged.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("helper"); // "": the real one
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("damaged");
+    const QString fixtures = qEnvironmentVariable("LURENA_FIXTURES") + QLatin1Char('/');
+    auto fixture = [&](const char* name) {
+        QFile f(fixtures + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray wmf = fixture("disegno.wmf");
+    // A sound picture followed by more bytes than a metafile may have.
+    QByteArray wmfHuge = wmf;
+    wmfHuge.resize(MetafileReader::MaxFileBytes + 1, '\0');
+    const QString crashing = path("crolla.sh");
+    QFile script(crashing);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nkill -SEGV $$\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    QTest::newRow("cut short") << wmf.left(wmf.size() / 2) << "" << "il file è rovinato" << true;
+    QTest::newRow("not a picture") << QByteArray(200, 'x') << "" << "il file è rovinato" << true;
+    QTest::newRow("draws nothing") << fixture("niente.wmf") << "" << "non contiene nessun disegno" << false;
+    QTest::newRow("too large") << wmfHuge << "" << "è troppo grande" << false;
+    QTest::newRow("too slow") << SlowPicture::wmf(20000) << "" << "è troppo complicata" << false;
+    QTest::newRow("drawing crashes") << wmf << crashing << "il disegno si è interrotto" << false;
+    QTest::newRow("helper missing") << wmf << path("manca") << "manca «specchiole-metafile»" << false;
+}
+
+void TestImageFiles::metafileRefusalSaysWhy()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, helper);
+    QFETCH(QString, said);
+    QFETCH(bool, damaged);
+    QFile f(path("figura.wmf"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    MetafileReader::setHelperProgram(helper);
+    MetafileReader::setProcessorSeconds(1);
+    cGdiPlus codec;
+    const ImageFiles::LoadResult r = ImageFiles::load(f.fileName(), codec);
+    MetafileReader::setHelperProgram(QString());
+    MetafileReader::setProcessorSeconds(ConfinedRun::Limits{}.cpuSeconds);
+    QCOMPARE(r.kind, ImageFiles::LoadResult::Refused);
+    QVERIFY(r.image.isNull());
+    QVERIFY2(r.message.startsWith(QStringLiteral("Non riesco ad aprire l'immagine «figura.wmf»: ") + said),
+             qPrintable(r.message));
+    QCOMPARE(r.message.contains(QStringLiteral("rovinato")), damaged);
 }
 
 void TestImageFiles::loadOtherTypesAreRefused_data()

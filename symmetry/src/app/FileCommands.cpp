@@ -35,15 +35,6 @@ void FileCommands::report(QWidget* owner, const QString& title, const QString& t
     box.exec();
 }
 
-ImageFiles::LoadResult FileCommands::openPicture(QWidget* owner, const QString& fileName)
-{
-    cGdiPlus codec;
-    ImageFiles::LoadResult r = ImageFiles::load(fileName, codec);
-    if (r.kind == ImageFiles::LoadResult::Refused)
-        report(owner, QStringLiteral("Specchiole"), r.message);
-    return r;
-}
-
 bool FileCommands::saveCanvas(QWidget* owner, const QImage& canvas, const QString& fileName,
                               int filterIndex, QSettings& store)
 {

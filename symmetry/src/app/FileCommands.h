@@ -13,9 +13,9 @@ class QPrinter;
 class QSettings;
 class QWidget;
 
-// The steps of opening a picture, saving the canvas and printing it that come
-// after the dialogs, with their messages.  The canvas window's LoadBox,
-// SaveBox and Stampa show the dialogs and call these.
+// The steps of saving the canvas and printing it that come after the
+// dialogs, with their messages.  The canvas window's SaveBox and Stampa show
+// the dialogs and call these; LoadBox reports through report() too.
 namespace FileCommands {
 
 // Shows a message box (critical unless told); tests replace it to read the
@@ -24,10 +24,6 @@ using MessageSink = std::function<void(QWidget* owner, const QString& title, con
 void setMessageSink(MessageSink sink);
 void report(QWidget* owner, const QString& title, const QString& text,
             QMessageBox::Icon icon = QMessageBox::Critical);
-
-// Reads a picture for the overlay; a file that cannot be read is reported and
-// comes back Refused (the overlay and the canvas must stay as they are).
-ImageFiles::LoadResult openPicture(QWidget* owner, const QString& fileName);
 
 // Saves the canvas in the format of the name's extension.  Only a written
 // file updates the remembered filter ("LastFilter" = filterIndex); a save that

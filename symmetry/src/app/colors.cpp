@@ -7,6 +7,7 @@
 #include "DrawingSettings.h"
 #include "DrawingState.h"
 #include "OverlayBox.h"
+#include "PictureLoader.h"
 #include "RulerBar.h"
 #include "ScreenFit.h"
 #include "WindowPlacement.h"
@@ -120,6 +121,7 @@ colors::colors(DrawingState& state, QWidget* parent)
     PaintBox = new CanvasWidget(*m_model, this);
     PaintBox->move(LockSize, LockSize);
     ImgTmp = new OverlayBox(PaintBox);
+    m_loader = new PictureLoader(this);
 
     connect(HScroll, &QScrollBar::valueChanged, this, &colors::hScrollChanged);
     connect(VScroll, &QScrollBar::valueChanged, this, &colors::vScrollChanged);
@@ -134,6 +136,8 @@ colors::colors(DrawingState& state, QWidget* parent)
     connect(ImgTmp, &OverlayBox::pointerMoved, this, &colors::MarkRulers);
     connect(ImgTmp, &OverlayBox::pasteHere, this, &colors::stampOverlay);
     connect(ImgTmp, &OverlayBox::loadRequested, this, &colors::LoadBox);
+    connect(m_loader, &PictureLoader::busyChanged, this, &colors::loadingChanged);
+    connect(m_loader, &PictureLoader::finished, this, &colors::pictureLoaded);
     connect(&m_state, &DrawingState::symmetryChanged, this, &colors::MoveCenter);
     connect(&m_state, &DrawingState::toolChanged, this, [this] {
         if (m_state.ToolCode == DrawingState::Gomma)
@@ -146,6 +150,7 @@ colors::colors(DrawingState& state, QWidget* parent)
 
 colors::~colors()
 {
+    m_loader->cancel(); // gives the busy cursor back
     delete m_model;
 }
 
@@ -647,6 +652,7 @@ void colors::changeEvent(QEvent* e)
 void colors::closeEvent(QCloseEvent* e)
 {
     m_closing = true;
+    m_loader->cancel();
     if (m_tool)
         m_tool->close();
     QWidget::closeEvent(e);

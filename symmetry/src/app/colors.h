@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BgrColor.h"
+#include "ImageFiles.h"
 #include "KeyPressGate.h"
 
 #include <QPointer>
@@ -12,6 +13,7 @@ class CanvasWidget;
 struct DrawingSettings;
 class DrawingState;
 class OverlayBox;
+class PictureLoader;
 class QCheckBox;
 class QScrollBar;
 class RulerBar;
@@ -42,6 +44,10 @@ class RulerBar;
 // The file commands LoadBox, SaveBox, Stampa and IsPrinter are defined in
 // colorsFiles.cpp, with the image codecs and dialogs; they reach the canvas
 // through canvasImage(), setCanvasPicture(), showOverlay() and the rest here.
+// LoadBox hands the chosen file to a PictureLoader and returns at once: while
+// the picture is read the program shows the busy cursor and stays usable,
+// Esc (in any of its windows) or closing the window gives the picture up,
+// and the overlay changes only when the picture is ready.
 class colors : public QWidget
 {
     Q_OBJECT
@@ -115,6 +121,8 @@ public:
 
     // ---- file commands (colorsFiles.cpp) -------------------------------------
     void LoadBox();
+    // True while a picture chosen with LoadBox is being read.
+    bool loadingPicture() const;
     void SaveBox();
     void Stampa();
     bool IsPrinter();
@@ -140,6 +148,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void layoutControls();
@@ -148,6 +157,8 @@ private:
     void lockClicked();
     void refreshUndo();
     void stampOverlay();
+    void loadingChanged(bool busy);
+    void pictureLoaded(const ImageFiles::LoadResult& r);
 
     DrawingState& m_state;
     CanvasModel* m_model;
@@ -157,6 +168,7 @@ private:
     RulerBar* PicMeter[2];
     CanvasWidget* PaintBox;
     OverlayBox* ImgTmp;
+    PictureLoader* m_loader;
     QPointer<QWidget> m_tool;
     QImage m_tile;
     bool m_sizeLocked = false;

@@ -7,9 +7,12 @@
 #include "DialogFilter.h"
 #include "DrawingSettings.h"
 #include "FileCommands.h"
+#include "PictureLoader.h"
 #include "PrintSystem.h"
 #include "clsDialog.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSettings>
 
 void colors::LoadBox()
@@ -23,10 +26,45 @@ void colors::LoadBox()
     dialog.ShowOpen();
     if (dialog.Filename.isEmpty())
         return;
-    const ImageFiles::LoadResult r = FileCommands::openPicture(this, dialog.Filename);
-    if (r.kind == ImageFiles::LoadResult::Refused)
-        return; // reported; the overlay and the canvas stay as they were
+    // A picture still being read is given up for the one chosen now.
+    m_loader->start(dialog.Filename);
+}
+
+bool colors::loadingPicture() const
+{
+    return m_loader->busy();
+}
+
+void colors::loadingChanged(bool busy)
+{
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        qApp->installEventFilter(this); // Esc in any of the program's windows
+    } else {
+        qApp->removeEventFilter(this);
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void colors::pictureLoaded(const ImageFiles::LoadResult& r)
+{
+    if (r.kind != ImageFiles::LoadResult::Picture) {
+        // The overlay and the canvas stay as they were.
+        FileCommands::report(this, QStringLiteral("Specchiole"), r.message);
+        return;
+    }
     showOverlay(r.image);
+}
+
+bool colors::eventFilter(QObject* watched, QEvent* e)
+{
+    // Esc gives up the picture being read, unless a dialog takes the key.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+        && m_loader->busy() && !QApplication::activeModalWidget()) {
+        m_loader->cancel();
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void colors::SaveBox()

@@ -2,37 +2,95 @@
 #pragma once
 
 #include <QByteArray>
-#include <functional>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
 #include <optional>
 
-// Runs a piece of work on outside data in a child process of its own, so that
-// whatever the data makes the code under it do (crash, abort, exit, loop, eat
-// memory, print) stays in the child: the program gets the bytes the work
-// returned, or nothing.
+// Runs a helper program on outside data in a process of its own, so that
+// whatever the data makes the code under it do (crash, abort, exit, loop,
+// sleep, eat memory, print) stays in that process: the program gets the bytes
+// the helper printed and how it ended, in bounded time, and goes on.
 //
-// The child is a copy of the program made by fork(), without exec: the work
-// must keep to plain computation (memory, pure library calls, painting into
-// images) and touch no window, event loop, thread or shared file.  It runs
-// with its standard streams on /dev/null, no core dump, a limit on processor
-// time and on the memory it may add; the caller waits at most `seconds` and
-// takes at most `maxOutput` bytes, and a child past any of these is killed.
+// The helper is started with exec (posix_spawn): it begins clean, with none
+// of the program's threads, locks, signal handlers or open files, its signals
+// at their defaults and unblocked.  It gets the input on its standard input, answers
+// on its standard output; its error output goes to /dev/null.
+//
+// Limits, from both sides:
+//  - the helper limits itself as it starts (startChild below): processor
+//    time, no core dump, and later (limitMemory) the address space it may add;
+//  - the runner waits at most a wall-clock ceiling (for a helper that sleeps
+//    or blocks), takes at most maxOutput bytes, and kills the helper at once
+//    when the caller cancels.
+// Processor time, not wall-clock time, is what judges a slow picture: on a
+// busy computer a good picture still gets its share.
+//
+// run() blocks its caller until the helper has ended: call it on a worker
+// thread, never on the thread of the windows.
 namespace ConfinedRun {
 
 struct Limits
 {
-    int seconds = 8;                      // processor time, and time waited
-    qint64 memoryBytes = qint64(1) << 30; // address space added to the program's own
-    qint64 maxOutput = qint64(300) << 20; // bytes read back
+    int cpuSeconds = 8;                    // processor time of the helper
+    int wallSeconds = 60;                  // time waited at most
+    qint64 memoryBytes = qint64(1) << 30;  // address space the helper may add after its start
+    qint64 maxOutput = qint64(300) << 20;  // bytes read back
 };
 
-// The bytes the work returned, when the child ended normally within the
-// limits; nothing otherwise (also when no child could be made).  A child that
-// crashes dies of its signal, whatever handlers the program has installed.
-std::optional<QByteArray> run(const std::function<QByteArray()>& work, const Limits& limits);
+// A switch the caller may throw from any thread: a run that watches it kills
+// its helper and returns Cancelled at once.
+class Cancel
+{
+public:
+    Cancel();
+    ~Cancel();
+    Cancel(const Cancel&) = delete;
+    Cancel& operator=(const Cancel&) = delete;
 
-// A function every child calls first, before its limits are set (none by
-// default).  A fuzz target uses it to keep a child's crash, which is the
-// confinement at work, out of its own crash reports.
-void setChildStart(void (*start)());
+    void cancel();
+    bool cancelled() const { return m_cancelled.load(); }
+    // Readable once cancelled (for poll).
+    int fd() const { return m_fd; }
+
+private:
+    std::atomic<bool> m_cancelled{false};
+    int m_fd = -1;
+};
+
+enum class End {
+    Exited,        // ended on its own: exitCode holds its status
+    Crashed,       // died of a signal (other than the processor-time limit)
+    OutOfTime,     // past its processor time or the wall-clock ceiling
+    TooMuchOutput, // printed more than maxOutput bytes
+    Cancelled,     // given up by the caller
+    NotStarted,    // the program could not be started (missing, not executable)
+};
+
+struct Outcome
+{
+    End end = End::NotStarted;
+    int exitCode = -1;  // when Exited
+    QByteArray output;  // what it printed (when Exited)
+};
+
+// Starts `program` with the limits first among its arguments, then
+// `arguments`; writes `input` to it and reads what it prints until it ends.
+Outcome run(const QString& program, const QStringList& arguments, const QByteArray& input,
+            const Limits& limits, const Cancel* cancel = nullptr);
+
+// ---- in the helper ---------------------------------------------------------
+
+// The limits the runner passed (argv[1]); the limit on processor time and
+// "no core dump" take effect at once.  Nothing when argv[1] is not the
+// runner's: the program was not started by run().
+std::optional<Limits> startChild(int argc, char** argv);
+
+// Limits the address space to what the process holds now plus `bytes`.
+void limitMemory(qint64 bytes);
+
+// The helper's own arguments: those after the runner's.
+QStringList childArguments(int argc, char** argv);
 
 } // namespace ConfinedRun

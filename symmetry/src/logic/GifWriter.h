@@ -7,8 +7,10 @@
 class QIODevice;
 
 // Writes a picture as a GIF file with giflib.  A picture of at most 256 colours
-// keeps its colours exactly; a richer one is reduced to 256 by giflib's
-// quantiser.  Transparency is not kept: the picture is taken as opaque.
+// keeps its colours exactly.  A richer one keeps its most used colours (the
+// ground, the drawing's solid colours) exactly and has only the rest reduced
+// by giflib's quantiser into the remaining entries.  Transparency is not
+// kept: the picture is taken as opaque.
 namespace GifWriter {
 
 // Writes to an open device; on failure returns false and sets error.

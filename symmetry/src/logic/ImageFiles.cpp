@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <new>
+
 namespace {
 
 QString shownName(const QString& fileName)
@@ -15,28 +17,53 @@ QString shownName(const QString& fileName)
     return QStringLiteral("«") + QFileInfo(fileName).fileName() + QStringLiteral("»");
 }
 
-QString unreadable(const QString& fileName)
+QString unreadable(const QString& fileName, MetafileReader::Failure why = MetafileReader::Failure::Damaged)
 {
+    using MetafileReader::Failure;
     if (!QFileInfo(fileName).isFile())
         return QStringLiteral("Non trovo l'immagine %1.").arg(shownName(fileName));
-    return QStringLiteral("Non riesco ad aprire l'immagine %1: il file è rovinato "
-                          "oppure non è un'immagine.")
-        .arg(shownName(fileName));
+    const QString head = QStringLiteral("Non riesco ad aprire l'immagine %1: ").arg(shownName(fileName));
+    const QString otherFormat = QStringLiteral("\nSe puoi, salvala in un altro formato (per esempio PNG) "
+                                               "e aprila di nuovo.");
+    switch (why) {
+    case Failure::Empty:
+        return head + QStringLiteral("non contiene nessun disegno.");
+    case Failure::TooLarge:
+        return head + QStringLiteral("è troppo grande, non c'è abbastanza memoria per disegnarla.") + otherFormat;
+    case Failure::TooSlow:
+        return head + QStringLiteral("è troppo complicata, disegnarla richiede troppo tempo.") + otherFormat;
+    case Failure::Failed:
+        return head + QStringLiteral("il disegno si è interrotto prima della fine.") + otherFormat;
+    case Failure::NoHelper:
+        return head + QStringLiteral("manca «%1», la parte di Specchiole che disegna le immagini WMF "
+                                     "ed EMF.\nBisogna installare di nuovo Specchiole.")
+                          .arg(QLatin1String(MetafileReader::HelperName));
+    default:
+        return head + QStringLiteral("il file è rovinato oppure non è un'immagine.");
+    }
 }
 
-} // namespace
-
-ImageFiles::LoadResult ImageFiles::load(const QString& fileName, cGdiPlus& codec)
+ImageFiles::LoadResult loadFile(const QString& fileName, cGdiPlus& codec, const ConfinedRun::Cancel* cancel)
 {
+    using ImageFiles::LoadResult;
     LoadResult result;
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString ext = (dot >= 0 ? fileName.mid(dot + 1) : fileName).toUpper();
 
     if (ext == QLatin1String("WMF") || ext == QLatin1String("EMF")) {
         QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly) && file.size() <= MetafileReader::MaxFileBytes) {
+        if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.read(MetafileReader::MaxFileBytes + 1);
-            result.image = MetafileReader::read(bytes, MetafileReader::formatOf(bytes));
+            MetafileReader::Result drawn = MetafileReader::read(bytes, MetafileReader::formatOf(bytes), cancel);
+            if (drawn.failure == MetafileReader::Failure::Cancelled) {
+                result.kind = LoadResult::Cancelled;
+                return result;
+            }
+            if (drawn.failure != MetafileReader::Failure::None) {
+                result.message = unreadable(fileName, drawn.failure);
+                return result;
+            }
+            result.image = std::move(drawn.image);
         }
     } else if (ext == QLatin1String("PNG") || ext == QLatin1String("TIF") || ext == QLatin1String("TIFF")
                || ext == QLatin1String("JPE") || ext == QLatin1String("JFIF")) {
@@ -65,6 +92,21 @@ ImageFiles::LoadResult ImageFiles::load(const QString& fileName, cGdiPlus& codec
     }
     result.kind = LoadResult::Picture;
     return result;
+}
+
+} // namespace
+
+ImageFiles::LoadResult ImageFiles::load(const QString& fileName, cGdiPlus& codec,
+                                        const ConfinedRun::Cancel* cancel)
+{
+    try {
+        return loadFile(fileName, codec, cancel);
+    } catch (const std::bad_alloc&) {
+        // A file or picture too large for the memory left.
+        LoadResult result;
+        result.message = unreadable(fileName, MetafileReader::Failure::TooLarge);
+        return result;
+    }
 }
 
 ImageFiles::SaveResult ImageFiles::save(const QImage& canvas, const QString& fileName,

@@ -5,6 +5,9 @@
 #include <QString>
 
 class cGdiPlus;
+namespace ConfinedRun {
+class Cancel;
+}
 
 // What opening and saving a picture decide, apart from the dialogs: which
 // reader a file's extension calls for, which encoder a typed name calls for,
@@ -15,6 +18,7 @@ struct LoadResult {
     enum Kind {
         Picture, // image holds the new overlay picture
         Refused, // nothing changes; message says why
+        Cancelled, // given up before the picture was ready; nothing changes
     };
     Kind kind = Refused;
     QImage image;
@@ -29,8 +33,11 @@ struct SaveResult {
 // Reads the file named for the overlay.  PNG, TIFF, JPE and JFIF come through
 // the codec onto white; BMP, GIF, JPG and JPEG as they are; WMF and EMF are
 // drawn at their own size on a transparent ground (MetafileReader).  Any other
-// type is refused with a message, as is a file that cannot be read.
-LoadResult load(const QString& fileName, cGdiPlus& codec);
+// type is refused with a message, as is a file that cannot be read; the
+// message tells a damaged file from a picture that cannot be drawn (empty,
+// too large, too slow).  A metafile's drawing stops when `cancel` is thrown.
+// It may take seconds: PictureLoader runs it off the windows' thread.
+LoadResult load(const QString& fileName, cGdiPlus& codec, const ConfinedRun::Cancel* cancel = nullptr);
 
 // Writes the canvas image in the format of the name's extension (whatever
 // filter was chosen), JPEG at quality 90.

@@ -5,16 +5,31 @@
 #include "ConfinedRun.h"
 #include "EmfFile.h"
 #include "EmfPlayer.h"
+#include "ProgramFolder.h"
 #include "WmfFile.h"
 #include "WmfPlayer.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QMutex>
 #include <QtEndian>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <malloc.h>
+#include <new>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
-constexpr int MaxSide = 32767; // what QPainter can draw on
-constexpr int HeaderBytes = 8; // width and height before the pixels
+constexpr int MaxSide = 32767;      // what QPainter can draw on
+constexpr int StatusBytes = 4;      // the helper's answer: its status,
+constexpr int SizeBytes = 8;        // then for a picture width and height, then the pixels
+
+using MetafileReader::Failure;
+using MetafileReader::Format;
 
 qint64 maxPixels()
 {
@@ -22,10 +37,10 @@ qint64 maxPixels()
     return megabytes * 1024 * 1024 / 4;
 }
 
-bool fits(const QSize& size)
+bool fits(const QSize& size, qint64 most)
 {
     return size.isValid() && !size.isEmpty() && size.width() <= MaxSide && size.height() <= MaxSide &&
-           qint64(size.width()) * size.height() <= maxPixels();
+           qint64(size.width()) * size.height() <= most;
 }
 
 // Nothing drawn: every pixel still transparent.
@@ -39,42 +54,127 @@ bool blank(const QImage& image)
     return true;
 }
 
-// The picture as the child hands it over: width, height, then the pixels.
-QByteArray pack(const QImage& picture)
+// ---- the drawing ----------------------------------------------------------------
+
+// The file's records checked and the picture's size judged, without drawing.
+struct Checked
 {
-    if (picture.isNull() || !fits(picture.size())) return {};
-    const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (blank(image)) return {};
-    QByteArray out(HeaderBytes, '\0');
-    qToLittleEndian<qint32>(image.width(), out.data());
-    qToLittleEndian<qint32>(image.height(), out.data() + 4);
-    out.reserve(HeaderBytes + qsizetype(image.width()) * image.height() * 4);
-    for (int y = 0; y < image.height(); ++y)
-        out.append(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype(image.width()) * 4);
-    return out;
+    std::optional<EmfFile> emf;
+    std::optional<WmfFile> wmf;
+    Failure failure = Failure::None;
+};
+
+Checked check(const QByteArray& bytes, Format format, qint64 most)
+{
+    Checked c;
+    if (bytes.size() > MetafileReader::MaxFileBytes) {
+        c.failure = Failure::TooLarge;
+    } else if (format == Format::Emf) {
+        c.emf = EmfFile::check(bytes);
+        if (!c.emf)
+            c.failure = Failure::Damaged;
+        else if (!fits(c.emf->pictureSize(), most))
+            c.failure = Failure::TooLarge;
+    } else {
+        c.wmf = WmfFile::check(bytes);
+        if (!c.wmf)
+            c.failure = Failure::Damaged;
+        else if (c.wmf->frameSize().isValid() && !fits(c.wmf->frameSize(), most))
+            c.failure = Failure::TooLarge;
+    }
+    return c;
 }
 
-// The picture's pixels stay in the bytes read: no second copy of what may
-// be a large picture.
-QImage unpack(QByteArray&& bytes)
+// ---- the helper's side ------------------------------------------------------------
+
+// Set when Qt reports that memory ran out (a picture it could not allocate
+// comes back null, as a refused file does).
+std::atomic<bool> memoryRanOut{false};
+
+void noteMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (bytes.size() < HeaderBytes) return {};
-    const QSize size(ByteFields::s32(bytes, 0), ByteFields::s32(bytes, 4));
-    if (!fits(size) || bytes.size() != HeaderBytes + qint64(size.width()) * size.height() * 4) return {};
+    if (message.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)) memoryRanOut = true;
+    if (type == QtFatalMsg) std::abort();
+}
+
+QByteArray readAll(int fd, qint64 most)
+{
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype have = bytes.size();
+        const qsizetype chunk = qsizetype(1) << 20;
+        bytes.resize(have + chunk);
+        const ssize_t n = ::read(fd, bytes.data() + have, size_t(chunk));
+        bytes.resize(have + std::max<ssize_t>(n, 0));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || bytes.size() > most) break;
+    }
+    return bytes;
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 20)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// The answer: the status, then for a picture its size and its rows.
+bool answer(int fd, const MetafileReader::Result& result)
+{
+    char head[StatusBytes + SizeBytes];
+    qToLittleEndian<quint32>(quint32(result.failure), head);
+    if (result.failure != Failure::None) return writeAll(fd, head, StatusBytes);
+    const QImage& image = result.image;
+    qToLittleEndian<qint32>(image.width(), head + StatusBytes);
+    qToLittleEndian<qint32>(image.height(), head + StatusBytes + 4);
+    if (!writeAll(fd, head, sizeof head)) return false;
+    for (int y = 0; y < image.height(); ++y)
+        if (!writeAll(fd, reinterpret_cast<const char*>(image.constScanLine(y)), qint64(image.width()) * 4))
+            return false;
+    return true;
+}
+
+// ---- the program's side -----------------------------------------------------------
+
+// The helper's answer read back.  The picture's pixels stay in the bytes
+// read: no second copy of what may be a large picture.
+MetafileReader::Result unpack(QByteArray&& bytes, qint64 most)
+{
+    MetafileReader::Result result;
+    result.failure = Failure::Failed;
+    if (bytes.size() < StatusBytes) return result;
+    const quint32 status = ByteFields::u32(bytes, 0);
+    if (status == quint32(Failure::Damaged) || status == quint32(Failure::Empty) ||
+        status == quint32(Failure::TooLarge)) {
+        if (bytes.size() == StatusBytes) result.failure = Failure(status);
+        return result;
+    }
+    if (status != quint32(Failure::None) || bytes.size() < StatusBytes + SizeBytes) return result;
+    const QSize size(ByteFields::s32(bytes, StatusBytes), ByteFields::s32(bytes, StatusBytes + 4));
+    const qsizetype header = StatusBytes + SizeBytes;
+    if (!fits(size, most) || bytes.size() != header + qint64(size.width()) * size.height() * 4) return result;
     auto* pixels = new QByteArray(std::move(bytes));
-    return QImage(
-        reinterpret_cast<uchar*>(pixels->data()) + HeaderBytes, size.width(), size.height(),
+    result.image = QImage(
+        reinterpret_cast<uchar*>(pixels->data()) + header, size.width(), size.height(),
         qsizetype(size.width()) * 4, QImage::Format_ARGB32_Premultiplied,
         [](void* held) { delete static_cast<QByteArray*>(held); }, pixels);
+    result.failure = Failure::None;
+    return result;
 }
 
-QImage confined(const std::function<QImage()>& paint)
+QMutex helperLock;
+QString& helperOverride()
 {
-    ConfinedRun::Limits limits;
-    limits.maxOutput = HeaderBytes + maxPixels() * 4;
-    std::optional<QByteArray> out = ConfinedRun::run([&] { return pack(paint()); }, limits);
-    return out ? unpack(std::move(*out)) : QImage();
+    static QString path;
+    return path;
 }
+std::atomic<int> processorSeconds{ConfinedRun::Limits{}.cpuSeconds};
 
 } // namespace
 
@@ -85,15 +185,105 @@ MetafileReader::Format MetafileReader::formatOf(const QByteArray& bytes)
     return Format::Wmf;
 }
 
-QImage MetafileReader::read(const QByteArray& bytes, Format format)
+MetafileReader::Result MetafileReader::drawInProcess(const QByteArray& bytes, Format format, qint64 most)
 {
-    if (bytes.size() > MaxFileBytes) return {};
-    if (format == Format::Emf) {
-        const std::optional<EmfFile> file = EmfFile::check(bytes);
-        if (!file || !fits(file->pictureSize())) return {};
-        return confined([&] { return EmfPlayer::paint(*file, file->pictureSize()); });
+    Result result;
+    const Checked c = check(bytes, format, most);
+    result.failure = c.failure;
+    if (c.failure != Failure::None) return result;
+    QImage image = format == Format::Emf ? EmfPlayer::paint(*c.emf, c.emf->pictureSize())
+                                         : WmfPlayer::paint(*c.wmf, most);
+    if (image.isNull()) {
+        result.failure = Failure::Damaged;
+    } else if (!fits(image.size(), most)) {
+        result.failure = Failure::TooLarge;
+    } else {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        if (blank(image))
+            result.failure = Failure::Empty;
+        else
+            result.image = std::move(image);
     }
-    const std::optional<WmfFile> file = WmfFile::check(bytes);
-    if (!file || (file->frameSize().isValid() && !fits(file->frameSize()))) return {};
-    return confined([&] { return WmfPlayer::paint(*file, maxPixels()); });
+    return result;
+}
+
+MetafileReader::Result MetafileReader::read(const QByteArray& bytes, Format format, const ConfinedRun::Cancel* cancel)
+{
+    Result result;
+    const qint64 most = maxPixels();
+    result.failure = check(bytes, format, most).failure;
+    if (result.failure != Failure::None) return result;
+
+    ConfinedRun::Limits limits;
+    limits.cpuSeconds = processorSeconds;
+    limits.maxOutput = StatusBytes + SizeBytes + most * 4;
+    ConfinedRun::Outcome out =
+        ConfinedRun::run(helperProgram(),
+                         {format == Format::Emf ? QStringLiteral("emf") : QStringLiteral("wmf"), QString::number(most)},
+                         bytes, limits, cancel);
+    switch (out.end) {
+    case ConfinedRun::End::Exited:
+        if (out.exitCode == 0) return unpack(std::move(out.output), most);
+        result.failure = Failure::Failed;
+        break;
+    case ConfinedRun::End::OutOfTime: result.failure = Failure::TooSlow; break;
+    case ConfinedRun::End::Cancelled: result.failure = Failure::Cancelled; break;
+    case ConfinedRun::End::NotStarted: result.failure = Failure::NoHelper; break;
+    case ConfinedRun::End::Crashed:
+    case ConfinedRun::End::TooMuchOutput: result.failure = Failure::Failed; break;
+    }
+    return result;
+}
+
+QString MetafileReader::helperProgram()
+{
+    {
+        QMutexLocker lock(&helperLock);
+        if (!helperOverride().isEmpty()) return helperOverride();
+    }
+    return ProgramFolder::path() + QLatin1Char('/') + QLatin1String(HelperName);
+}
+
+void MetafileReader::setHelperProgram(const QString& path)
+{
+    QMutexLocker lock(&helperLock);
+    helperOverride() = path;
+}
+
+void MetafileReader::setProcessorSeconds(int seconds)
+{
+    processorSeconds = seconds;
+}
+
+int MetafileReader::helperMain(int argc, char** argv)
+{
+    const std::optional<ConfinedRun::Limits> limits = ConfinedRun::startChild(argc, argv);
+    const QStringList args = ConfinedRun::childArguments(argc, argv);
+    bool numeric = false;
+    const qint64 most = args.size() == 2 ? args[1].toLongLong(&numeric) : 0;
+    if (!limits || !numeric || most <= 0 || (args[0] != QLatin1String("wmf") && args[0] != QLatin1String("emf"))) {
+        std::fprintf(stderr, "%s: draws metafiles for Specchiole, which starts it\n", HelperName);
+        return 2;
+    }
+    const Format format = args[0] == QLatin1String("emf") ? Format::Emf : Format::Wmf;
+
+    // Few malloc arenas: each takes address space, which is limited below.
+    mallopt(M_ARENA_MAX, 2);
+    qInstallMessageHandler(noteMessages);
+    // Text needs fonts, and fonts a GUI application; no display is used.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const QByteArray bytes = readAll(STDIN_FILENO, MaxFileBytes + 1);
+    ConfinedRun::limitMemory(limits->memoryBytes);
+    Result result;
+    try {
+        result = drawInProcess(bytes, format, most);
+    } catch (const std::bad_alloc&) {
+        result = Result{QImage(), Failure::TooLarge};
+    }
+    if (result.failure == Failure::Damaged && memoryRanOut) result.failure = Failure::TooLarge;
+    const bool answered = answer(STDOUT_FILENO, result);
+    // No exit handlers or destructors: the answer is all that counts.
+    ::_exit(answered ? 0 : 1);
 }

@@ -3,12 +3,24 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
+
+namespace ConfinedRun {
+class Cancel;
+}
 
 // Opens Windows metafiles (WMF) and enhanced metafiles (EMF) as pictures.
 // The records are checked here; the drawing, which runs libraries on the
-// file's bytes, is done in a confined child process (ConfinedRun), so that a
-// damaged or hostile file can cost at most a refusal, never the drawing the
-// child is working on.
+// file's bytes, is done by the helper program "specchiole-metafile" that lies
+// beside Specchiole, in a process of its own started clean (ConfinedRun), so
+// that a damaged or hostile file can cost at most a refusal, never the
+// drawing the child is working on.
+//
+// The helper gets the file's bytes on its standard input and the format and
+// the largest picture (in pixels) as arguments; it draws with
+// drawInProcess() and answers on its standard output with a status word
+// (a Failure), then for a picture its width, height and premultiplied ARGB
+// pixels (all little-endian).
 namespace MetafileReader {
 
 enum class Format { Wmf, Emf };
@@ -18,11 +30,45 @@ enum class Format { Wmf, Emf };
 // Windows metafile.
 Format formatOf(const QByteArray& bytes);
 
+// Why a file gave no picture.
+enum class Failure {
+    None,      // the picture is there
+    Damaged,   // its records do not hold together, or it is no metafile
+    Empty,     // it draws nothing
+    TooLarge,  // it needs more memory than a picture may take
+    TooSlow,   // drawing it takes too much processor time
+    Failed,    // the drawing broke off (the helper crashed)
+    NoHelper,  // the helper program could not be started
+    Cancelled, // given up by the caller
+};
+
+struct Result
+{
+    QImage image; // premultiplied ARGB on a transparent ground; null unless failure is None
+    Failure failure = Failure::None;
+};
+
 // The picture at its own size (see WmfPlayer and EmfFile) on a transparent
-// ground.  A null image when the file is damaged, draws nothing, takes too
-// long or too much memory to draw, or when its picture would need more memory
-// than Qt lets any image reader take (QImageReader::allocationLimit).
-QImage read(const QByteArray& bytes, Format format);
+// ground, drawn by the helper program; or why there is none.  Blocks until
+// the helper ends (at most its limits, or until `cancel` is thrown): call it
+// off the thread of the windows.
+Result read(const QByteArray& bytes, Format format, const ConfinedRun::Cancel* cancel = nullptr);
+
+// The drawing itself, in this process: what the helper runs.  Pictures of
+// more than maxPixels pixels are refused (TooLarge).
+Result drawInProcess(const QByteArray& bytes, Format format, qint64 maxPixels);
+
+// The helper program: the one set below, or "specchiole-metafile" in the
+// program folder (ProgramFolder::path()).
+QString helperProgram();
+// Tests and fuzz targets, which do not lie in the program folder, name it.
+void setHelperProgram(const QString& path);
+inline constexpr char HelperName[] = "specchiole-metafile";
+// The processor time a drawing may take, 8 s unless set (tests shorten it).
+void setProcessorSeconds(int seconds);
+
+// The helper program's main().
+int helperMain(int argc, char** argv);
 
 // Larger files are not read at all.
 inline constexpr qint64 MaxFileBytes = qint64(64) << 20;
