@@ -125,9 +125,11 @@ protected:
         case QEvent::TouchBegin:
         case QEvent::TabletPress:
         case QEvent::ContextMenu:
+            e->ignore();
+            return true;
         case QEvent::Close:
             // a window's close box: the window would go while its code waits
-            if (e->type() == QEvent::Close && !e->spontaneous())
+            if (!e->spontaneous())
                 return false;
             e->ignore();
             return true;

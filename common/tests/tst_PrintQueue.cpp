@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -194,6 +195,41 @@ private slots:
         QCOMPARE(threads(), threadsBefore);
         server.resume();
         QVERIFY(PrintSystem::ask<QStringList>(names).value_or(QStringList()).contains(printQueue()));
+    }
+
+    // While a window waits for the print system its clicks and keys go
+    // nowhere, neither then nor later, and the pointer is busy.
+    void whileWaitingClicksAndKeysGoNowhere()
+    {
+        QPushButton button(QStringLiteral("Stampa"));
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, this, [&] { ++clicks; });
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        button.setFocus();
+        std::optional<Qt::CursorShape> pointer;
+        QTimer during;
+        during.setSingleShot(true);
+        connect(&during, &QTimer::timeout, this, [&] {
+            if (const QCursor* c = QGuiApplication::overrideCursor())
+                pointer = c->shape();
+            QTest::mouseClick(&button, Qt::LeftButton);
+            QTest::keyClick(&button, Qt::Key_Space);
+        });
+        {
+            PausedPrintServer paused;
+            QVERIFY(paused.paused());
+            during.start(500);
+            QVERIFY(!PrintSystem::ask<QStringList>([] { return QPrinterInfo::availablePrinterNames(); }));
+        }
+        QVERIFY(!during.isActive());
+        QCOMPARE(pointer, std::optional<Qt::CursorShape>(Qt::BusyCursor));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QTest::qWait(300);
+        QCOMPARE(clicks, 0);
+        QTest::mouseClick(&button, Qt::LeftButton); // and afterwards they act again
+        QCOMPARE(clicks, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(PrintSystem::ask<bool>([] { return true; }).has_value(), 20000);
     }
 
     // A print given up on while the scheduler was paused never comes out
