@@ -13,7 +13,11 @@
 #   LURENA_PRINT_QUEUE the queue's name
 #   LURENA_PRINT_FILE  the file the queue writes; each job replaces it, once
 #                      the job is "completed" (lpstat -W completed -o)
-# The scheduler is stopped and the folder removed at the end.
+#   LURENA_PRINT_SERVER_PID
+#                      the scheduler's process: a test pauses it (SIGSTOP)
+#                      as a hung print server, and lets it go on (SIGCONT)
+# The scheduler is stopped and the folder removed at the end (let go on
+# first, if a test left it paused).
 set -u
 # The scheduler and the queue commands (lpadmin, cupsreject...) live in sbin,
 # which an ordinary user's PATH may lack.
@@ -27,6 +31,7 @@ DIR=$(mktemp -d)
 CUPSDPID=
 stop() {
     if [ -n "$CUPSDPID" ]; then
+        kill -CONT "$CUPSDPID" 2>/dev/null
         kill "$CUPSDPID" 2>/dev/null
         wait "$CUPSDPID" 2>/dev/null
     fi
@@ -89,6 +94,7 @@ if [ -z "$up" ]; then
     exit 1
 fi
 export LURENA_PRINT_QUEUE=aula
+export LURENA_PRINT_SERVER_PID=$CUPSDPID
 export LURENA_PRINT_FILE="$DIR/out/aula.pdf"
 if ! lpadmin -p "$LURENA_PRINT_QUEUE" -v "file:$LURENA_PRINT_FILE" -P "$HERE/print_queue.ppd" 2> "$DIR/log/lpadmin" \
    || ! cupsenable "$LURENA_PRINT_QUEUE" || ! cupsaccept "$LURENA_PRINT_QUEUE"; then

@@ -7,16 +7,28 @@
 
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <QtTest>
+
+#include "PrintSystem.h"
+
+#include <optional>
+
+#include <signal.h>
 
 struct PrintedPage
 {
-    QSizeF sheet_mm; // the first page's size
+    QSizeF sheet_mm; // the first page's size, from its picture
+    QSizeF sheet_pt; // the same, as pdfinfo reads it from the file
     QRectF red_mm;   // where its red pixels lie (empty: none)
     QRectF ink_mm;   // where anything not white lies
     QString error;   // why there is no page
@@ -48,6 +60,31 @@ inline bool printCommand(const QString& program, const QStringList& arguments)
     return true;
 }
 
+// The run's queue as print_server.sh made it: writing its file (none yet),
+// taking jobs, started, not holding them.
+inline bool restorePrintQueue()
+{
+    QStringList made{QStringLiteral("-p"), printQueue(), QStringLiteral("-v"), QStringLiteral("file:") + printFile(),
+                     QStringLiteral("-o"), QStringLiteral("job-hold-until-default=no-hold")};
+#ifdef LURENA_PRINT_PPD
+    made << QStringLiteral("-P") << QStringLiteral(LURENA_PRINT_PPD);
+#endif
+    QFile::remove(printFile());
+    return printCommand(QStringLiteral("lpadmin"), made) && printCommand(QStringLiteral("cupsenable"), {printQueue()})
+        && printCommand(QStringLiteral("cupsaccept"), {printQueue()});
+}
+
+#ifdef LURENA_PRINT_PPD
+// Another queue of that name (its jobs go nowhere), taking jobs.
+inline bool addPrintQueue(const QString& name)
+{
+    return printCommand(QStringLiteral("lpadmin"),
+                        {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("file:/dev/null"),
+                         QStringLiteral("-P"), QStringLiteral(LURENA_PRINT_PPD)})
+        && printCommand(QStringLiteral("cupsenable"), {name}) && printCommand(QStringLiteral("cupsaccept"), {name});
+}
+#endif
+
 // Waits (up to 30 s) for the queue to have written a whole PDF, takes the
 // file away (so that the next job's file is a new one) and reads its first
 // page at dpi.
@@ -77,6 +114,14 @@ inline PrintedPage takePrintedPage(int dpi = 50)
         return page;
     }
     out.close();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (info.waitForFinished(30000) && info.exitCode() == 0) {
+        static const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+        const QRegularExpressionMatch m = size.match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+        if (m.hasMatch())
+            page.sheet_pt = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
     QProcess p;
     p.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
@@ -109,3 +154,130 @@ inline PrintedPage takePrintedPage(int dpi = 50)
     page.ink_mm = mm(ink);
     return page;
 }
+
+// The run's own print scheduler (LURENA_PRINT_SERVER_PID, a cupsd) paused,
+// as a hung print server, while this lives: let go on at its end, also when
+// a check fails on the way.  No other process is ever touched.
+class PausedPrintServer
+{
+public:
+    PausedPrintServer()
+    {
+        const qint64 pid = qEnvironmentVariable("LURENA_PRINT_SERVER_PID").toLongLong();
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (pid > 0 && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "cupsd"
+            && ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0)
+            m_pid = pid;
+    }
+    ~PausedPrintServer() { resume(); }
+    PausedPrintServer(const PausedPrintServer&) = delete;
+    PausedPrintServer& operator=(const PausedPrintServer&) = delete;
+    bool paused() const { return m_pid > 0; }
+    void resume()
+    {
+        if (m_pid > 0)
+            ::kill(static_cast<pid_t>(m_pid), SIGCONT);
+        m_pid = 0;
+    }
+
+private:
+    qint64 m_pid = 0;
+};
+
+// A small window that asks to be repainted every 40 ms and notes when it was:
+// the longest time between two paintings tells whether the program's windows
+// went on answering (while the print system was waited for).
+class Heartbeat : public QWidget
+{
+public:
+    Heartbeat()
+    {
+        resize(40, 40);
+        setWindowTitle(QStringLiteral("battito"));
+        m_timer.setInterval(40);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+    }
+    void start()
+    {
+        show();
+        m_paintings = 0;
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    // Paintings since start(), and the longest gap between two (or since the
+    // last one), in ms.
+    int paintings() const { return m_paintings; }
+    qint64 longestGap() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), m_paintings % 2 ? Qt::green : Qt::darkGreen);
+        if (!m_clock.isValid())
+            return;
+        const qint64 t = m_clock.elapsed();
+        m_longest = std::max(m_longest, t - m_last);
+        m_last = t;
+        ++m_paintings;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    int m_paintings = 0;
+};
+
+// The run's scheduler paused as a hung print server while the program's
+// windows are watched: pause() pauses it and starts watching; check() tells
+// what is wrong (empty: nothing) with a message shown at shownAt (ms of
+// clock): later than a few seconds after the pause, or windows that were not
+// painted all along.  Let go on at its end, once the print thread answers
+// again (the request it held has ended).
+class PausedWhileWatched
+{
+public:
+    explicit PausedWhileWatched(const QElapsedTimer& clock) : m_clock(clock)
+    {
+        m_heart.start();
+        if (!QTest::qWaitForWindowExposed(&m_heart))
+            qWarning("the heartbeat window is not shown");
+    }
+    ~PausedWhileWatched() { resume(); }
+    void pause()
+    {
+        m_server.emplace();
+        m_heart.start();
+        m_since = m_clock.elapsed();
+    }
+    bool paused() const { return m_server && m_server->paused(); }
+    void resume()
+    {
+        if (!m_server)
+            return;
+        m_server.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(PrintSystem::ask<bool>([] { return true; }).has_value(), 30000);
+    }
+    QString check(qint64 shownAt) const
+    {
+        if (!paused())
+            return QStringLiteral("the scheduler was not paused");
+        const qint64 waited = shownAt - m_since;
+        if (waited > PrintSystem::answerMs + 2000)
+            return QStringLiteral("the message came %1 ms after the pause").arg(waited);
+        if (m_heart.paintings() < 20 || m_heart.longestGap() >= 500)
+            return QStringLiteral("the windows were painted %1 times, once not for %2 ms")
+                .arg(m_heart.paintings())
+                .arg(m_heart.longestGap());
+        return {};
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+    Heartbeat m_heart;
+    std::optional<PausedPrintServer> m_server;
+    qint64 m_since = 0;
+};

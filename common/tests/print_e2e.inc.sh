@@ -57,6 +57,18 @@ alike() {
 # mm_px MM DPI: millimetres in pixels of a picture made at DPI.
 mm_px() { awk -v m="$1" -v d="$2" 'BEGIN { printf "%d\n", m * d / 25.4 + 0.5 }'; }
 
+# pause_server / resume_server: the run's own scheduler (and no other
+# process) paused, as a print server that has hung, and let go on again
+# (print_server.sh lets it go on at the end in any case).
+pause_server() {
+  [ "$(cat "/proc/$LURENA_PRINT_SERVER_PID/comm" 2>/dev/null)" = cupsd ] || fail "no scheduler of the run's own"
+  kill -STOP "$LURENA_PRINT_SERVER_PID" || fail "the scheduler cannot be paused"
+}
+resume_server() { kill -CONT "$LURENA_PRINT_SERVER_PID" 2>/dev/null || true; }
+# The message every program gives, after its own first line, when the print
+# system does not answer.
+no_answer="Il servizio di stampa del computer non risponde."
+
 # --- message boxes -------------------------------------------------------------------
 # What the program says: every message box it shows, one line each in the
 # order shown, "title<TAB>text" with its line breaks written as "\n"
@@ -75,10 +87,16 @@ message() {
 }
 # said N TITLE TEXT: the N-th message box has that title and text (line
 # breaks as "\n"); else the run fails, showing every message.
+# said_in SECONDS N TITLE TEXT: the same, shown within SECONDS from now.
 said() {
   local l
   l=$(message "$1") || fail "no message $1 ($2: $3); messages: $(cat "$LURENA_MESSAGE_LOG")"
   [ "$l" = "$2"$'\t'"$3" ] || fail "message $1: '$l', not '$2: $3'"
+}
+said_in() {
+  local start=$SECONDS
+  said "$2" "$3" "$4"
+  [ $((SECONDS - start)) -le "$1" ] || fail "message $2 after $((SECONDS - start)) s, not within $1 s"
 }
 # wait_active PATTERN [NOT]: waits up to 30 seconds for the active window to be
 # named PATTERN (and not to be window NOT); prints its id.

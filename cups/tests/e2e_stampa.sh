@@ -8,7 +8,11 @@
 # 100 x 100 mm on a landscape one, and the quick print after it is upright
 # again; "Esercizi eseguiti" prints the results on a landscape sheet and says
 # "Sto stampando".  Then the queue refuses jobs: each of the three says so in
-# its own words, the print dialog stays open, and nothing comes out.
+# its own words, the print dialog stays open, and nothing comes out.  A5
+# chosen in the list of the dialog's "Proprieta'" gives an A5 job, and the
+# quick print after it keeps its upright A4.  Last the scheduler is paused,
+# as a hung print server: the quick print and the print dialog say within a
+# few seconds that the print system does not answer.
 set -u
 source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
 source "$(dirname "$0")/../../common/tests/print_e2e.inc.sh"
@@ -137,3 +141,56 @@ sleep 0.5
 [ "$(wc -l < "$LURENA_MESSAGE_LOG")" -eq 6 ] || fail "more messages: $(cat "$LURENA_MESSAGE_LOG")"
 no_page || fail "a refused job came out"
 echo "refused: each says so"
+
+# --- the paper chosen in "Proprieta'" ---------------------------------------------
+accept_jobs
+focus "$risultati"
+xdotool key alt+e
+sleep 1
+open_entry 0 "Vero - falso"
+es=$(visible_window '^Vero - falso$') || fail "no exercise window"
+focus "$es"
+sleep 1
+xdotool key ctrl+o
+dialogo=$(visible_window 'Stampa Brolle') || fail "no print dialog"
+focus "$dialogo"
+xdotool key alt+p
+proprieta=$(visible_window "^Proprieta' di $queue\$") || fail "no properties of the printer"
+focus "$proprieta"
+xdotool key alt+Down                      # the papers' list drops down
+sleep 0.5
+shot proprieta_lista
+xdotool key Down Return                   # A5, after A4
+sleep 0.5
+shot proprieta_a5
+xdotool key Return                        # OK
+eventually -t 10 not shown_name "Proprieta' di" || fail "the properties stay open"
+focus "$dialogo"
+sleep 0.5
+shot dialogo_a5
+xdotool key alt+s                         # Stampa
+eventually -t 10 not shown_name 'Stampa Brolle' || fail "A5: the print dialog stays open"
+page_out a5 || fail "A5: nothing printed"
+[ "$(page_size a5)" = "595 420" ] || fail "A5: sheet $(page_size a5), not landscape A5"
+focus "$es"
+sleep 1
+veloce veloce3
+echo "printed: A5 from the properties, then the quick print on A4"
+
+# --- a print server that does not answer -------------------------------------------------
+pause_server
+xdotool key ctrl+s
+said_in 8 7 Brolle "La finestra non è stata stampata.\n\n$no_answer"
+sleep 0.5
+shot servizio_fermo_veloce
+wait_active '^Brolle$' "$es" >/dev/null || fail "no answer, quick print: the message is not in front"
+xdotool key Return
+focus "$es"
+xdotool key ctrl+o
+said_in 8 8 " Errore in frmStampaFPB/StampaFPB" "Il Form non viene stampato.\n\n$no_answer"
+sleep 0.5
+shot servizio_fermo_dialogo
+xdotool key Return
+resume_server
+no_page || fail "a print given up on came out"
+echo "no answer: each says so"

@@ -149,9 +149,11 @@ private slots:
 
     void laStampantePdfEOfferta()
     {
-        QVERIFY(StampaPagina::stampanti().contains(QStringLiteral("PDF")));
+        const std::optional<StampaPagina::Stampanti> elenco = StampaPagina::stampanti();
+        QVERIFY(elenco);
+        QVERIFY(elenco->nomi.contains(QStringLiteral("PDF")));
         if (QPrinterInfo::availablePrinterNames().isEmpty())
-            QCOMPARE(StampaPagina::stampantePredefinita(), QStringLiteral("PDF"));
+            QCOMPARE(elenco->predefinita, QStringLiteral("PDF"));
         QCOMPARE(StampaPagina::areaStampabile(QStringLiteral("PDF"), QPageLayout::Portrait), QSize(200, 287));
         QCOMPARE(StampaPagina::areaStampabile(QStringLiteral("PDF"), QPageLayout::Landscape), QSize(287, 200));
         QCOMPARE(StampaPagina::areaStampabile(QStringLiteral("nessuna"), QPageLayout::Portrait), QSize(-1, -1));

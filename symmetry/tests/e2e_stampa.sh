@@ -5,7 +5,9 @@
 # run's own, its one queue installed but not the default): a stroke with the
 # vertical mirror, then "Stampa" (Ctrl+P) gives the canvas at its size on
 # the screen on an A4 sheet; then the queue refuses jobs and the program says
-# so in its box "Errore nr° 482".
+# so in its box "Errore nr° 482"; then the scheduler is paused, as a hung
+# print server, and the program says within a few seconds that the print
+# system does not answer.
 set -u
 source "$(dirname "$0")/specchiole_e2e.inc.sh" "$1"
 work=$WORK
@@ -54,3 +56,16 @@ wait_active '^Errore nr' "$WID" >/dev/null || fail "the message is not in front"
 xdotool key Return
 no_page || fail "a refused job came out"
 echo "refused: the program says so"
+
+accept_jobs
+pause_server
+xdotool windowfocus --sync "$WID" 2>/dev/null
+xdotool key ctrl+p
+said_in 8 2 "Errore nr° 482" "Il disegno non è stato stampato.\n\n$no_answer"
+sleep 0.5
+shot servizio_fermo
+wait_active '^Errore nr' "$WID" >/dev/null || fail "no answer: the message is not in front"
+xdotool key Return
+resume_server
+no_page || fail "a print given up on came out"
+echo "no answer: the program says so"

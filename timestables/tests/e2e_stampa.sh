@@ -4,7 +4,9 @@
 # Numbolario end to end through a real print queue (a CUPS scheduler of the
 # run's own, its one queue not the default): the teacher area ("Vedo i lavori
 # eseguiti", code 74) prints the recorded works through the print dialog on
-# an A4 sheet; then the queue refuses jobs and the viewer says so.
+# an A4 sheet; then the queue refuses jobs and the viewer says so; then the
+# scheduler is paused, as a hung print server, and the viewer says within a
+# few seconds that the print system does not answer.
 set -u
 # Window titles and texts are matched the same way whatever the caller's locale.
 export LC_ALL=C.UTF-8
@@ -82,3 +84,21 @@ wait_active '^Numbolario$' "$viewer" >/dev/null || fail "the message is not in f
 xdotool key Return
 no_page || fail "a refused job came out"
 echo "refused: the viewer says so"
+
+accept_jobs
+pause_server
+focus "$viewer"
+xdotool key alt+l
+sleep 0.3
+xdotool key s
+said 4 Numbolario 'Stampa: Confermare'
+wait_active '^Numbolario$' "$viewer" >/dev/null || fail "the question is not in front"
+xdotool key Return
+said_in 8 5 Numbolario "I lavori non sono stati stampati.\n\n$no_answer"
+sleep 0.5
+shot servizio_fermo
+wait_active '^Numbolario$' "$viewer" >/dev/null || fail "no answer: the message is not in front"
+xdotool key Return
+resume_server
+no_page || fail "a print given up on came out"
+echo "no answer: the viewer says so"

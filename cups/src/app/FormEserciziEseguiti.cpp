@@ -19,19 +19,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTableWidget>
 
 namespace {
 const QString kErrore = QStringLiteral("Si è verificato un errore!");
 const QString kFiltro = QString(QChar(0)) + QStringLiteral("*.rpt") + QChar(0);
 
+// The printer the tests give; none: the current printer.
 FormEserciziEseguiti::CreaStampante& creaStampante()
 {
-    static FormEserciziEseguiti::CreaStampante f = []() -> std::unique_ptr<QPagedPaintDevice> {
-        const QString nome = StampaPagina::stampanteCorrente();
-        return StampaPagina::apri(nome, StampaPagina::foglioPredefinito(nome, QPageLayout::Landscape));
-    };
+    static FormEserciziEseguiti::CreaStampante f;
     return f;
 }
 
@@ -250,23 +247,13 @@ void FormEserciziEseguiti::mnuStampa_Click()
 {
     if (!Messaggi::chiedi(this, QStringLiteral("Avvio la stampa?")))
         return;
-    std::unique_ptr<QPagedPaintDevice> stampante = creaStampante()();
-    if (!stampante) {
-        Messaggi::errore(this, QStringLiteral("Non trovo nessuna stampante: i risultati non sono stati stampati."));
-        return;
-    }
-    const QString nonStampati = QStringLiteral("I risultati non sono stati stampati.\n\n");
-    PrintQueue coda(*stampante);
-    if (!coda.ready()) {
-        Messaggi::errore(this, nonStampati + coda.reason());
-        return;
-    }
     StampaRisultati::Pagina pg;
     pg.utente = Brolle::Utente;
     pg.label1 = Label1->text();
     pg.label2 = Label2->text();
     pg.label3 = Label3->text();
-    pg.fontGriglia = MSFlexGrid1->font();
+    // a font of its own: the page is painted on the print thread
+    pg.fontGriglia.fromString(MSFlexGrid1->font().toString());
     for (int c = 0; c < MSFlexGrid1->columnCount(); ++c)
         pg.larghezzeTwips << MSFlexGrid1->columnWidth(c) * 15.0;
     for (int r = 0; r < MSFlexGrid1->rowCount(); ++r) {
@@ -275,13 +262,34 @@ void FormEserciziEseguiti::mnuStampa_Click()
             riga << testo(MSFlexGrid1, r, c);
         pg.celle << riga;
     }
-    if (!StampaRisultati::StampaGriglia(*stampante, pg, 2, 2)) {
-        Messaggi::errore(this, nonStampati + QStringLiteral("La stampa non è riuscita: controlla la stampante."));
-        return;
-    }
+    // On the printer's own sheet, landscape, whatever the print dialog chose.
+    const QString nessuna = QStringLiteral("Non trovo nessuna stampante: i risultati non sono stati stampati.");
+    const QString nonStampati = QStringLiteral("I risultati non sono stati stampati.");
+    PrintQueue::Job job;
+    job.printer = [crea = creaStampante(), scelta = StampaPagina::memoria().nomeStampante,
+                   nessuna](QString* perche) -> std::unique_ptr<QPagedPaintDevice> {
+        std::unique_ptr<QPagedPaintDevice> d;
+        if (crea) {
+            d = crea();
+        } else {
+            const QString nome = StampaPagina::stampanteCorrente(scelta);
+            d = StampaPagina::apri(nome, StampaPagina::Carta{std::nullopt, QPageLayout::Landscape}, QString(),
+                                   perche);
+        }
+        if (!d)
+            *perche = nessuna;
+        return d;
+    };
+    job.print = [pg](QPagedPaintDevice& d) {
+        return StampaRisultati::StampaGriglia(d, pg, 2, 2)
+                   ? QString()
+                   : QStringLiteral("La stampa non è riuscita: controlla la stampante.");
+    };
+    job.failedLater = StampaPagina::avvisoDopo(this, nonStampati);
+    QString perche;
     // The page is on its way only once the print system has taken the job.
-    if (!coda.accepted(true)) {
-        Messaggi::errore(this, nonStampati + coda.reason());
+    if (!PrintQueue::print(job, &perche)) {
+        Messaggi::errore(this, perche == nessuna ? perche : nonStampati + QStringLiteral("\n\n") + perche);
         return;
     }
     Messaggi::informa(this, QStringLiteral("Sto stampando"));

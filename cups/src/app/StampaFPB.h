@@ -13,9 +13,8 @@ class QWidget;
 // a portrait (VOrien 1) or landscape (2) sheet, with an optional title and
 // scale.  Modal: returns when the printing is done or given up.
 //
-// The print dialog installs itself with setStampaFPB() (e.g. from a static
-// object in its .cpp).  Until one is installed, StampaFPB() prints the picture
-// at that place through Qt's print dialog.
+// The print dialog installs itself with setStampaFPB() (from a static object
+// in its .cpp); tests put their own.  With none installed nothing is printed.
 using StampaFPBFunzione = std::function<void(QWidget* VSrc, int DocX_mm, int DocY_mm, int DocW_mm, double DocH_mm,
                                              int VOrien, const QString& VTitolo, std::optional<double> VScala)>;
 

@@ -7,6 +7,10 @@
 #include "StampaFPB.h"
 #include "StampaPagina.h"
 
+#include "PrintQueue.h"
+#include "PrintSystem.h"
+#include "ProprietaStampante.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,9 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -46,6 +49,21 @@ void errore(QWidget* parent, const QString& testo, const char* procedura)
 {
     QMessageBox box(QMessageBox::Critical, titoloErrore(procedura), testo, QMessageBox::Ok, parent);
     box.exec();
+}
+
+// The first line of a print's failure: a window or a picture was not
+// printed.
+QString nonStampato(bool finestra)
+{
+    return finestra ? QStringLiteral("Il Form non viene stampato.\n\n")
+                    : QStringLiteral("Il PictureBox non viene stampato.\n\n");
+}
+
+// A printer that cannot be opened, and why when it is known.
+QString nonAccede(const QString& motivo)
+{
+    return QStringLiteral("Non posso accedere alla stampante richiesta.\n") +
+           (motivo.isEmpty() ? QString() : QStringLiteral("\n") + motivo);
 }
 
 // The sheet's long side on the screen: 1905 twips.
@@ -397,9 +415,21 @@ void frmStampa::StampaFPB(QWidget* sorgente, int DocX_mm, int DocY_mm, int DocW_
                           int orientamento, const QString& titolo, std::optional<double> scala)
 {
     StampaCalcoli::Memoria& mem = StampaPagina::memoria();
-    QWidget* genitore = sorgente ? sorgente->window() : QApplication::activeWindow();
-    if (mem.nomeStampante.isEmpty() || !StampaPagina::stampanti().contains(mem.nomeStampante))
-        mem.nomeStampante = StampaPagina::stampantePredefinita();
+    QPointer<QWidget> genitore = sorgente ? sorgente->window() : QApplication::activeWindow();
+    QPointer<QWidget> src(sorgente);
+    const std::optional<StampaPagina::Stampanti> elenco = StampaPagina::stampanti();
+    if (sorgente && !src)
+        return; // gone while the print system was asked
+    if (!elenco) {
+        // with nothing to print, only the printer could not be opened
+        errore(genitore,
+               (sorgente ? nonStampato(sorgente->isWindow()) + PrintSystem::noAnswer()
+                         : nonAccede(PrintSystem::noAnswer())),
+               "StampaFPB");
+        return;
+    }
+    if (mem.nomeStampante.isEmpty() || !elenco->nomi.contains(mem.nomeStampante))
+        mem.nomeStampante = elenco->predefinita;
     if (mem.nomeStampante.isEmpty()) {
         Messaggi::errore(genitore, StampaPagina::testoNessunaStampante());
         return;
@@ -437,7 +467,7 @@ void frmStampa::StampaFPB(QWidget* sorgente, int DocX_mm, int DocY_mm, int DocW_
         f.Titolo = titolo;
     }
     f.OrientamentoRichiesto = orientamento;
-    f.preparaApertura();
+    f.preparaApertura(elenco->nomi);
     QApplication::processEvents();
     apertoOra() = &f;
     f.exec();
@@ -457,8 +487,8 @@ void frmStampa::stampaFigura(QWidget* figura)
 QSize frmStampa::FoglioStampa(int orientamento)
 {
     StampaCalcoli::Memoria& mem = StampaPagina::memoria();
-    const QString nome = StampaPagina::stampanteCorrente();
-    if (nome.isEmpty())
+    const std::optional<StampaPagina::Stampanti> elenco = StampaPagina::stampanti();
+    if (!elenco || elenco->corrente.isEmpty())
         return {-1, -1};
     if (orientamento != 0) {
         if (orientamento != 1 && orientamento != 2) {
@@ -467,10 +497,10 @@ QSize frmStampa::FoglioStampa(int orientamento)
         }
         mem.orientamento = orientamento == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
     }
-    return StampaPagina::areaStampabile(nome, mem.orientamento);
+    return StampaPagina::areaStampabile(elenco->corrente, mem.orientamento).value_or(QSize(-1, -1));
 }
 
-void frmStampa::preparaApertura()
+void frmStampa::preparaApertura(const QStringList& nomi)
 {
     StampaCalcoli::Memoria& mem = StampaPagina::memoria();
     cmdOK->setVisible(!HaSorgente);
@@ -487,7 +517,6 @@ void frmStampa::preparaApertura()
     if (OrientamentoRichiesto == 1 || OrientamentoRichiesto == 2)
         mem.orientamento = OrientamentoRichiesto == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
 
-    const QStringList nomi = StampaPagina::stampanti();
     cboPrinterNames->clear();
     cboPrinterNames->addItems(nomi);
     const int i = nomi.indexOf(mem.nomeStampante);
@@ -520,13 +549,14 @@ void frmStampa::stampanteScelta(int indice)
     if (indice < 0)
         return;
     NomeStampanteScelta = cboPrinterNames->itemText(indice);
-    const QSize area = StampaPagina::areaStampabile(NomeStampanteScelta, StampaPagina::memoria().orientamento);
-    if (area.width() <= 0 || area.height() <= 0) {
-        errore(this, QStringLiteral("Non posso accedere alla stampante richiesta.\n"), "OpenDocPrinter");
+    const std::optional<StampaPagina::Foglio> f =
+        StampaPagina::foglio(NomeStampanteScelta, StampaPagina::cartaScelta(StampaPagina::memoria().orientamento));
+    if (!f || !f->esiste || f->area.width() <= 0 || f->area.height() <= 0) {
+        errore(this, nonAccede(f ? QString() : PrintSystem::noAnswer()), "OpenDocPrinter");
         return;
     }
-    m.foglioW = area.width();
-    m.foglioH = area.height();
+    m.foglioW = f->area.width();
+    m.foglioH = f->area.height();
     DrawSheet();
 }
 
@@ -656,18 +686,17 @@ void frmStampa::applicaScala()
 void frmStampa::cmdProprieta_Click()
 {
     StampaCalcoli::Memoria& mem = StampaPagina::memoria();
-    const QPageLayout foglio = StampaPagina::impostazioniFoglio(NomeStampanteScelta, mem.orientamento);
-    std::unique_ptr<QPrinter> p = StampaPagina::apri(NomeStampanteScelta, foglio);
-    if (!p) {
-        errore(this, QStringLiteral("Non posso accedere alla stampante richiesta.\n"), "OpenDocPrinter");
+    const std::optional<StampaPagina::Foglio> f =
+        StampaPagina::foglio(NomeStampanteScelta, StampaPagina::cartaScelta(mem.orientamento));
+    if (!f || !f->esiste) {
+        errore(this, nonAccede(f ? QString() : PrintSystem::noAnswer()), "OpenDocPrinter");
         return;
     }
-    QPageSetupDialog d(p.get(), this);
-    d.setWindowTitle(QStringLiteral("Proprieta' di ") + NomeStampanteScelta);
+    ProprietaStampante d(NomeStampanteScelta, f->formati, f->impostazioni.pageSize(), mem.orientamento, this);
     if (d.exec() != QDialog::Accepted)
         return;
-    mem.impostazioni = p->pageLayout();
-    mem.orientamento = p->pageLayout().orientation();
+    mem.carta = d.formato();
+    mem.orientamento = d.orientamento();
     stampanteScelta(cboPrinterNames->currentIndex());
 }
 
@@ -675,8 +704,25 @@ bool frmStampa::PrintObject()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     StampaCalcoli::Memoria& mem = StampaPagina::memoria();
+    const char* procedura = sorgenteFinestra ? "Print_Form" : "Print_PictureBox";
+    const auto nonStampata = [&](const QString& motivo) {
+        // Nothing (or not every copy) went to the printer: the dialog stays
+        // open, so that another printer can be chosen or the dialog closed.
+        QApplication::restoreOverrideCursor();
+        picPreview->lblStampaInCorso->hide();
+        errore(this, nonStampato(sorgenteFinestra) + motivo, procedura);
+        return false;
+    };
+    // The sheet of the printer as it is now: a printer that has gone is said
+    // before anything is asked about the print's size.
+    const StampaPagina::Carta carta = StampaPagina::cartaScelta(mem.orientamento);
+    const std::optional<StampaPagina::Foglio> foglio = StampaPagina::foglio(mem.nomeStampante, carta);
+    if (!foglio)
+        return nonStampata(PrintSystem::noAnswer());
+    if (!foglio->esiste)
+        return nonStampata(PrintQueue::gone(mem.nomeStampante));
     StampaCalcoli::Rettangolo r = m.rettangolo();
-    const QSize pagina = StampaPagina::areaStampabile(mem.nomeStampante, mem.orientamento);
+    const QSize pagina = foglio->area;
     if (StampaCalcoli::chiedeScala(r, pagina.width(), pagina.height())) {
         QMessageBox domanda(QMessageBox::Question, QStringLiteral(" Errore di Scala"),
                             QStringLiteral("Le dimensioni di stampa richieste\nsono superiori a quelle del foglio\n"
@@ -697,23 +743,19 @@ bool frmStampa::PrintObject()
     }
     StampaPagina::Lavoro lavoro;
     lavoro.stampante = mem.nomeStampante;
-    lavoro.foglio = StampaPagina::impostazioniFoglio(mem.nomeStampante, mem.orientamento);
+    lavoro.carta = carta;
     lavoro.titolo = Titolo;
     lavoro.copie = mem.nCopie;
+    // a job that fails after the dialog has closed names what it printed
+    lavoro.fallitoDopo = StampaPagina::avvisoDopo(
+        Sorgente ? Sorgente->window() : nullptr,
+        sorgenteFinestra ? StampaPagina::finestraNonStampata(Sorgente ? Sorgente->windowTitle() : QString())
+                         : QStringLiteral("Il disegno non è stato stampato."));
     QString motivo;
-    const bool ok = StampaPagina::stampaImmagine(immagine, r, lavoro, &motivo);
+    if (!StampaPagina::stampaImmagine(immagine, r, lavoro, &motivo))
+        return nonStampata(motivo);
     QApplication::restoreOverrideCursor();
-    if (!ok) {
-        // Nothing (or not every copy) went to the printer: the dialog stays
-        // open, so that another printer can be chosen or the dialog closed.
-        picPreview->lblStampaInCorso->hide();
-        errore(this,
-               (sorgenteFinestra ? QStringLiteral("Il Form non viene stampato.\n\n")
-                                 : QStringLiteral("Il PictureBox non viene stampato.\n\n")) +
-                   motivo,
-               sorgenteFinestra ? "Print_Form" : "Print_PictureBox");
-    }
-    return ok;
+    return true;
 }
 
 void frmStampa::cmdStampa_Click()
@@ -740,7 +782,7 @@ void frmStampa::cmdChiudi_Click()
     StampaCalcoli::Memoria& mem = StampaPagina::memoria();
     mem.nCopie = NCopieSalvate;
     mem.orientamento = memoriaSalvata.orientamento;
-    mem.impostazioni = memoriaSalvata.impostazioni;
+    mem.carta = memoriaSalvata.carta;
     immagine = QImage();
     reject();
 }

@@ -131,7 +131,7 @@ protected:
 
 private:
     frmStampa();
-    void preparaApertura();
+    void preparaApertura(const QStringList& nomi);
     void stampanteScelta(int indice);
     void DrawSheet();
     void UpdatePreview();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
@@ -96,7 +97,7 @@ struct Memoria
     QString nomeStampante;
     int nCopie = 0; // 0 until the first use
     QPageLayout::Orientation orientamento = QPageLayout::Portrait;
-    std::optional<QPageLayout> impostazioni; // chosen through the properties
+    std::optional<QPageSize> carta; // the paper chosen through the properties
 };
 
 } // namespace StampaCalcoli

@@ -3,12 +3,32 @@
 
 #include "PrintLayout.h"
 #include "PrintQueue.h"
+#include "PrintSystem.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <memory>
+
+namespace {
+
+// Paints the canvas on the page; the reason when it could not.
+QString paintCanvas(const QImage& canvas, QPagedPaintDevice& device, double screenDpi)
+{
+    QPainter painter;
+    if (canvas.isNull() || !painter.begin(&device))
+        return QStringLiteral("La stampante non ha accettato il disegno: "
+                              "controlla che sia accesa e collegata, poi riprova.");
+    const int resolution = device.logicalDpiX();
+    const QRect page = device.pageLayout().paintRectPixels(resolution);
+    const QRect place = PrintLayout::placement(canvas.size(), screenDpi, page.size(), resolution);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(place, canvas);
+    return painter.end() ? QString() : PrintQueue::notCompleted();
+}
+
+} // namespace
 
 QString CanvasPrinter::noPrinterText()
 {
@@ -24,9 +44,9 @@ QPrinterInfo CanvasPrinter::printerToUse()
     return all.isEmpty() ? QPrinterInfo() : all.first();
 }
 
-bool CanvasPrinter::IsPrinter()
+std::optional<bool> CanvasPrinter::IsPrinter()
 {
-    return !printerToUse().isNull();
+    return PrintSystem::ask<bool>([] { return !printerToUse().isNull(); });
 }
 
 QString CanvasPrinter::Outcome::title() const
@@ -34,43 +54,59 @@ QString CanvasPrinter::Outcome::title() const
     return QStringLiteral("Errore nr° %1").arg(errorNumber);
 }
 
-CanvasPrinter::Outcome CanvasPrinter::print(const QImage& canvas, QPrinter* target, double screenDpi)
+CanvasPrinter::Outcome CanvasPrinter::notPrinted(const QString& why)
 {
     Outcome out;
-    std::unique_ptr<QPrinter> own;
-    QPrinter* printer = target;
-    if (!printer) {
+    out.errorNumber = PrinterError;
+    out.description = QStringLiteral("Il disegno non è stato stampato.\n\n") + why;
+    return out;
+}
+
+CanvasPrinter::Outcome CanvasPrinter::print(const QImage& canvas, QPrinter* target, double screenDpi,
+                                            const std::function<void(const Outcome&)>& failedLater)
+{
+    if (target) {
+        if (target->docName().isEmpty())
+            target->setDocName(QStringLiteral("Specchiole"));
+        PrintQueue file(*target);
+        QString why;
+        if (!file.ready())
+            return notPrinted(file.reason());
+        why = paintCanvas(canvas, *target, screenDpi);
+        if (!why.isEmpty())
+            return notPrinted(why);
+        if (!file.accepted(true))
+            return notPrinted(file.reason());
+        Outcome out;
+        out.printed = true;
+        return out;
+    }
+
+    PrintQueue::Job job;
+    job.printer = [](QString* why) -> std::unique_ptr<QPagedPaintDevice> {
         const QPrinterInfo info = printerToUse();
         if (info.isNull()) {
-            out.errorNumber = NoPrinterError;
-            out.description = noPrinterText();
-            return out;
+            *why = noPrinterText();
+            return nullptr;
         }
-        own = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        printer = own.get();
-    }
-    if (printer->docName().isEmpty())
+        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         printer->setDocName(QStringLiteral("Specchiole"));
-
-    const auto failed = [&out](const QString& why) {
-        out.errorNumber = PrinterError;
-        out.description = QStringLiteral("Il disegno non è stato stampato.\n\n") + why;
-        return out;
+        return printer;
     };
-    PrintQueue queue(*printer);
-    if (!queue.ready())
-        return failed(queue.reason());
-    QPainter painter;
-    if (canvas.isNull() || !painter.begin(printer))
-        return failed(QStringLiteral("La stampante non ha accettato il disegno: "
-                                     "controlla che sia accesa e collegata, poi riprova."));
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    const QRect place = PrintLayout::placement(canvas.size(), screenDpi, page.size(),
-                                               printer->resolution());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(place, canvas);
-    if (!queue.accepted(painter.end()))
-        return failed(queue.reason());
-    out.printed = true;
-    return out;
+    job.print = [canvas, screenDpi](QPagedPaintDevice& device) { return paintCanvas(canvas, device, screenDpi); };
+    if (failedLater)
+        job.failedLater = [failedLater](const QString& why) { failedLater(notPrinted(why)); };
+    QString why;
+    if (PrintQueue::print(job, &why)) {
+        Outcome out;
+        out.printed = true;
+        return out;
+    }
+    if (why == noPrinterText()) {
+        Outcome out;
+        out.errorNumber = NoPrinterError;
+        out.description = why;
+        return out;
+    }
+    return notPrinted(why);
 }

@@ -6,6 +6,7 @@
 #include "cGdiPlus.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -50,7 +51,11 @@ bool FileCommands::saveCanvas(QWidget* owner, const QImage& canvas, const QStrin
 bool FileCommands::printCanvas(QWidget* owner, const QImage& canvas, QPrinter* target)
 {
     const double dpi = owner ? owner->logicalDpiX() : 96.0;
-    const CanvasPrinter::Outcome out = CanvasPrinter::print(canvas, target, dpi > 0 ? dpi : 96.0);
+    QPointer<QWidget> window(owner);
+    const CanvasPrinter::Outcome out =
+        CanvasPrinter::print(canvas, target, dpi > 0 ? dpi : 96.0, [window](const CanvasPrinter::Outcome& later) {
+            report(window, later.title(), later.description);
+        });
     if (!out.printed)
         report(owner, out.title(), out.description);
     return out.printed;

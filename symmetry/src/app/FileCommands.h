@@ -32,7 +32,8 @@ bool saveCanvas(QWidget* owner, const QImage& canvas, const QString& fileName, i
                 QSettings& store);
 
 // Prints the canvas on the printer given or the default one; every failure,
-// the missing printer included, is reported.
+// the missing printer included, is reported, also that of a job the print
+// system took and then did not print.
 bool printCanvas(QWidget* owner, const QImage& canvas, QPrinter* target = nullptr);
 
 } // namespace FileCommands

@@ -8,6 +8,7 @@
 #include "DrawingSettings.h"
 #include "FileCommands.h"
 #include "PictureLoader.h"
+#include "PrintSystem.h"
 #include "clsDialog.h"
 
 #include <QApplication>
@@ -83,7 +84,13 @@ void colors::SaveBox()
 
 void colors::Stampa()
 {
-    if (!IsPrinter()) {
+    const std::optional<bool> printer = CanvasPrinter::IsPrinter();
+    if (!printer) {
+        const CanvasPrinter::Outcome out = CanvasPrinter::notPrinted(PrintSystem::noAnswer());
+        FileCommands::report(this, out.title(), out.description);
+        return;
+    }
+    if (!*printer) {
         FileCommands::report(this, QStringLiteral("Errore nr° %1").arg(CanvasPrinter::NoPrinterError),
                              CanvasPrinter::noPrinterText());
         return;
@@ -94,5 +101,5 @@ void colors::Stampa()
 
 bool colors::IsPrinter()
 {
-    return CanvasPrinter::IsPrinter();
+    return CanvasPrinter::IsPrinter().value_or(false);
 }

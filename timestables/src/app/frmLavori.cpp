@@ -4,21 +4,26 @@
 #include "Aspetto.h"
 #include "Centratore.h"
 #include "PrintQueue.h"
+#include "PrintSystem.h"
 #include "RegistroLavori.h"
 #include "StampaTesto.h"
+#include "frmStampaLavori.h"
 #include "mdlApplicazione.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
+#include <QPdfWriter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 using namespace Aspetto;
@@ -181,6 +186,19 @@ void frmLavori::MostraLavori()
                          .arg(RegistroLavori::MassimoRecord));
 }
 
+namespace {
+
+const QString titoloStampa = QStringLiteral("Numbolario - lavori eseguiti");
+
+// The printers as the print system lists them, and its default one.
+struct Stampanti
+{
+    QStringList nomi;
+    QString predefinita;
+};
+
+} // namespace
+
 void frmLavori::mnuStampa_Click()
 {
     if (!domandaSiNo(this, QStringLiteral("Stampa: Confermare")))
@@ -190,31 +208,76 @@ void frmLavori::mnuStampa_Click()
         avviso(this, QStringLiteral("Non c'è nessun lavoro da stampare."));
         return;
     }
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setDocName(QStringLiteral("Numbolario - lavori eseguiti"));
-    stampante.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    // The print system is asked from its own thread, with a bound; before
+    // and after the job: a printer that refuses it must not lose it without
+    // a word, nor one that takes it and then cannot print it.
+    const QString nonStampati = QStringLiteral("I lavori non sono stati stampati.\n\n");
+    QPointer<frmLavori> finestra(this);
+    const std::optional<Stampanti> elenco = PrintSystem::ask<Stampanti>(
+        [] { return Stampanti{QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()}; });
+    if (!finestra)
+        return;
+    if (!elenco) {
+        errore(this, nonStampati + PrintSystem::noAnswer());
+        return;
+    }
+    if (elenco->nomi.isEmpty()) {
         avviso(this, QStringLiteral("Su questo computer non è installata nessuna stampante.\n"
                                     "Puoi salvare i lavori in un file PDF e stamparlo da un altro computer."));
-        stampante.setOutputFormat(QPrinter::PdfFormat);
+        salvaPdf(testo);
+        return;
     }
-    QPrintDialog dlg(&stampante, this);
-    dlg.setWindowTitle(QStringLiteral("Stampa dei lavori"));
+    frmStampaLavori dlg(elenco->nomi, elenco->predefinita, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    // The print system is asked before and after: a printer that refuses
-    // the job must not lose it without a word.
-    const QString nonStampati = QStringLiteral("I lavori non sono stati stampati.\n\n");
-    PrintQueue coda(stampante);
-    if (!coda.ready()) {
-        errore(this, nonStampati + coda.reason());
-        return;
-    }
+    PrintQueue::Job job;
+    job.printer = [nome = dlg.stampante(), copie = dlg.copie()](QString* perche) -> std::unique_ptr<QPagedPaintDevice> {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(nome);
+        if (info.isNull()) {
+            *perche = PrintQueue::gone(nome);
+            return nullptr;
+        }
+        auto stampante = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        stampante->setDocName(titoloStampa);
+        stampante->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        stampante->setCopyCount(copie);
+        return stampante;
+    };
+    job.print = [testo](QPagedPaintDevice& d) {
+        QString perche;
+        if (StampaTesto::stampa(d, testo, titoloStampa, &perche) == 0)
+            return QStringLiteral("La stampa non è riuscita: %1.").arg(perche);
+        return QString();
+    };
+    job.failedLater = [finestra, nonStampati](const QString& perche) {
+        errore(finestra && finestra->isVisible() ? finestra.data() : QApplication::activeWindow(),
+               nonStampati + perche);
+    };
     QString perche;
-    if (StampaTesto::stampa(stampante, testo, QStringLiteral("Numbolario - lavori eseguiti"), &perche) == 0)
+    if (!PrintQueue::print(job, &perche) && finestra)
+        errore(this, nonStampati + perche);
+}
+
+void frmLavori::salvaPdf(const QString& testo)
+{
+    QFileDialog scelta(this, QStringLiteral("Salva i lavori in un file PDF"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       QStringLiteral("File PDF (*.pdf)"));
+    scelta.setOption(QFileDialog::DontUseNativeDialog);
+    scelta.setAcceptMode(QFileDialog::AcceptSave);
+    scelta.setDefaultSuffix(QStringLiteral("pdf"));
+    scelta.selectFile(QStringLiteral("lavori.pdf"));
+    if (scelta.exec() != QDialog::Accepted || scelta.selectedFiles().isEmpty())
+        return;
+    // a file, written with no print system to wait for (a QPrinter, even
+    // one writing PDF, asks it for the default printer)
+    QPdfWriter file(scelta.selectedFiles().constFirst());
+    file.setTitle(titoloStampa);
+    file.setPageSize(QPageSize(QPageSize::A4));
+    file.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    QString perche;
+    if (StampaTesto::stampa(file, testo, titoloStampa, &perche) == 0)
         errore(this, QStringLiteral("La stampa non è riuscita: %1.").arg(perche));
-    else if (!coda.accepted(true))
-        errore(this, nonStampati + coda.reason());
 }
 
 void frmLavori::mnuCancella_Click()

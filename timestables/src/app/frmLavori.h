@@ -37,6 +37,8 @@ protected:
 private:
     void disponi();
     void scegli(const QString& nome);
+    // With no printer installed: the works into a PDF file the teacher names.
+    void salvaPdf(const QString& testo);
     QWidget* m_area;
     QPlainTextEdit* txtLavori;
     QComboBox* cmbStudenti;
