@@ -451,6 +451,19 @@ private slots:
                                .arg(t->font().pointSize()));
             }
             controlla(f);
+            // LURENA_SHOTS=<folder>: a picture of the window, the character
+            // saying the longest clue in its balloon.
+            const QString foto = qEnvironmentVariable("LURENA_SHOTS");
+            if (!foto.isEmpty() && f.Merlino) {
+                f.Merlino->balloon()->present(righe.value(6), f.Merlino->geometry());
+                f.Merlino->balloon()->show();
+                f.Merlino->balloon()->raise();
+                f.grab().save(QStringLiteral("%1/%2_%3_livello%4_%5.png")
+                                  .arg(foto, f.objectName(), qEnvironmentVariable("LURENA_SCHERMO"))
+                                  .arg(livello)
+                                  .arg(stile));
+                f.Merlino->balloon()->hide();
+            }
             rapporto(dove);
             if (QTest::currentTestFailed())
                 break;
