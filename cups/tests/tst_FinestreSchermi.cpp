@@ -12,6 +12,10 @@
 #include "ImmagineSvg.h"
 #include "RandomSource.h"
 #include "SpeakingCharacter.h"
+#include "SpeechBalloon.h"
+#include "FormEs7Logic.h"
+#include "IndovinaChi.h"
+#include "AppSetup.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -24,6 +28,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QTabBar>
 #include <QtTest>
 
@@ -35,7 +40,10 @@ using namespace Brolle;
 // bar may hold others whole), every text whole in its control and none
 // behind a scroll bar, the menu's captions clear of their pictures, and the
 // character in its place, off every control and off the status bar, after
-// ten activations.
+// ten activations, and its balloon (short, long and very long texts) off
+// every button.  "Indovina chi?" and "Elimina gli intrusi" show the longest
+// seven clues the exercise can list, whole and with no scroll bar, at every
+// level and in every text style.
 //
 // The test runs itself once per screen, each time on an offscreen screen of
 // that size (the variable LURENA_SCHERMO says which).
@@ -158,7 +166,50 @@ class TestFinestreSchermi : public QObject
                     errore(QStringLiteral("the character %1 covers %2 %3")
                                .arg(QDebug::toString(r), nome(w), QDebug::toString(inFinestra(w))));
             }
+            fumetto(f, m);
         }
+    }
+
+    // The character's balloon, for texts of every length, whole or reduced to
+    // two lines: inside the window's area, and off every button shown.
+    void fumetto(BrolleWindow& f, SpeakingCharacter* m)
+    {
+        SpeechBalloon* b = m->balloon();
+        QVERIFY(b && b->parentWidget() == m->parentWidget());
+        const QRect area = inFinestra(f.client());
+        QList<QAbstractButton*> pulsanti;
+        for (QAbstractButton* p : f.findChildren<QAbstractButton*>())
+            if (p->isVisible())
+                pulsanti << p;
+        QVERIFY(!pulsanti.isEmpty());
+        const bool prima = b->isSizedToText();
+        for (const bool intero : {true, false}) {
+            b->setSizedToText(intero);
+            for (const QString& testo : testiFumetto()) {
+                b->present(testo, m->geometry());
+                const QRect r = b->geometry();
+                const QString chi = QStringLiteral("the balloon %1 (%2 characters%3)")
+                                        .arg(QDebug::toString(r)).arg(testo.size())
+                                        .arg(intero ? QString() : QStringLiteral(", two lines"));
+                if (!area.contains(r))
+                    errore(chi + QStringLiteral(" leaves the window's area ") + QDebug::toString(area));
+                for (QAbstractButton* p : pulsanti)
+                    if (r.intersects(inFinestra(p)))
+                        errore(chi + QStringLiteral(" covers the button %1 %2").arg(nome(p), QDebug::toString(inFinestra(p))));
+            }
+        }
+        b->setSizedToText(prima);
+        b->present(QString(), m->geometry());
+        b->hide();
+    }
+
+    static QStringList testiFumetto()
+    {
+        return {QStringLiteral("Non c'è il piattino."),
+                QStringLiteral("Trova la brolla che  possiede tutte le caratteristiche"),
+                QStringLiteral("Guarda bene le brolle: vicino alla brolla c'è un biscotto, nella brolla c'è un "
+                               "cucchiaino e sulla brolla sono disegnate stelline."),
+                QStringLiteral("Questa è la mia voce. ").repeated(12)};
     }
 
     // Shows the window (or activates it again) and waits until it fills the
@@ -191,6 +242,9 @@ private slots:
     {
         if (!figlio())
             return;
+        // The fonts the program shows its texts in.
+        setupApplication(*qobject_cast<QGuiApplication*>(QCoreApplication::instance()), QStringLiteral("Brolle"));
+        QFont::insertSubstitution(StiliTesto::FontCorsivo, QStringLiteral("Dancing Script"));
         ambiente = std::make_unique<AmbienteProva>();
         FormMenu::setFineProgramma([] {});
         QCOMPARE(QGuiApplication::primaryScreen()->size(),
@@ -207,6 +261,7 @@ private slots:
         Imp.ParlatoAttivo = true;
         Imp.ModalitaInput = 0;
         Imp.PassaggioLivelli = false;
+        Imp.FumettoVisibile = true;
         RandomSource::instance().seed(5);
         errori.clear();
     }
@@ -241,7 +296,7 @@ private slots:
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("menu"), QStringLiteral("configurazione"),
-                                                          QStringLiteral("esercizi")});
+                                                          QStringLiteral("esercizi"), QStringLiteral("indizi")});
         QVERIFY(p.waitForFinished(300000));
         const QString out = QString::fromLocal8Bit(p.readAll());
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
@@ -335,6 +390,85 @@ private slots:
             rapporto(QStringLiteral("level %1").arg(livello));
         }
         f->scarica();
+    }
+
+    void indizi_data()
+    {
+        QTest::addColumn<bool>("intrusi");
+        QTest::addColumn<int>("livello");
+        for (const bool intrusi : {false, true})
+            for (int livello = 1; livello <= 5; ++livello)
+                QTest::addRow("%s level %d", intrusi ? "FormEs6" : "FormEs7", livello) << intrusi << livello;
+    }
+    // The longest clues the exercise can list (for each attribute the widest
+    // of its clues in the list's font), in each text style at the player's
+    // text size: all seven lines whole in the list, with no scroll bar.
+    void indizi()
+    {
+        if (!figlio())
+            return;
+        QFETCH(bool, intrusi);
+        QFETCH(int, livello);
+        FormEs7& f = intrusi ? static_cast<FormEs7&>(FormEs6::instance()) : FormEs7::instance();
+        for (const QString& stile : {StiliTesto::Minuscolo, StiliTesto::Maiuscolo, StiliTesto::Corsivo}) {
+            Imp.StileTesto = stile;
+            Imp.FontTesto = stile == StiliTesto::Corsivo ? StiliTesto::FontCorsivo : Imp.FontScelto;
+            QVERIFY(attiva(f));
+            f.mnuLiv_Click(livello);
+            QCoreApplication::processEvents();
+            QPlainTextEdit* t = f.Text1;
+            QFont font = t->font();
+            font.setPointSize(Imp.DimensioneFont);
+            const QFontMetrics fm(font);
+            QStringList righe;
+            for (int k = 1; k <= NumeroAttributi; ++k) {
+                QString piuLunga;
+                for (const QString& frase : IndiziPossibili(k, Imp.TabellaColori)) {
+                    const QString riga = IndizioElencato(frase, stile);
+                    if (fm.horizontalAdvance(riga) > fm.horizontalAdvance(piuLunga))
+                        piuLunga = riga;
+                }
+                righe << piuLunga;
+            }
+            f.logica().Indizi.testo = righe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            emit f.logica().statoCambiato();
+            QCoreApplication::processEvents();
+            const QString dove = QStringLiteral("%1, %2").arg(f.windowTitle(), stile);
+            QCOMPARE(t->document()->blockCount(), NumeroAttributi);
+            if (t->verticalScrollBar()->isVisible() || t->verticalScrollBar()->maximum() > 0)
+                errore(QStringLiteral("a scroll bar over the clues (font %1 pt)").arg(t->font().pointSize()));
+            if (t->horizontalScrollBar()->isVisible())
+                errore(QStringLiteral("a horizontal scroll bar over the clues"));
+            const QRect vista = t->viewport()->rect();
+            for (QTextBlock b = t->document()->begin(); b.isValid(); b = b.next()) {
+                QTextCursor inizio(b);
+                QTextCursor fine(b);
+                fine.movePosition(QTextCursor::EndOfBlock);
+                const QRect r = t->cursorRect(inizio).united(t->cursorRect(fine));
+                if (!vista.contains(r))
+                    errore(QStringLiteral("the clue \"%1\" %2 is not whole in the list %3 (font %4 pt)")
+                               .arg(b.text(), QDebug::toString(r), QDebug::toString(vista))
+                               .arg(t->font().pointSize()));
+            }
+            controlla(f);
+            // LURENA_SHOTS=<folder>: a picture of the window, the character
+            // saying the longest clue in its balloon.
+            const QString foto = qEnvironmentVariable("LURENA_SHOTS");
+            if (!foto.isEmpty() && f.Merlino) {
+                f.Merlino->balloon()->present(righe.value(6), f.Merlino->geometry());
+                f.Merlino->balloon()->show();
+                f.Merlino->balloon()->raise();
+                f.grab().save(QStringLiteral("%1/%2_%3_livello%4_%5.png")
+                                  .arg(foto, f.objectName(), qEnvironmentVariable("LURENA_SCHERMO"))
+                                  .arg(livello)
+                                  .arg(stile));
+                f.Merlino->balloon()->hide();
+            }
+            rapporto(dove);
+            if (QTest::currentTestFailed())
+                break;
+        }
+        f.scarica();
     }
 };
 

@@ -64,6 +64,9 @@ private slots:
     void defaultColoursRestoreOnlyColours();
     void cursiveThenLowerRestoresFont();
     void listedPlayersAndChoosingOne();
+    void listFocusChoosesNoPlayer_data();
+    void listFocusChoosesNoPlayer();
+    void confirmedNamesKeepTheirFiles();
     void newPlayerNameTakenOnConfirm();
     void newPlayerNames_data();
     void newPlayerNames();
@@ -411,6 +414,87 @@ void TestFormConfigura::listedPlayersAndChoosingOne()
     QCOMPARE(QFileInfo(Brolle::FileImpostazioni).fileName(), QStringLiteral("Anna.ini"));
     QCOMPARE(Imp.VelocitaVoce, 210);
     QCOMPARE(f->HScroll1->value(), 210);
+}
+
+void TestFormConfigura::listFocusChoosesNoPlayer_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::newRow("Tab") << int(Qt::TabFocusReason);
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason);
+    QTest::newRow("window active again") << int(Qt::ActiveWindowFocusReason);
+    QTest::newRow("other") << int(Qt::OtherFocusReason);
+}
+
+// The list of players takes a player only when an entry is chosen: the focus
+// coming to it (which makes its first entry the current one) chooses nobody,
+// and a new player made afterwards starts with the settings shown.  A click
+// on an entry, and the arrow keys, choose as before.
+void TestFormConfigura::listFocusChoosesNoPlayer()
+{
+    QFETCH(int, reason);
+    const QByteArray anna = giocatoreSalvato(QStringLiteral("Anna"), 210);
+    giocatoreSalvato(QStringLiteral("Bruno"), 90);
+    f->OptionUtente[1]->click();
+    QCOMPARE(f->ListModificaUtente->count(), 2);
+    f->HScroll2->setValue(321); // the settings shown
+    // The focus comes to the list as the window gives it (the event the
+    // list gets, whatever the window's activation on this platform).
+    QFocusEvent arriva(QEvent::FocusIn, Qt::FocusReason(reason));
+    QApplication::sendEvent(f->ListModificaUtente, &arriva);
+    QVERIFY(f->ListModificaUtente->currentItem()); // its first entry, made current
+    QCoreApplication::processEvents();
+    QCOMPARE(Brolle::Utente, QStringLiteral("_predefinito"));
+    QCOMPARE(f->Label4->text(), QStringLiteral("_predefinito"));
+    QCOMPARE(Imp.TonoVoce, 321);
+    QCOMPARE(Imp.VelocitaVoce, 130);
+
+    f->OptionUtente[2]->click();
+    digita(f->TextNuovoUtente, QStringLiteral("Léa"));
+    QTest::keyClick(f->TextNuovoUtente, Qt::Key_Return);
+    QCOMPARE(Brolle::Utente, QStringLiteral("Léa"));
+    QCOMPARE(Imp.TonoVoce, 321);
+    QCOMPARE(Imp.VelocitaVoce, 130);
+
+    // Chosen with the mouse, then with the arrow keys.
+    f->OptionUtente[1]->click();
+    QListWidget* l = f->ListModificaUtente;
+    QCOMPARE(l->item(1)->text(), QStringLiteral("BRUNO"));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+    QCOMPARE(Brolle::Utente, QStringLiteral("BRUNO"));
+    QCOMPARE(Imp.VelocitaVoce, 90);
+    QTest::keyClick(l, Qt::Key_Up);
+    QCOMPARE(Brolle::Utente, QStringLiteral("ANNA"));
+    QCOMPARE(Imp.VelocitaVoce, 210);
+    f->mnuEsci_Click();
+    Brolle::FileImpostazioni = Brolle::FilePerUtente(QStringLiteral("Léa"));
+    Brolle::LeggiImpostazioni();
+    QCOMPARE(Imp.TonoVoce, 321);
+    QCOMPARE(Imp.VelocitaVoce, 130);
+    QCOMPARE(AmbienteProva::leggi(m_env->cartella() + QStringLiteral("/Anna.ini")), anna);
+}
+
+// A name confirmed, then another typed over it and confirmed: each name has
+// a file of its own, with the settings shown.
+void TestFormConfigura::confirmedNamesKeepTheirFiles()
+{
+    f->OptionUtente[2]->click();
+    f->HScroll2->setValue(321);
+    digita(f->TextNuovoUtente, QStringLiteral("Élodie"));
+    QTest::keyClick(f->TextNuovoUtente, Qt::Key_Return);
+    QCOMPARE(Brolle::Utente, QStringLiteral("Élodie"));
+    f->TextNuovoUtente->selectAll();
+    digita(f->TextNuovoUtente, QStringLiteral("Zoë"));
+    QTest::keyClick(f->TextNuovoUtente, Qt::Key_Return);
+    QCOMPARE(Brolle::Utente, QStringLiteral("Zoë"));
+    QCOMPARE(f->Label4->text(), QStringLiteral("Zoë"));
+    f->mnuEsci_Click();
+    for (const QString& nome : {QStringLiteral("Élodie"), QStringLiteral("Zoë")}) {
+        Brolle::FileImpostazioni = Brolle::FilePerUtente(nome);
+        QVERIFY2(QFileInfo::exists(Brolle::FileImpostazioni), qPrintable(nome));
+        Imp = Impostazioni();
+        Brolle::LeggiImpostazioni();
+        QCOMPARE(Imp.TonoVoce, 321);
+    }
 }
 
 void TestFormConfigura::newPlayerNameTakenOnConfirm()

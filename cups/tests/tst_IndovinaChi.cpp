@@ -2,6 +2,7 @@
 #include "IndovinaChi.h"
 #include "RandomSource.h"
 
+#include <QSet>
 #include <QtTest>
 
 #include <climits>
@@ -128,6 +129,36 @@ private slots:
             for (int k = 1; k <= 7; ++k)
                 QCOMPARE(ind.perAttributo[k - 1], Indizio(k, b, imp.TabellaColori));
         }
+    }
+
+    // The possible clues of an attribute are exactly those that some cup
+    // gives: every cup of the whole range, none left out, none too many.
+    void indiziPossibili()
+    {
+        Impostazioni imp;
+        imp.TabellaColori[4][3] = QStringLiteral("giallo limone");
+        QList<QSet<QString>> dati(NumeroAttributi + 1);
+        Brolla b;
+        const auto ogni = [&](auto&& self, int k) -> void {
+            if (k > NumeroAttributi) {
+                for (int a = 1; a <= NumeroAttributi; ++a)
+                    dati[a].insert(Indizio(a, b, imp.TabellaColori));
+                return;
+            }
+            for (int v = 0; v < NumeroValori(k); ++v) {
+                b[k] = PrimoValore(k) + v;
+                self(self, k + 1);
+            }
+        };
+        ogni(ogni, 1);
+        for (int a = 1; a <= NumeroAttributi; ++a) {
+            const QStringList possibili = IndiziPossibili(a, imp.TabellaColori);
+            QCOMPARE(QSet<QString>(possibili.begin(), possibili.end()), dati[a]);
+            QCOMPARE(possibili.size(), NumeroValori(a));
+        }
+        QVERIFY(IndiziPossibili(Colore, imp.TabellaColori).contains(QString::fromUtf8("La brolla è giallo limone")));
+        QVERIFY(IndiziPossibili(0, imp.TabellaColori).isEmpty());
+        QVERIFY(IndiziPossibili(8, imp.TabellaColori).isEmpty());
     }
 
     void mosse_data()

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cmath>
@@ -77,6 +78,8 @@ private slots:
     void queuedHideDroppedByStopAllOrShow();
     void balloonHiddenWhenStyleSaysSo();
     void reducedBalloonShowsTwoLines();
+    void balloonKeepsOffButtons_data();
+    void balloonKeepsOffButtons();
     void drawsItself();
 
 private:
@@ -541,6 +544,66 @@ void TestSpeakingCharacter::reducedBalloonShowsTwoLines()
     QSignalSpy finished(c.speaker(), &Speaker::finished);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QVERIFY(c.balloon()->visibleLines().last().endsWith(QStringLiteral("voce.")));
+}
+
+void TestSpeakingCharacter::balloonKeepsOffButtons_data()
+{
+    // A 600 x 400 window, the character at 250, 200 (100 x 120).
+    QTest::addColumn<QList<QRect>>("buttons");
+    QTest::addColumn<bool>("longText");
+    QTest::addColumn<int>("tail"); // SpeechBalloon::Tail
+    QTest::addColumn<bool>("twoLines");
+    const QRect above(150, 60, 300, 130), below(150, 330, 300, 70);
+    QTest::newRow("nothing in the way") << QList<QRect>{} << false << int(SpeechBalloon::Tail::Down) << false;
+    QTest::newRow("a button above: below") << QList<QRect>{above} << false << int(SpeechBalloon::Tail::Up) << false;
+    QTest::newRow("above and below: at the left")
+        << QList<QRect>{above, below} << false << int(SpeechBalloon::Tail::Right) << false;
+    QTest::newRow("above, below and left: at the right")
+        << QList<QRect>{above, below, QRect(0, 150, 240, 200)} << false << int(SpeechBalloon::Tail::Left) << false;
+    QTest::newRow("slid along the top") << QList<QRect>{QRect(310, 0, 290, 195)} << false
+                                        << int(SpeechBalloon::Tail::Down) << false;
+    // Room above for two lines only, none elsewhere.
+    QTest::newRow("whole text has no room")
+        << QList<QRect>{QRect(0, 0, 600, 100), QRect(0, 210, 240, 190), QRect(360, 210, 240, 190), below}
+        << true << int(SpeechBalloon::Tail::Down) << true;
+}
+
+// The balloon finds a place beside the character that covers no button:
+// above, below, at the left, at the right, slid along a side, and reduced to
+// the two lines being said when the whole text has no such place.
+void TestSpeakingCharacter::balloonKeepsOffButtons()
+{
+    QFETCH(QList<QRect>, buttons);
+    QFETCH(bool, longText);
+    QFETCH(int, tail);
+    QFETCH(bool, twoLines);
+    m_window->resize(600, 400);
+    for (const QRect& r : buttons) {
+        auto* b = new QPushButton(QStringLiteral("x"), m_window);
+        b->setGeometry(r);
+    }
+    SpeechBalloon balloon(m_window);
+    balloon.setBalloonFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    const QRect character(250, 200, 100, 120);
+    const QString text = longText ? QStringLiteral("Guarda bene le brolle: vicino alla brolla c'è un biscotto, nella "
+                                                   "brolla c'è un cucchiaino e sulla brolla sono disegnate stelline.")
+                                  : QStringLiteral("Non c'è il piattino.");
+    balloon.present(text, character);
+    const QRect r = balloon.geometry();
+    QVERIFY2(m_window->rect().contains(r), qPrintable(QDebug::toString(r)));
+    for (const QRect& b : buttons)
+        QVERIFY2(!r.intersects(b), qPrintable(QDebug::toString(r) + QDebug::toString(b)));
+    QCOMPARE(int(balloon.tail()), tail);
+    QVERIFY(!r.intersects(character.adjusted(8, 8, -8, -8))); // beside the character, not on it
+    if (twoLines) {
+        QCOMPARE(balloon.visibleLines().size(), 2);
+        // The two lines follow the words.
+        balloon.setCurrentWord(int(text.size()) - 3);
+        QVERIFY(balloon.visibleLines().last().endsWith(QStringLiteral("stelline.")));
+    } else {
+        QCOMPARE(balloon.visibleLines().join(u' '), text);
+    }
+    qDeleteAll(m_window->findChildren<QPushButton*>());
 }
 
 void TestSpeakingCharacter::drawsItself()

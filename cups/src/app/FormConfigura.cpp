@@ -200,8 +200,11 @@ void FormConfigura::costruisci()
     ListModificaUtente->setObjectName(QStringLiteral("ListModificaUtente"));
     placeTwips(ListModificaUtente, 5040, 480, 5400, 4320);
     ListModificaUtente->hide();
-    connect(ListModificaUtente, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // A player is taken when an entry is chosen (a click, the arrow keys, or
+    // code selecting it), not when the list merely gets the focus: the list
+    // then makes its first entry the current one without choosing it.
+    connect(ListModificaUtente, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ListModificaUtente->selectedItems().isEmpty())
             ListModificaUtente_Click();
     });
     TextNuovoUtente = new QLineEdit(FrameUtente);
@@ -706,9 +709,10 @@ void FormConfigura::OptionUtente_Click(int Index)
 
 void FormConfigura::ListModificaUtente_Click()
 {
-    QListWidgetItem* item = ListModificaUtente->currentItem();
-    if (!item)
+    const QList<QListWidgetItem*> scelti = ListModificaUtente->selectedItems();
+    if (scelti.isEmpty())
         return;
+    QListWidgetItem* item = scelti.first();
     ConfermaNuovoUtente();
     Brolle::SalvaImpostazioni();
     Brolle::FileImpostazioni = Brolle::FilePerUtente(item->text());
@@ -743,10 +747,15 @@ void FormConfigura::ConfermaNuovoUtente()
         LabelMotivoNome->show();
         return;
     }
+    const QString prima = m_nomeConfermato;
     m_nomeConfermato = nome;
     LabelMotivoNome->hide();
     if (nome.compare(Brolle::Utente, Qt::CaseInsensitive) == 0)
         return;
+    // A name confirmed here before, and still the current player, keeps its
+    // own file when another name is confirmed over it.
+    if (!prima.isEmpty() && prima.compare(Brolle::Utente, Qt::CaseInsensitive) == 0)
+        Brolle::SalvaImpostazioni();
     const bool esiste = !Giocatori::esistente(nome).isEmpty();
     if (!Giocatori::nuovo(nome, &motivo)) {
         LabelMotivoNome->setText(motivo);

@@ -15,10 +15,11 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QtMath>
 #include <QTimer>
 #include <QToolButton>
 
@@ -66,6 +67,7 @@ FormEs7::FormEs7(const QString& nome, bool intrusi)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // its lines wrap
     placeTwips(Text1, 5400, 120, 2655, 3255);
 
     Picture1 = new QWidget(client());
@@ -144,30 +146,62 @@ void FormEs7::PassiPropri()
                               .arg(coloreQt(Brolle::Imp.ColoreSelezione).name()));
     Shape1->hide();
     Label1->setText(m_es->intrusi() ? FormEs7Logic::IstruzioneIntrusi : FormEs7Logic::IstruzioneIndovina);
-    adattaIndizi();
+    mostraIndizi(Text1->toPlainText());
 }
 
-void FormEs7::adattaIndizi()
+int FormEs7::altezzaIndizi(const QStringList& righe, const QFont& font, int larghezza) const
 {
-    auto* impaginazione = qobject_cast<QPlainTextDocumentLayout*>(Text1->document()->documentLayout());
-    if (!impaginazione)
-        return;
-    // The height the list takes at the box's present width, in pixels.
-    const auto altezza = [this, impaginazione] {
-        qreal h = 2 * Text1->document()->documentMargin();
-        for (QTextBlock b = Text1->document()->begin(); b.isValid(); b = b.next())
-            h += impaginazione->blockBoundingRect(b).height();
-        return h;
-    };
+    // Measured as the list lays its lines out: the whole lines, their
+    // leading included, inside the document's margins.
+    const qreal margine = Text1->document()->documentMargin();
+    QTextOption opzione = Text1->document()->defaultTextOption();
+    opzione.setWrapMode(Text1->wordWrapMode());
+    qreal h = 2 * margine;
+    for (const QString& testo : righe) {
+        QTextLayout disposizione(testo, font);
+        disposizione.setTextOption(opzione);
+        disposizione.beginLayout();
+        for (;;) {
+            QTextLine riga = disposizione.createLine();
+            if (!riga.isValid())
+                break;
+            riga.setLeadingIncluded(true);
+            // (A cursor's width to spare at the end of a line.)
+            riga.setLineWidth(larghezza - 2 * margine - 2);
+            h += riga.height();
+            if (riga.leading() < 0)
+                h += qCeil(riga.leading());
+        }
+        disposizione.endLayout();
+    }
+    return qCeil(h);
+}
+
+void FormEs7::mostraIndizi(const QString& testo)
+{
+    // The size that fits is chosen on the list's whole box, without a scroll
+    // bar, before the list is filled; the box keeps no bar as long as some
+    // size fits (a bar shown for a size before would narrow the lines and
+    // keep itself there).
+    const QStringList righe = testo.split(QStringLiteral("\n"));
+    const QSize box = Text1->contentsRect().size();
     QFont f = Text1->font();
     int punti = Brolle::Imp.DimensioneFont > 0 ? Brolle::Imp.DimensioneFont : f.pointSize();
+    bool cabe = false;
     for (;; --punti) {
         f.setPointSize(punti);
-        if (Text1->font() != f)
-            Text1->setFont(f);
-        if (punti <= 6 || altezza() <= Text1->viewport()->height())
+        cabe = altezzaIndizi(righe, f, box.width()) + 2 <= box.height();
+        if (cabe || punti <= DimensioneMinimaIndizi)
             break;
     }
+    Text1->setVerticalScrollBarPolicy(cabe ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    const bool altroCarattere = Text1->font() != f;
+    if (altroCarattere)
+        Text1->setFont(f);
+    // Filled again after a change of size too: the list measures its scroll
+    // range only when it is filled or resized.
+    if (altroCarattere || Text1->toPlainText() != testo)
+        Text1->setPlainText(testo);
 }
 
 void FormEs7::Form_Unload()
@@ -236,9 +270,9 @@ void FormEs7::aggiorna()
     const int n = m_es->NumeroBrolle();
     for (int i = 0; i < ShockwaveFlash1.size(); ++i)
         ShockwaveFlash1[i]->setVisible(i < n && i < m_es->Visibile.size() && m_es->Visibile[i]);
-    if (Text1->toPlainText() != m_es->Indizi.testo.trimmed())
-        Text1->setPlainText(m_es->Indizi.testo.trimmed());
-    adattaIndizi();
+    QString indizi = m_es->Indizi.testo.trimmed();
+    indizi.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    mostraIndizi(indizi);
     const int sotto = m_es->RiquadroSuDescritta ? m_es->Schieramento.descritta : m_es->IndiceScansione;
     const bool mostra = m_es->RiquadroSuDescritta || (m_es->Riquadro && Brolle::Imp.ModalitaInput != 0);
     if (mostra && sotto >= 0 && sotto < ShockwaveFlash1.size()) {

@@ -48,9 +48,13 @@ protected:
 private:
     void aggiorna();
     void posiziona();
-    // The seven clues in sight at once: the player's text size, made smaller
-    // only as far as the list's box asks.
-    void adattaIndizi();
+    // Lists the clues (one a line), all seven in sight at once: in the
+    // player's text size, made smaller only as far as the list's box asks
+    // (down to 6 points).
+    void mostraIndizi(const QString& testo);
+    // The height in pixels the clue lines take in a font at a box's width.
+    int altezzaIndizi(const QStringList& righe, const QFont& font, int larghezza) const;
+    static constexpr int DimensioneMinimaIndizi = 6;
     FormEs7Logic* m_es;
 };
 

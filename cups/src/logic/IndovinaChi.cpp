@@ -88,6 +88,32 @@ QString Indizio(int attributo, const Brolla& b, const Impostazioni::Tabella& tab
     return {};
 }
 
+QStringList IndiziPossibili(int attributo, const Impostazioni::Tabella& tabella)
+{
+    QStringList r;
+    if (attributo < 1 || attributo > NumeroAttributi)
+        return r;
+    Brolla b;
+    for (int v = 0; v < NumeroValori(attributo); ++v) {
+        b[attributo] = PrimoValore(attributo) + v;
+        r << Indizio(attributo, b, tabella);
+    }
+    return r;
+}
+
+QString IndizioElencato(const QString& frase, const QString& stileTesto)
+{
+    QString mostrata;
+    if (stileTesto == QLatin1String("maiuscolo")) {
+        mostrata = frase.toUpper();
+    } else {
+        mostrata = frase.toLower();
+        if (!mostrata.isEmpty())
+            mostrata[0] = mostrata[0].toUpper();
+    }
+    return mostrata + u'.';
+}
+
 Indizi ScriviIndizi(const Brolla& descritta, RandomSource& rnd,
                     const Impostazioni::Tabella& tabella, const QString& stileTesto)
 {
@@ -104,15 +130,7 @@ Indizi ScriviIndizi(const Brolla& descritta, RandomSource& rnd,
         const QString frase = Indizio(oggetto, descritta, tabella);
         r.perAttributo[oggetto - 1] = frase;
         r.ordine.append(oggetto);
-        QString mostrata;
-        if (stileTesto == QLatin1String("maiuscolo")) {
-            mostrata = frase.toUpper();
-        } else {
-            mostrata = frase.toLower();
-            if (!mostrata.isEmpty())
-                mostrata[0] = mostrata[0].toUpper();
-        }
-        r.testo += mostrata + QStringLiteral(".\r\n");
+        r.testo += IndizioElencato(frase, stileTesto) + QStringLiteral("\r\n");
     }
     return r;
 }

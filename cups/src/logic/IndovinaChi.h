@@ -32,6 +32,14 @@ Schieramento EstraiSchieramento(int numero, RandomSource& rnd);
 
 // The clue about one attribute of the cup, as composed (no case, no ".").
 QString Indizio(int attributo, const Brolla& b, const Impostazioni::Tabella& tabella);
+// Every clue that can be composed about an attribute (1..7), one per value of
+// it, with the colour words of tabella: the texts a window that lists the
+// clues must find room for.
+QStringList IndiziPossibili(int attributo, const Impostazioni::Tabella& tabella);
+// A clue as the list shows it: in the text case of stileTesto ("maiuscolo" all
+// in capitals, any other style in lower case with a capital first letter),
+// followed by its full stop.
+QString IndizioElencato(const QString& frase, const QString& stileTesto);
 
 struct Indizi
 {

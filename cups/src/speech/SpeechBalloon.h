@@ -5,9 +5,16 @@
 #include <QWidget>
 
 // The balloon in which a character's words are written while it speaks: a
-// sibling of the character in the same window, placed above it (or below it
-// when there is no room) and kept inside the window.  Sized to the whole text,
-// or reduced to two lines that follow the word being said.
+// sibling of the character in the same window, beside the character with its
+// tail pointing at it, inside the window's working area (clear of its menu
+// and status bars), and never over a button of the window.  Sized to the
+// whole text, or reduced to two lines that follow the word being said.
+//
+// Its place: above the character, else below it, else at its left, else at
+// its right; on each side as near to the character's middle as it can be
+// while it covers no button.  When the whole text finds no such place, the
+// balloon is reduced to two lines.  When even that finds none (a window
+// crowded with buttons), it takes the place that covers the least of them.
 class SpeechBalloon : public QWidget
 {
     Q_OBJECT
@@ -26,19 +33,38 @@ public:
     // The lines shown at present (all of them, or the reduced two).
     QStringList visibleLines() const;
 
+    // The side of the balloon from which its tail points at the character.
+    enum class Tail { Down, Up, Right, Left };
+    Tail tail() const { return m_tail; }
+
+    // The rectangles (in the parent's coordinates) the balloon keeps clear
+    // of: the buttons the window shows.
+    QList<QRect> buttonsInSight() const;
+    // The part of the window the balloon stays in (the parent's coordinates).
+    QRect room() const;
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    struct Place
+    {
+        QRect rect;
+        Tail tail = Tail::Down;
+        qint64 covered = 0; // pixels of buttons under it
+        bool valid = false;
+    };
     void relayout();
+    Place bestPlace(QSize size, const QList<QRect>& keepClear, const QRect& room) const;
 
     QFont m_font;
     bool m_sizedToText = true;
+    bool m_reduced = false; // showing two lines (by the style, or for want of room)
     QString m_text;
     QRect m_character;
     QStringList m_lines;
     QList<int> m_lineStarts;
     int m_firstLine = 0;
-    bool m_tailDown = true;
-    int m_tailX = 0;
+    Tail m_tail = Tail::Down;
+    int m_tailAt = 0; // where along its side the tail leaves the body
 };
