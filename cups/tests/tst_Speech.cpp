@@ -463,6 +463,7 @@ void TestSpeech::serverOutputComesBackWithTheServer()
         say(QStringLiteral("Di nuovo."));
         QTest::qWait(300);
     }
+    qInfo("voice back %lld ms after the server answered", back.elapsed());
     QVERIFY2(back.elapsed() < 2000, qPrintable(QString::number(back.elapsed())));
     QVERIFY(output.isConnected());
     QTRY_VERIFY_WITH_TIMEOUT(!output.hasStream(), 3000);
