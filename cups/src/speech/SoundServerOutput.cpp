@@ -177,8 +177,8 @@ void SoundServerOutput::write(const Client* c, const QByteArray& pcm)
     // A text queued behind the last one goes on without a new begin().
     m_textOpen = true;
     wantSound();
-    if (!m_context || m_contextDead)
-        return; // no server: this sound is lost
+    if (!m_context || m_contextDead || (m_contextReady && !m_stream))
+        return; // no server, or no stream on it: this sound is lost
     if (!m_contextReady && m_lastAttempt.elapsed() > kConnectWaitMs)
         return;
     m_pending += pcm;
@@ -193,7 +193,8 @@ void SoundServerOutput::finish(const Client* c)
     m_textOpen = false;
     // Silence behind the last words: a stream that ran dry starts playing
     // again only when this much is waiting.
-    if (m_contextReady || (m_context && !m_contextDead && m_lastAttempt.elapsed() <= kConnectWaitMs))
+    if ((m_stream && !m_contextDead)
+        || (m_context && !m_contextDead && !m_contextReady && m_lastAttempt.elapsed() <= kConnectWaitMs))
         m_pending += QByteArray(m_tailBytes, '\0');
     feed();
     closeWhenPlayed();
@@ -254,13 +255,17 @@ void SoundServerOutput::openStream()
 {
     if (m_stream || !m_contextReady || m_rate <= 0)
         return;
+    if (m_streamRefused.isValid() && m_streamRefused.elapsed() < kRetryMs)
+        return;
     pa_sample_spec spec;
     spec.format = PA_SAMPLE_S16LE;
     spec.rate = uint32_t(m_rate);
     spec.channels = 1;
     m_stream = pa_stream_new(m_context, "Voce", &spec, nullptr);
-    if (!m_stream)
+    if (!m_stream) {
+        m_streamRefused.start();
         return;
+    }
     m_streamWritten = 0;
     m_drainAsked = false;
     pa_stream_set_state_callback(m_stream, &SoundServerOutput::onStreamState, this);
@@ -271,8 +276,10 @@ void SoundServerOutput::openStream()
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
-    if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+    if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+        m_streamRefused.start();
         dropStream();
+    }
 }
 
 void SoundServerOutput::dropStream()
@@ -377,6 +384,8 @@ void SoundServerOutput::onStreamState(pa_stream* s, void* self)
         out->feed();
         out->closeWhenPlayed();
     } else if (ended(state)) {
+        if (!out->m_streamReady && out->m_contextReady)
+            out->m_streamRefused.start(); // the server would not open it
         out->m_streamReady = false;
         out->m_pending.clear();
         QMetaObject::invokeMethod(out, [out] {

@@ -109,6 +109,8 @@ private:
     qsizetype m_tailBytes = 0;
     int m_attempts = 0;
     QElapsedTimer m_lastAttempt;
+    // The last stream the server refused: the next is asked for a second later.
+    QElapsedTimer m_streamRefused;
     const Client* m_owner = nullptr;
     QByteArray m_pending;
 };
