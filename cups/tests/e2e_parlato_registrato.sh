@@ -6,11 +6,10 @@
 # input as the windows drive the character: each text stops the one before),
 # while parec records the null sink's monitor.  Each text makes sound for about
 # as long as it lasts; a text cut by the next stops early.  Then a server of
-# the test's own is stopped in the middle of a text and started again: the
-# speaker goes on, silent, and speaks aloud again once the server is back.
-# (Qt 6.4's sound system looks for a lost server once, 3 s after losing it:
-# a server that stays away longer leaves the program silent until it starts
-# again.)
+# the test's own is stopped in the middle of a text and stays away for 20 s
+# while texts go on being said: the speaker goes on, silent, and the voice is
+# heard again from the first text after the server answers again.  At rest,
+# after the speech, the program has no stream open on the server.
 set -euo pipefail
 source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
 source "$(dirname "$0")/../../cmake/sound_server.inc.sh"
@@ -48,6 +47,10 @@ say_whole() {
   wait_for started; local t0=$ms
   wait_for finished; len=$((ms - t0))
 }
+
+# The server has no playback stream.
+no_streams() { [ -z "$(pactl list short sink-inputs 2>/dev/null)" ]; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # --- the recording ------------------------------------------------------------------
 record() { parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --channels=1 >"$1" 2>>"$work/log" & rec=$!; sleep 0.5; }
@@ -90,7 +93,9 @@ wait_for started; t0=$ms
 sleep 0.7
 say_whole "Vero."; lenD=$len
 wait_for idle
-say "open"; wait_for open; [ "$line" = "open 1" ] || fail "the output is not open after speaking: $line"
+# At rest: still connected, the stream closed (the server has none of ours).
+eventually -t 3 no_streams || fail "a stream is left open after the speech: $(pactl list sink-inputs)"
+say "state"; wait_for state; [ "$line" = "state 1 0 1" ] || fail "after the speech: $line"
 sleep 3
 say_whole "Il disegno è diverso."; lenE=$len
 stop_recording
@@ -116,35 +121,63 @@ start_sound_server "$work/pa" "$work/pa.log" || fail "no sound server of the tes
 papid=$SOUND_PID
 export PULSE_SERVER="$SOUND_SERVER"
 parla_start
-record "$work/due.raw"
-say "say La brolla verde ha il piattino e il cucchiaino."
+say "say La brolla verde ha il piattino, il cucchiaino, il latte e il biscotto."
 wait_for started
-sleep 0.8
+sleep 0.3
 kill "$papid"; wait "$papid" 2>/dev/null || true; papid=
-rec=
 # The text goes on to its end, silent ...
 wait_for finished
 kill -0 "$PARLA_PID" || fail "the speaker ended when the server stopped"
-# ... and the server is back a moment later, as one that is started again is
-# (Qt's sound system looks for it 3 s after losing it, once).
-start_sound_server "$work/pa" "$work/pa.log" || fail "the sound server did not come back"
-papid=$SOUND_PID
-record "$work/tre.raw"
-# Qt finds the server again within a few seconds; each text tries the output.
-for n in $(seq 1 15); do
-  say_whole "Di nuovo."
-  say "open"; wait_for open
-  [ "$line" = "open 1" ] && break
+# ... and so does every text said in the next 20 s, as the windows say them.
+away=$(now_ms)
+n=0
+while [ $(($(now_ms) - away)) -lt 20000 ]; do
+  n=$((n + 1))
+  say "say Risposta numero $n."
+  wait_for started
   sleep 1
 done
-[ "$line" = "open 1" ] || fail "the output never opened again"
-sleep 0.5
+say "state"; wait_for state
+read -r _ c s tries <<<"$line"
+[ "$c$s" = "00" ] || fail "with the server away: $line"
+# Looked for at most once a second, and only when there was something to say.
+[ "$tries" -le $((n + 2)) ] || fail "$tries connection attempts for $n texts in 20 s"
+sleep 2.5
+say "state"; wait_for state
+[ "$line" = "state 0 0 $tries" ] || fail "looked for the server at rest: $line (before: $tries)"
+kill -0 "$PARLA_PID" || fail "the speaker ended while the server was away"
+# Texts go on, one every half second; meanwhile the server starts again on the
+# same socket, and the first text after it answers is heard.
+exec {to_parla}>&"${PARLA[1]}"
+( for n in $(seq 1 12); do echo "say Di nuovo, $n." >&"$to_parla"; sleep 0.5; done ) &
+sender=$!
+sleep 1.2
+start_sound_server "$work/pa" "$work/pa.log" || fail "the sound server did not come back"
+papid=$SOUND_PID
+back=$(now_ms)
+parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --channels=1 >"$work/tre.raw" 2>>"$work/log" & rec=$!
+rec_start=$(now_ms)
+wait "$sender"
+exec {to_parla}>&-
+# The last of them said, every line of the driver read so far.
+sleep 2
+say "state"; wait_for state
 say_whole "Il suono è tornato e si sente bene."; lenF=$len
 stop_recording
 mapfile -t segs < <(segments "$work/tre.raw")
-[ "${#segs[@]}" -ge 1 ] || fail "no sound once the server was back"
+echo "after the server came back: ${segs[*]/%/;}"
+[ "${#segs[@]}" -ge 2 ] || fail "no sound once the server was back: ${segs[*]}"
+first=$(echo "${segs[0]}" | cut -d' ' -f1)
+delay=$((rec_start + first - back))
+echo "voice back ${delay} ms after the server answered"
+[ "$delay" -le 2000 ] || fail "the voice came back ${delay} ms after the server answered"
 s=$(echo "${segs[-1]}" | cut -d' ' -f2)
 [ "$s" -ge $((lenF / 2)) ] || fail "the last text made $s ms of sound for $lenF ms"
+# At rest again: no stream of ours on the server.
+eventually -t 3 no_streams || fail "a stream is left open after the speech: $(pactl list sink-inputs)"
+say "state"; wait_for state
+read -r _ c s _ <<<"$line"
+[ "$c$s" = "10" ] || fail "after the speech: $line"
 say quit
 wait "$PARLA_PID" || fail "the driver ended with status $?"
 echo "ok"

@@ -4,12 +4,13 @@
 // command a line on its standard input:
 //   say TEXT   everything said or queued is dropped, then TEXT is said
 //   stop       everything said or queued is dropped
-//   open       answers "open 1" when the sound output takes speech now, else
-//              "open 0"
+//   state      answers "state C S N": C 1 when the sound server answers, S 1
+//              while a playback stream is open, N how often the server has
+//              been looked for
 //   quit       ends
 // What happens is told one line each on its standard output, with the
 // milliseconds since the start: "started MS TEXT", "finished MS", "idle MS".
-#include "AudioSinkOutput.h"
+#include "SoundServerOutput.h"
 #include "Speaker.h"
 
 #include <QCoreApplication>
@@ -60,9 +61,12 @@ int main(int argc, char** argv)
                 speaker.speak(line.mid(4));
             } else if (line == QLatin1String("stop")) {
                 speaker.stopAll();
-            } else if (line == QLatin1String("open")) {
-                const AudioSinkOutput* out = AudioSinkOutput::instance();
-                tell(QStringLiteral("open ") + (out && out->isOpen() ? u'1' : u'0'));
+            } else if (line == QLatin1String("state")) {
+                const SoundServerOutput* out = SoundServerOutput::instance();
+                tell(QStringLiteral("state %1 %2 %3")
+                         .arg(out && out->isConnected() ? 1 : 0)
+                         .arg(out && out->hasStream() ? 1 : 0)
+                         .arg(out ? out->connectionAttempts() : 0));
             } else if (line == QLatin1String("quit")) {
                 QCoreApplication::quit();
             }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The voice: speech tags, the voice prefix, espeak-ng synthesis, the voices
-// offered, and the speaker's queue against a counting output.
+// offered, the speaker's queue against a counting output, and the sound
+// server output against a PulseAudio server of the test's own.
 #include "EspeakEngine.h"
 #include "PcmOutput.h"
+#include "ServerSuonoProva.h"
+#include "SoundServerOutput.h"
 #include "Speaker.h"
 #include "SpeechTags.h"
 
@@ -41,6 +44,28 @@ struct CountingOutput : PcmOutput
     std::shared_ptr<Log> log;
 };
 
+// Passes everything on to another output, counting the bytes written.
+struct TeeOutput : PcmOutput
+{
+    TeeOutput(std::unique_ptr<PcmOutput> n, qint64* b) : next(std::move(n)), bytes(b) {}
+    void begin(int rate) override { next->begin(rate); }
+    void write(const QByteArray& pcm) override
+    {
+        *bytes += pcm.size();
+        next->write(pcm);
+    }
+    void finish() override { next->finish(); }
+    void stop() override { next->stop(); }
+    std::unique_ptr<PcmOutput> next;
+    qint64* bytes;
+};
+
+// The silence the output puts after each text: a fifth of a second.
+qint64 tailBytes()
+{
+    return qint64(EspeakEngine::instance().sampleRate()) * 2 / 5;
+}
+
 } // namespace
 
 class TestSpeech : public QObject
@@ -64,6 +89,9 @@ private slots:
     void queuedTextsAreSpokenInOrder();
     void stopAllSilencesAndClearsQueue();
     void silentWithoutOutputButTimed();
+
+    void serverOutputPlaysWholeTextsAndRestsClosed();
+    void serverOutputComesBackWithTheServer();
 };
 
 void TestSpeech::parseTags_data()
@@ -329,6 +357,116 @@ void TestSpeech::silentWithoutOutputButTimed()
     QVERIFY2(clock.elapsed() > 600, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(words.size(), 4);
     QCOMPARE(words.at(3).at(0).toInt(), 12); // "rossa"
+}
+
+void TestSpeech::serverOutputPlaysWholeTextsAndRestsClosed()
+{
+    QVERIFY2(ServerSuonoProva::disponibile(), "pulseaudio (package pulseaudio) is needed");
+    ServerSuonoProva server;
+    QVERIFY(server.avvia());
+    SoundServerOutput output(server.indirizzo());
+    Speaker speaker;
+    qint64 given = 0;
+    speaker.setOutput(std::make_unique<TeeOutput>(output.client(), &given));
+    QSignalSpy finished(&speaker, &Speaker::finished);
+    QVERIFY(!output.isConnected());
+    QCOMPARE(output.connectionAttempts(), 0);
+
+    // The first text is written while the server is still being reached: it
+    // is played from its start, with its silent tail.
+    speaker.speak(QStringLiteral("La brolla rossa ha il manico."));
+    QTRY_VERIFY(output.hasStream());
+    QTRY_COMPARE(server.flussi().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QVERIFY(given > 0);
+    QTRY_COMPARE(output.bytesPlayed(), given + tailBytes());
+
+    // Once it has been heard the stream is closed; the connection stays.
+    QTRY_VERIFY_WITH_TIMEOUT(!output.hasStream(), 2000);
+    QVERIFY(server.flussi().isEmpty());
+    QVERIFY(output.isConnected());
+
+    // The next text opens a stream again, on the same connection.
+    const qint64 before = output.bytesPlayed();
+    given = 0;
+    speaker.speak(QStringLiteral("Sì."));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+    QTRY_COMPARE(output.bytesPlayed() - before, given + tailBytes());
+    QTRY_VERIFY_WITH_TIMEOUT(!output.hasStream(), 2000);
+
+    // A text cut by another: the stream closes after the last one as well.
+    speaker.speak(QStringLiteral("Questa frase è lunga e non verrà detta fino in fondo."));
+    QTRY_VERIFY(output.hasStream());
+    QTest::qWait(300);
+    speaker.stopAll();
+    speaker.speak(QStringLiteral("Vero."));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!output.hasStream(), 2000);
+    QVERIFY(server.flussi().isEmpty());
+    QCOMPARE(output.connectionAttempts(), 1);
+}
+
+void TestSpeech::serverOutputComesBackWithTheServer()
+{
+    QVERIFY2(ServerSuonoProva::disponibile(), "pulseaudio (package pulseaudio) is needed");
+    ServerSuonoProva server;
+    QVERIFY(server.avvia());
+    SoundServerOutput output(server.indirizzo());
+    Speaker speaker;
+    speaker.setOutput(output.client());
+    QSignalSpy finished(&speaker, &Speaker::finished);
+    // The windows' speaking step: everything before is dropped.
+    const auto say = [&](const QString& text) {
+        speaker.stopAll();
+        speaker.speak(text);
+    };
+
+    // The server stops in the middle of a text: the text goes on silently,
+    // to its end.
+    say(QStringLiteral("La brolla verde ha il piattino, il cucchiaino e il biscotto."));
+    QTRY_VERIFY(output.bytesPlayed() > 0);
+    server.ferma();
+    QTRY_VERIFY(!output.isConnected());
+    QVERIFY(speaker.isSpeaking());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+    // While it is away, texts are timed as if heard, and the server is
+    // looked for at most once a second.
+    const int attemptsBefore = output.connectionAttempts();
+    QElapsedTimer away;
+    away.start();
+    for (int i = 0; i < 10; ++i) {
+        say(QStringLiteral("Sì."));
+        QTest::qWait(300);
+    }
+    // Each cuts the one before; the last is said to its end.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
+    const int tries = output.connectionAttempts() - attemptsBefore;
+    QVERIFY2(tries >= 1 && tries <= away.elapsed() / 1000 + 1,
+             qPrintable(QStringLiteral("%1 tries in %2 ms").arg(tries).arg(away.elapsed())));
+    QVERIFY(!output.hasStream());
+
+    // Nothing to say: it is not looked for at all.
+    const int atRest = output.connectionAttempts();
+    QTest::qWait(2500);
+    QCOMPARE(output.connectionAttempts(), atRest);
+
+    // It comes back on the same socket while texts are being said: the next
+    // text after it answers is played, well within two seconds.
+    say(QStringLiteral("Sì."));
+    QTest::qWait(200);
+    QVERIFY(server.avvia());
+    QElapsedTimer back;
+    back.start();
+    const qint64 silent = output.bytesPlayed();
+    while (output.bytesPlayed() == silent && back.elapsed() < 5000) {
+        say(QStringLiteral("Di nuovo."));
+        QTest::qWait(300);
+    }
+    qInfo("voice back %lld ms after the server answered", back.elapsed());
+    QVERIFY2(back.elapsed() < 2000, qPrintable(QString::number(back.elapsed())));
+    QVERIFY(output.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(!output.hasStream(), 3000);
 }
 
 QTEST_MAIN(TestSpeech)

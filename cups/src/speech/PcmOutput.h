@@ -4,7 +4,7 @@
 #include <QByteArray>
 
 // Where the speaker's sound goes: 16-bit signed mono samples at the rate
-// given to begin().  The program plays through its one AudioSinkOutput;
+// given to begin().  The program plays through its one SoundServerOutput;
 // tests put a counting fake in its place.
 class PcmOutput
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Speaker.h"
 
-#include "AudioSinkOutput.h"
+#include "SoundServerOutput.h"
 #include "SpeechTags.h"
 
 #include <QPointer>
@@ -18,10 +18,10 @@ Speaker::Speaker(QObject* parent)
     : QObject(parent), m_voiceId(EspeakEngine::defaultVoiceId()),
       m_liveGeneration(std::make_shared<std::atomic<quint64>>(0))
 {
-    // Every speaker plays through the program's one output.
-    if (AudioSinkOutput::outputAvailable())
-        if (AudioSinkOutput* output = AudioSinkOutput::instance())
-            m_output = output->client();
+    // Every speaker plays through the program's one output, which looks for
+    // the sound server whenever there is something to say.
+    if (SoundServerOutput* output = SoundServerOutput::instance())
+        m_output = output->client();
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("speech"));
     m_worker = new QObject;

@@ -38,8 +38,7 @@ public:
     QString voiceId() const { return m_voiceId; }
 
     // Replaces the sound output (the speaker owns it); nullptr: silent.  By
-    // default the speaker plays through the program's one AudioSinkOutput
-    // when the system has an audio output.
+    // default the speaker plays through the program's one SoundServerOutput.
     void setOutput(std::unique_ptr<PcmOutput> output);
 
     void speak(const QString& text);

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <optional>
+
+// A PulseAudio sound server of the test's own, with one null sink ("aula",
+// its monitor "aula.monitor") and its socket in a private folder, as the
+// end-to-end runs have (cmake/sound_server.inc.sh).  It can be stopped and
+// started again on the same socket.
+class ServerSuonoProva
+{
+public:
+    ServerSuonoProva() { m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); }
+    ~ServerSuonoProva() { ferma(); }
+    ServerSuonoProva(const ServerSuonoProva&) = delete;
+    ServerSuonoProva& operator=(const ServerSuonoProva&) = delete;
+
+    static bool disponibile() { return !QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty(); }
+
+    // The address to connect to ("unix:<folder>/native").
+    QString indirizzo() const { return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/native"); }
+    qint64 pid() const { return m_process.processId(); }
+
+    // Starts the server and returns once it answers (false if it never does
+    // within ten seconds).
+    bool avvia()
+    {
+        if (!m_dir.isValid())
+            return false;
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        env.insert(QStringLiteral("HOME"), m_dir.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        m_process.setProcessEnvironment(env);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("pulseaudio"),
+                        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disallow-exit"),
+                         QStringLiteral("--log-level=error"), QStringLiteral("-L"),
+                         QStringLiteral("module-native-protocol-unix socket=%1/native auth-anonymous=1")
+                             .arg(m_dir.path()),
+                         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=aula rate=44100")});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            if (m_process.state() != QProcess::Running)
+                return false;
+            if (pactl({QStringLiteral("info")}).has_value())
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    // Stops the server (as a stopped service is: SIGTERM) and waits for it.
+    void ferma()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // The output of pactl with these arguments, asked of this server; none
+    // when pactl failed.
+    std::optional<QString> pactl(const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PULSE_SERVER"), indirizzo());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("pactl"), args);
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished();
+            return std::nullopt;
+        }
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The playback streams the server has, one line each ("list short").
+    QStringList flussi() const
+    {
+        return pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+            .value_or(QString())
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
