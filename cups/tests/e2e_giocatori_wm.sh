@@ -21,12 +21,12 @@ clicca() { punto "$1" "$2"; xdotool mousemove "$PX" "$PY" click 1; sleep 0.6; }
 opzione() { clicca 800 $((1830 + $1 * 600)); } # "Utente predefinito", "Modifica utente", "Nuovo utente"
 # Line $2 of settings file $1, without blanks.
 riga() { sed -n "$2p" "$1" | tr -d '\r ' ; }
-# The keyboard's layout gets one key more: É, and ë with Shift.  (Letters that
+# The keyboard's layout gets two keys more: É, and ë with Shift; é.  (Letters that
 # the layout lacks, xdotool types by remapping a key for each one, and a
 # program whose events wait reads the key after the mapping is undone: the
 # letter is lost, in any Qt program.)
 xkbcomp -xkb "$DISPLAY" "$work/tastiera.xkb" 2>/dev/null || fail "no keyboard map"
-sed -i '/^xkb_symbols/,/^};/ s/^};/    key <I248> { [ Eacute, ediaeresis ] };\n};/' "$work/tastiera.xkb"
+sed -i '/^xkb_symbols/,/^};/ s/^};/    key <I248> { [ Eacute, ediaeresis ] };\n    key <I249> { [ eacute, eacute ] };\n};/' "$work/tastiera.xkb"
 xkbcomp "$work/tastiera.xkb" "$DISPLAY" 2>/dev/null || fail "keyboard map not loaded"
 
 giocatore "$cartella/_predefinito.ini"
