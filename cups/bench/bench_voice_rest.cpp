@@ -148,10 +148,10 @@ class MonitorListener
 public:
     explicit MonitorListener(const QString& server)
     {
-        pa_sample_spec spec{PA_SAMPLE_S16LE, 8000, 1};
+        pa_sample_spec formato{PA_SAMPLE_S16LE, 8000, 1};
         pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1), 160};
         const QByteArray s = server.toUtf8();
-        m_simple = pa_simple_new(s.constData(), "bench", PA_STREAM_RECORD, "aula.monitor", "ascolto", &spec,
+        m_simple = pa_simple_new(s.constData(), "bench", PA_STREAM_RECORD, "aula.monitor", "ascolto", &formato,
                                  nullptr, &attr, nullptr);
         if (m_simple)
             m_thread = std::thread([this] { run(); });

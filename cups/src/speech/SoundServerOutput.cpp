@@ -257,11 +257,11 @@ void SoundServerOutput::openStream()
         return;
     if (m_streamRefused.isValid() && m_streamRefused.elapsed() < kRetryMs)
         return;
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = uint32_t(m_rate);
-    spec.channels = 1;
-    m_stream = pa_stream_new(m_context, "Voce", &spec, nullptr);
+    pa_sample_spec formato;
+    formato.format = PA_SAMPLE_S16LE;
+    formato.rate = uint32_t(m_rate);
+    formato.channels = 1;
+    m_stream = pa_stream_new(m_context, "Voce", &formato, nullptr);
     if (!m_stream) {
         m_streamRefused.start();
         return;
