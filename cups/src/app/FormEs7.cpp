@@ -183,8 +183,13 @@ void FormEs7::mostraIndizi(const QString& testo)
     // bar, before the list is filled; the box keeps no bar as long as some
     // size fits (a bar shown for a size before would narrow the lines and
     // keep itself there).
-    const QStringList righe = testo.split(QStringLiteral("\n"));
     const QSize box = Text1->contentsRect().size();
+    // Each scanning step comes here: the same clues in the same box keep
+    // the size found for them.
+    const Misura misura{testo, box, Brolle::Imp.DimensioneFont, Text1->font()};
+    if (misura == m_misuraIndizi)
+        return;
+    const QStringList righe = testo.split(QStringLiteral("\n"));
     QFont f = Text1->font();
     int punti = Brolle::Imp.DimensioneFont > 0 ? Brolle::Imp.DimensioneFont : f.pointSize();
     bool cabe = false;
@@ -202,6 +207,7 @@ void FormEs7::mostraIndizi(const QString& testo)
     // range only when it is filled or resized.
     if (altroCarattere || Text1->toPlainText() != testo)
         Text1->setPlainText(testo);
+    m_misuraIndizi = {testo, box, Brolle::Imp.DimensioneFont, f};
 }
 
 void FormEs7::Form_Unload()

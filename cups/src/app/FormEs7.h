@@ -3,6 +3,10 @@
 
 #include "CupExerciseWindow.h"
 
+#include <QFont>
+#include <QSize>
+#include <QString>
+
 class FormEs7Logic;
 class QFrame;
 class QPlainTextEdit;
@@ -55,6 +59,16 @@ private:
     // The height in pixels the clue lines take in a font at a box's width.
     int altezzaIndizi(const QStringList& righe, const QFont& font, int larghezza) const;
     static constexpr int DimensioneMinimaIndizi = 6;
+    // What the clue list's size was last chosen for.
+    struct Misura
+    {
+        QString testo;
+        QSize box;
+        int dimensione = -1;
+        QFont carattere;
+        bool operator==(const Misura&) const = default;
+    };
+    Misura m_misuraIndizi;
     FormEs7Logic* m_es;
 };
 
