@@ -75,9 +75,9 @@ open_exercise
 answer_heard || fail "no answer sound with the server running"
 kill -STOP "$papid"
 t0=$(date +%s%N)
-click_twips 10200 2450     # Vero: an answer sound
+xdotool mousemove "$(sx 10200)" "$(sy 2450)" click 1   # Vero: an answer sound
 xdotool key F2             # level 2: the row of level 1
-eventually -t 1 rows_are 1 || fail "no results row within a second of F2 with the server hung ($(rows) rows)"
+eventually -t 1 rows_are 1 || fail "no results row within a second of the answer and F2 with the server hung ($(rows) rows)"
 echo "results row $(( ($(date +%s%N) - t0) / 1000000 )) ms after the answer, server hung"
 awk -F"\t" 'NR == 1 && $2 == 1 && $3 + $4 >= 1 { ok = 1 } END { exit !ok }' "$LURENA_RESULTS_LOG" \
   || fail "the row: $(cat "$LURENA_RESULTS_LOG")"
