@@ -19,8 +19,11 @@ constexpr int kBufferMs = 200;
 constexpr int kRetryMs = 1000;
 // Sound written while connecting (or while a stream opens) is kept this long
 // after the attempt began; a server slower than that to answer gets only what
-// came before, and what waited longer than that is dropped, not heard late.
+// came before.
 constexpr int kConnectWaitMs = 1000;
+// What waited longer than this for the server (one that hangs, or did) is
+// dropped when it answers, not heard late.
+constexpr int kStaleMs = 3000;
 
 SoundServerOutput* g_output = nullptr;
 bool g_quitting = false;
@@ -413,7 +416,7 @@ void SoundServerOutput::onContextState(pa_context* c, void* self)
         out->m_contextReady = true;
         // A server that took this long to answer hangs, or did: what waited
         // for it belongs to a moment gone by.
-        if (out->m_lastAttempt.elapsed() > kConnectWaitMs)
+        if (out->m_lastAttempt.elapsed() > kStaleMs)
             out->dropPending();
         for (Stream& s : out->m_lanes)
             if (s.soundOpen || !s.pending.isEmpty())
@@ -449,7 +452,7 @@ void SoundServerOutput::onStreamState(pa_stream* p, void* lane)
     if (state == PA_STREAM_READY) {
         s.ready = true;
         // A stream that took this long to open: the server hangs, or did.
-        if (s.asked.elapsed() > kConnectWaitMs)
+        if (s.asked.elapsed() > kStaleMs)
             s.pending.clear();
         out->feed(s);
         out->closeWhenPlayed(s);

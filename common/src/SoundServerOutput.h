@@ -31,10 +31,10 @@ struct pa_threaded_mainloop;
 //
 // The server is looked for only when there is something to play, never more
 // than once a second, and never waited for: connecting runs on the loop's own
-// thread while the program goes on.  Sound written meanwhile is kept and
-// played from its start once the stream is open, if that takes at most a
-// second; what waited longer (a server that hangs) is dropped rather than
-// heard late, and while the server cannot be reached every sound is dropped:
+// thread while the program goes on.  Sound written in the first second of
+// that is kept and played from its start once the stream is open; what waited
+// longer than three seconds (a server that hangs) is dropped rather than heard
+// late, and while the server cannot be reached every sound is dropped:
 // the voice's texts go on silently, timed as if heard.  A server that goes
 // away (also in the middle of a sound) is noticed at once; it is looked for
 // again at the next sound, so a server that comes back, or starts after the

@@ -2,6 +2,7 @@
 #include "WavSound.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <bit>
 #include <cmath>
@@ -130,8 +131,11 @@ WavSound WavSound::fromBytes(const QByteArray& bytes)
 
 WavSound WavSound::fromFile(const QString& path)
 {
+    // Only a plain file: a pipe or a device would never end.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes)
         return {};
-    return fromBytes(f.read(kMaxFileBytes));
+    return fromBytes(f.read(f.size()));
 }

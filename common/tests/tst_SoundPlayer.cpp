@@ -136,8 +136,8 @@ private slots:
 
     // A server that hangs (SIGSTOP), both before the first sound and with a
     // connection made: play() comes back at once every time; what was played
-    // more than a second before the server goes on is not heard late, and the
-    // next sound is heard.
+    // more than three seconds before the server goes on is not heard late,
+    // and the next sound is heard.
     void hungServerHoldsNothingUp_data()
     {
         QTest::addColumn<bool>("connectedBefore");
@@ -162,8 +162,8 @@ private slots:
             playNow(i % 2 ? m_long : m_short);
             QTest::qWait(300);
         }
-        // The last sound waited well over a second when the server goes on.
-        QTest::qWait(1200);
+        // The last sound waited over three seconds when the server goes on.
+        QTest::qWait(3200);
         QCOMPARE(::kill(pid_t(server.pid()), SIGCONT), 0);
         QTest::qWait(500);
         QTRY_VERIFY_WITH_TIMEOUT(!output.hasStream(), 5000);
