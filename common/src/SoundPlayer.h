@@ -4,10 +4,17 @@
 #include <QObject>
 #include <QString>
 
-class QSoundEffect;
+#include <memory>
 
-// The program's one player of short sounds: a new sound stops the one playing.
-// Without an audio output every sound is silent and nothing waits for it.
+class PcmOutput;
+
+// The program's one player of short sounds (wave files): play() returns at
+// once and the sound plays while the program goes on; a new sound stops the
+// one playing.  It plays on the sounds' lane of the program's one
+// SoundServerOutput, so a sound and the voice may sound together, and
+// neither cuts the other.  Without a sound server, or with one that does not
+// answer, every sound is silent and nothing waits for it; a missing or
+// damaged file is silent too.
 class SoundPlayer : public QObject
 {
     Q_OBJECT
@@ -17,11 +24,18 @@ public:
     // Starts playing a WAV file without waiting.  Failures are silent.
     void play(const QString& wavPath);
     void stop();
-    bool hasOutput() const;
     QString lastPlayed() const { return m_last; } // for tests
+
+    // Plays through this output from now on (the player owns it); nullptr:
+    // silent.  By default the program's SoundServerOutput, on first use.
+    void setOutput(std::unique_ptr<PcmOutput> output);
 
 private:
     explicit SoundPlayer(QObject* parent = nullptr);
-    QSoundEffect* m_effect = nullptr;
+    ~SoundPlayer() override;
+    PcmOutput* output();
+
+    std::unique_ptr<PcmOutput> m_output;
+    bool m_outputChosen = false;
     QString m_last;
 };

@@ -41,7 +41,7 @@ struct FirstBuffer : PcmOutput
 {
     int* buffers;
     explicit FirstBuffer(int* b) : buffers(b) {}
-    void begin(int) override {}
+    void begin(int, int) override {}
     void write(const QByteArray&) override { ++*buffers; }
     void stop() override {}
 };

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTabBar>
@@ -41,7 +42,7 @@ using namespace Brolle;
 // behind a scroll bar, the menu's captions clear of their pictures, and the
 // character in its place, off every control and off the status bar, after
 // ten activations, and its balloon (short, long and very long texts) off
-// every button.  "Indovina chi?" and "Elimina gli intrusi" show the longest
+// every button and every text the child reads.  "Indovina chi?" and "Elimina gli intrusi" show the longest
 // seven clues the exercise can list, whole and with no scroll bar, at every
 // level and in every text style.
 //
@@ -170,8 +171,23 @@ class TestFinestreSchermi : public QObject
         }
     }
 
+    // Where a label's words are drawn in the window (the label's alignment
+    // in its contents), or nothing for a label without words.
+    QRect parole(BrolleWindow& f, QLabel* l)
+    {
+        if (l->text().trimmed().isEmpty() || l->textFormat() == Qt::RichText)
+            return {};
+        int flags = int(QStyle::visualAlignment(l->layoutDirection(), l->alignment()));
+        if (l->wordWrap())
+            flags |= Qt::TextWordWrap;
+        const QRect r = QFontMetrics(l->font()).boundingRect(l->contentsRect(), flags, l->text()) & l->rect();
+        return r.isEmpty() ? QRect() : QRect(l->mapTo(&f, r.topLeft()), r.size());
+    }
+
     // The character's balloon, for texts of every length, whole or reduced to
-    // two lines: inside the window's area, and off every button shown.
+    // two lines: inside the window's area, off every button shown, and off
+    // every text the child reads (the words of the labels: the instruction,
+    // the sentence; the list of clues).
     void fumetto(BrolleWindow& f, SpeakingCharacter* m)
     {
         SpeechBalloon* b = m->balloon();
@@ -182,6 +198,17 @@ class TestFinestreSchermi : public QObject
             if (p->isVisible())
                 pulsanti << p;
         QVERIFY(!pulsanti.isEmpty());
+        QList<QPair<QString, QRect>> testi;
+        for (QLabel* l : f.findChildren<QLabel*>()) {
+            if (!l->isVisible() || (f.statusBar() && f.statusBar()->isAncestorOf(l)))
+                continue;
+            const QRect r = parole(f, l);
+            if (!r.isEmpty())
+                testi.append({QStringLiteral("the words \"%1\" of %2").arg(l->text(), nome(l)), r});
+        }
+        for (QPlainTextEdit* t : f.findChildren<QPlainTextEdit*>())
+            if (t->isVisible())
+                testi.append({QStringLiteral("the text box ") + nome(t), inFinestra(t)});
         const bool prima = b->isSizedToText();
         for (const bool intero : {true, false}) {
             b->setSizedToText(intero);
@@ -196,6 +223,9 @@ class TestFinestreSchermi : public QObject
                 for (QAbstractButton* p : pulsanti)
                     if (r.intersects(inFinestra(p)))
                         errore(chi + QStringLiteral(" covers the button %1 %2").arg(nome(p), QDebug::toString(inFinestra(p))));
+                for (const auto& [cosa, dove] : testi)
+                    if (r.intersects(dove))
+                        errore(chi + QStringLiteral(" covers ") + cosa + u' ' + QDebug::toString(dove));
             }
         }
         b->setSizedToText(prima);

@@ -29,7 +29,7 @@ struct CountingOutput : PcmOutput
         int finishes = 0; // texts whose sound was all written
     };
     explicit CountingOutput(std::shared_ptr<Log> l) : log(std::move(l)) {}
-    void begin(int) override { ++log->begins; }
+    void begin(int, int) override { ++log->begins; }
     void write(const QByteArray& pcm) override
     {
         ++log->buffers;
@@ -48,7 +48,7 @@ struct CountingOutput : PcmOutput
 struct TeeOutput : PcmOutput
 {
     TeeOutput(std::unique_ptr<PcmOutput> n, qint64* b) : next(std::move(n)), bytes(b) {}
-    void begin(int rate) override { next->begin(rate); }
+    void begin(int rate, int channels) override { next->begin(rate, channels); }
     void write(const QByteArray& pcm) override
     {
         *bytes += pcm.size();

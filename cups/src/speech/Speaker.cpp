@@ -147,7 +147,7 @@ void Speaker::onChunk(quint64 generation, const QByteArray& pcm, const QList<Esp
     m_current.samples += pcm.size() / 2;
     if (m_output && !pcm.isEmpty()) {
         if (!m_outputBegun) {
-            m_output->begin(m_current.rate);
+            m_output->begin(m_current.rate, 1);
             m_outputBegun = true;
         }
         m_output->write(pcm);

@@ -2,10 +2,17 @@
 #include "SpeechBalloon.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 namespace {
@@ -80,6 +87,46 @@ QList<QRect> SpeechBalloon::buttonsInSight() const
     for (QAbstractButton* b : owner->findChildren<QAbstractButton*>())
         if (b->isVisibleTo(owner) && !b->size().isEmpty())
             r << QRect(b->mapTo(owner, QPoint(0, 0)), b->size());
+    return r;
+}
+
+QList<QRect> SpeechBalloon::textsInSight() const
+{
+    QList<QRect> r;
+    QWidget* owner = parentWidget();
+    if (!owner)
+        return r;
+    const auto shown = [owner](const QWidget* w) {
+        if (!w->isVisibleTo(owner) || w->size().isEmpty())
+            return false;
+        for (const QWidget* p = w->parentWidget(); p && p != owner; p = p->parentWidget())
+            if (qobject_cast<const QStatusBar*>(p))
+                return false; // outside the room anyway
+        return true;
+    };
+    for (QLabel* l : owner->findChildren<QLabel*>()) {
+        if (l->text().trimmed().isEmpty() || !shown(l))
+            continue;
+        // Where its words are drawn: the label's own alignment inside its
+        // contents (a sentence is often much shorter than its label).
+        const QRect contents = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        int flags = int(QStyle::visualAlignment(l->layoutDirection(), l->alignment()));
+        if (l->wordWrap())
+            flags |= Qt::TextWordWrap;
+        const QString text = l->textFormat() == Qt::PlainText || !Qt::mightBeRichText(l->text())
+                                 ? l->text()
+                                 : QTextDocumentFragment::fromHtml(l->text()).toPlainText();
+        QRect ink = QFontMetrics(l->font()).boundingRect(contents, flags, text);
+        ink = ink.adjusted(-2, -2, 2, 2) & l->rect();
+        if (!ink.isEmpty())
+            r << QRect(l->mapTo(owner, ink.topLeft()), ink.size());
+    }
+    for (QAbstractScrollArea* t : owner->findChildren<QAbstractScrollArea*>()) {
+        if (!qobject_cast<QPlainTextEdit*>(t) && !qobject_cast<QTextEdit*>(t))
+            continue;
+        if (shown(t))
+            r << QRect(t->mapTo(owner, QPoint(0, 0)), t->size());
+    }
     return r;
 }
 
@@ -202,7 +249,7 @@ void SpeechBalloon::relayout()
     const int w = int(widest + 0.999) + 2 * kPadding;
     const auto contentFor = [&](int lines) { return QSize(w, lines * fm.lineSpacing() + 2 * kPadding); };
     const int all = int(m_lines.size());
-    const QList<QRect> keepClear = buttonsInSight();
+    const QList<QRect> keepClear = buttonsInSight() + textsInSight();
     const QRect area = room().isEmpty() ? owner->rect() : room();
     m_reduced = !m_sizedToText && all > kReducedLines;
     Place place = bestPlace(contentFor(m_reduced ? kReducedLines : all), keepClear, area);

@@ -7,14 +7,15 @@
 // The balloon in which a character's words are written while it speaks: a
 // sibling of the character in the same window, beside the character with its
 // tail pointing at it, inside the window's working area (clear of its menu
-// and status bars), and never over a button of the window.  Sized to the
+// and status bars), and never over a button of the window nor over a text
+// the child reads there (a label's words, a list of clues).  Sized to the
 // whole text, or reduced to two lines that follow the word being said.
 //
 // Its place: above the character, else below it, else at its left, else at
 // its right; on each side as near to the character's middle as it can be
-// while it covers no button.  When the whole text finds no such place, the
-// balloon is reduced to two lines.  When even that finds none (a window
-// crowded with buttons), it takes the place that covers the least of them.
+// while it covers no button and no text.  When the whole text finds no such
+// place, the balloon is reduced to two lines.  When even that finds none (a
+// crowded window), it takes the place that covers the least of them.
 class SpeechBalloon : public QWidget
 {
     Q_OBJECT
@@ -38,8 +39,10 @@ public:
     Tail tail() const { return m_tail; }
 
     // The rectangles (in the parent's coordinates) the balloon keeps clear
-    // of: the buttons the window shows.
+    // of: the buttons the window shows, and the texts it shows (where a
+    // label's words are drawn, a text box whole).
     QList<QRect> buttonsInSight() const;
+    QList<QRect> textsInSight() const;
     // The part of the window the balloon stays in (the parent's coordinates).
     QRect room() const;
 
@@ -51,7 +54,7 @@ private:
     {
         QRect rect;
         Tail tail = Tail::Down;
-        qint64 covered = 0; // pixels of buttons under it
+        qint64 covered = 0; // pixels of buttons and texts under it
         bool valid = false;
     };
     void relayout();

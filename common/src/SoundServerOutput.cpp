@@ -1,0 +1,503 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SoundServerOutput.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <pulse/context.h>
+#include <pulse/operation.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <utility>
+
+namespace {
+
+// What the server holds ahead, and the silence after each sound.
+constexpr int kBufferMs = 200;
+// The server is looked for at most this often.
+constexpr int kRetryMs = 1000;
+// Sound written while connecting (or while a stream opens) is kept this long
+// after the attempt began; a server slower than that to answer gets only what
+// came before.
+constexpr int kConnectWaitMs = 1000;
+// What waited longer than this for the server (one that hangs, or did) is
+// dropped when it answers, not heard late.
+constexpr int kStaleMs = 3000;
+
+SoundServerOutput* g_output = nullptr;
+bool g_quitting = false;
+
+// The loop's lock for one call from the window's thread.
+class LoopLock
+{
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* m_loop;
+};
+
+bool ended(pa_stream_state_t s)
+{
+    return s == PA_STREAM_FAILED || s == PA_STREAM_TERMINATED;
+}
+
+} // namespace
+
+// A user's handle on one lane: it may outlive the output (the application
+// quitting).
+class SoundServerOutput::Client : public PcmOutput
+{
+public:
+    Client(SoundServerOutput* output, Lane lane) : m_output(output), m_lane(lane) {}
+    ~Client() override
+    {
+        if (m_output)
+            m_output->release(this);
+    }
+    Lane lane() const { return m_lane; }
+    void begin(int sampleRate, int channels) override
+    {
+        if (m_output)
+            m_output->begin(this, sampleRate, channels);
+    }
+    void write(const QByteArray& pcm) override
+    {
+        if (m_output)
+            m_output->write(this, pcm);
+    }
+    void finish() override
+    {
+        if (m_output)
+            m_output->finish(this);
+    }
+    void stop() override
+    {
+        if (m_output)
+            m_output->stop(this);
+    }
+
+private:
+    QPointer<SoundServerOutput> m_output;
+    Lane m_lane;
+};
+
+SoundServerOutput* SoundServerOutput::instance()
+{
+    if (!g_output && !g_quitting && QCoreApplication::instance()) {
+        g_output = new SoundServerOutput;
+        // Gone with the event loop, when no user's callback is running.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         QCoreApplication::instance(), [] {
+                             g_quitting = true;
+                             delete std::exchange(g_output, nullptr);
+                         });
+    }
+    return g_output;
+}
+
+SoundServerOutput::SoundServerOutput(const QString& server, QObject* parent)
+    : QObject(parent), m_server(server.toUtf8())
+{
+    for (Stream& s : m_lanes)
+        s.output = this;
+    lane(Lane::Voice).name = "Voce";
+    lane(Lane::Sounds).name = "Suoni";
+    lane(Lane::Sounds).cutsOnBegin = true;
+    m_loop = pa_threaded_mainloop_new();
+    if (m_loop && pa_threaded_mainloop_start(m_loop) < 0) {
+        pa_threaded_mainloop_free(m_loop);
+        m_loop = nullptr;
+    }
+}
+
+SoundServerOutput::~SoundServerOutput()
+{
+    if (!m_loop)
+        return;
+    {
+        LoopLock lock(m_loop);
+        dropPending();
+        dropConnection();
+    }
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+}
+
+std::unique_ptr<PcmOutput> SoundServerOutput::client(Lane lane)
+{
+    return std::make_unique<Client>(this, lane);
+}
+
+bool SoundServerOutput::isConnected() const
+{
+    if (!m_loop)
+        return false;
+    LoopLock lock(m_loop);
+    return m_contextReady;
+}
+
+bool SoundServerOutput::hasStream() const
+{
+    return hasStream(Lane::Voice) || hasStream(Lane::Sounds);
+}
+
+bool SoundServerOutput::hasStream(Lane l) const
+{
+    if (!m_loop)
+        return false;
+    LoopLock lock(m_loop);
+    const Stream& s = lane(l);
+    return s.stream && !ended(pa_stream_get_state(s.stream));
+}
+
+int SoundServerOutput::connectionAttempts() const
+{
+    if (!m_loop)
+        return 0;
+    LoopLock lock(m_loop);
+    return m_attempts;
+}
+
+qint64 SoundServerOutput::bytesPlayed() const
+{
+    return bytesPlayed(Lane::Voice) + bytesPlayed(Lane::Sounds);
+}
+
+qint64 SoundServerOutput::bytesPlayed(Lane l) const
+{
+    if (!m_loop)
+        return 0;
+    LoopLock lock(m_loop);
+    return lane(l).totalWritten;
+}
+
+void SoundServerOutput::begin(const Client* c, int sampleRate, int channels)
+{
+    if (!m_loop || sampleRate <= 0 || sampleRate > int(PA_RATE_MAX) || channels < 1 || channels > 2)
+        return;
+    LoopLock lock(m_loop);
+    Stream& s = lane(c->lane());
+    if (s.owner != c) {
+        // Another user's sound on this lane is cut by this one.
+        s.pending.clear();
+        s.owner = c;
+    }
+    if (s.cutsOnBegin || sampleRate != s.rate || channels != s.channels) {
+        // A new sound replaces the one playing at once; a stream of another
+        // format is closed for one of this format.
+        s.pending.clear();
+        dropStream(s);
+    }
+    s.rate = sampleRate;
+    s.channels = channels;
+    s.frameBytes = qsizetype(channels) * 2;
+    s.tailBytes = qsizetype(sampleRate) * kBufferMs / 1000 * s.frameBytes;
+    s.soundOpen = true;
+    wantSound(s);
+}
+
+void SoundServerOutput::write(const Client* c, const QByteArray& pcm)
+{
+    if (!m_loop || pcm.isEmpty())
+        return;
+    LoopLock lock(m_loop);
+    Stream& s = lane(c->lane());
+    if (c != s.owner || s.rate <= 0)
+        return;
+    // A text queued behind the last one goes on without a new begin().
+    s.soundOpen = true;
+    wantSound(s);
+    if (!m_context || m_contextDead || (m_contextReady && !s.stream))
+        return; // no server, or no stream on it: this sound is lost
+    if (!m_contextReady && m_lastAttempt.elapsed() > kConnectWaitMs)
+        return;
+    if (s.stream && !s.ready && s.asked.elapsed() > kConnectWaitMs)
+        return; // the server does not answer
+    s.pending += pcm;
+    feed(s);
+}
+
+void SoundServerOutput::finish(const Client* c)
+{
+    if (!m_loop)
+        return;
+    LoopLock lock(m_loop);
+    Stream& s = lane(c->lane());
+    if (c != s.owner)
+        return;
+    s.soundOpen = false;
+    // Silence behind the last sound: a stream that ran dry starts playing
+    // again only when this much is waiting.
+    if ((s.stream && !m_contextDead)
+        || (m_context && !m_contextDead && !m_contextReady && m_lastAttempt.elapsed() <= kConnectWaitMs))
+        s.pending += QByteArray(s.tailBytes, '\0');
+    feed(s);
+    closeWhenPlayed(s);
+}
+
+void SoundServerOutput::stop(const Client* c)
+{
+    if (!m_loop)
+        return;
+    LoopLock lock(m_loop);
+    Stream& s = lane(c->lane());
+    if (c != s.owner)
+        return;
+    s.pending.clear();
+    s.soundOpen = false;
+    closeWhenPlayed(s);
+}
+
+void SoundServerOutput::release(const Client* c)
+{
+    stop(c);
+    if (!m_loop)
+        return;
+    LoopLock lock(m_loop);
+    Stream& s = lane(c->lane());
+    if (s.owner == c)
+        s.owner = nullptr;
+}
+
+void SoundServerOutput::wantSound(Stream& s)
+{
+    if (m_contextDead)
+        dropConnection();
+    if (s.stream && ended(pa_stream_get_state(s.stream)))
+        dropStream(s);
+    if (!m_context)
+        connectToServer();
+    else if (m_contextReady && !s.stream)
+        openStream(s);
+}
+
+void SoundServerOutput::connectToServer()
+{
+    if (m_lastAttempt.isValid() && m_lastAttempt.elapsed() < kRetryMs)
+        return;
+    m_lastAttempt.start();
+    ++m_attempts;
+    QByteArray name = QCoreApplication::applicationName().toUtf8();
+    if (name.isEmpty())
+        name = "Lurena";
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), name.constData());
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context, &SoundServerOutput::onContextState, this);
+    // Never starts a server of its own; the answer comes on the loop's thread.
+    if (pa_context_connect(m_context, m_server.isEmpty() ? nullptr : m_server.constData(), PA_CONTEXT_NOAUTOSPAWN,
+                           nullptr)
+        < 0) {
+        dropPending();
+        dropConnection();
+    }
+}
+
+void SoundServerOutput::openStream(Stream& s)
+{
+    if (s.stream || !m_contextReady || s.rate <= 0)
+        return;
+    if (s.refused.isValid() && s.refused.elapsed() < kRetryMs)
+        return;
+    pa_sample_spec formato;
+    formato.format = PA_SAMPLE_S16LE;
+    formato.rate = uint32_t(s.rate);
+    formato.channels = uint8_t(s.channels);
+    s.stream = pa_stream_new(m_context, s.name, &formato, nullptr);
+    if (!s.stream) {
+        s.refused.start();
+        return;
+    }
+    s.asked.start();
+    s.written = 0;
+    s.drainAsked = false;
+    pa_stream_set_state_callback(s.stream, &SoundServerOutput::onStreamState, &s);
+    pa_stream_set_write_callback(s.stream, &SoundServerOutput::onWritable, &s);
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(s.tailBytes);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(-1);
+    if (pa_stream_connect_playback(s.stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+        s.refused.start();
+        dropStream(s);
+    }
+}
+
+void SoundServerOutput::dropStream(Stream& s)
+{
+    if (!s.stream)
+        return;
+    pa_stream_set_write_callback(s.stream, nullptr, nullptr);
+    if (pa_stream_get_state(s.stream) == PA_STREAM_CREATING) {
+        // The server has not answered yet: a stream let go now would stay
+        // open on the server, unknown to us.  It is closed once it answers
+        // (or let go with the connection), and keeps our reference until then.
+        pa_stream_set_state_callback(s.stream, &SoundServerOutput::onRetiredState, nullptr);
+    } else {
+        pa_stream_set_state_callback(s.stream, nullptr, nullptr);
+        if (!ended(pa_stream_get_state(s.stream)))
+            pa_stream_disconnect(s.stream);
+        pa_stream_unref(s.stream);
+    }
+    s.stream = nullptr;
+    s.ready = false;
+    s.drainAsked = false;
+    s.written = 0;
+}
+
+void SoundServerOutput::dropConnection()
+{
+    for (Stream& s : m_lanes)
+        dropStream(s);
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+    m_contextReady = false;
+    m_contextDead = false;
+}
+
+void SoundServerOutput::dropPending()
+{
+    for (Stream& s : m_lanes)
+        s.pending.clear();
+}
+
+void SoundServerOutput::feed(Stream& s)
+{
+    if (!s.ready || s.pending.isEmpty())
+        return;
+    const size_t writable = pa_stream_writable_size(s.stream);
+    if (writable == size_t(-1))
+        return;
+    qsizetype n = qMin(qsizetype(writable), s.pending.size());
+    n -= n % s.frameBytes;
+    if (n <= 0)
+        return;
+    if (pa_stream_write(s.stream, s.pending.constData(), size_t(n), nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        return;
+    s.pending.remove(0, n);
+    s.written += n;
+    s.totalWritten += n;
+    if (s.pending.isEmpty())
+        closeWhenPlayed(s);
+}
+
+void SoundServerOutput::closeWhenPlayed(Stream& s)
+{
+    // The server answers the drain once it has played everything given to
+    // the stream; the stream is closed then if nothing came meanwhile.
+    if (!s.ready || s.soundOpen || !s.pending.isEmpty() || s.drainAsked)
+        return;
+    pa_operation* op = pa_stream_drain(s.stream, &SoundServerOutput::onDrained, &s);
+    if (!op)
+        return;
+    pa_operation_unref(op);
+    s.drainAsked = true;
+    s.drainMark = s.written;
+}
+
+void SoundServerOutput::onContextState(pa_context* c, void* self)
+{
+    auto* out = static_cast<SoundServerOutput*>(self);
+    if (c != out->m_context)
+        return;
+    switch (pa_context_get_state(c)) {
+    case PA_CONTEXT_READY:
+        out->m_contextReady = true;
+        // A server that took this long to answer hangs, or did: what waited
+        // for it belongs to a moment gone by.
+        if (out->m_lastAttempt.elapsed() > kStaleMs)
+            out->dropPending();
+        for (Stream& s : out->m_lanes)
+            if (s.soundOpen || !s.pending.isEmpty())
+                out->openStream(s);
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        // The server went away (or never answered): what waits is lost, and
+        // the connection is let go outside the library's own call.
+        out->m_contextReady = false;
+        out->m_contextDead = true;
+        for (Stream& s : out->m_lanes)
+            s.ready = false;
+        out->dropPending();
+        QMetaObject::invokeMethod(out, [out] {
+            LoopLock lock(out->m_loop);
+            if (out->m_contextDead)
+                out->dropConnection();
+        }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundServerOutput::onStreamState(pa_stream* p, void* lane)
+{
+    auto& s = *static_cast<Stream*>(lane);
+    SoundServerOutput* out = s.output;
+    if (p != s.stream)
+        return;
+    const pa_stream_state_t state = pa_stream_get_state(p);
+    if (state == PA_STREAM_READY) {
+        s.ready = true;
+        // A stream that took this long to open: the server hangs, or did.
+        if (s.asked.elapsed() > kStaleMs)
+            s.pending.clear();
+        out->feed(s);
+        out->closeWhenPlayed(s);
+    } else if (ended(state)) {
+        if (!s.ready && out->m_contextReady)
+            s.refused.start(); // the server would not open it
+        s.ready = false;
+        s.pending.clear();
+        Stream* ps = &s;
+        QMetaObject::invokeMethod(out, [out, ps] {
+            LoopLock lock(out->m_loop);
+            if (ps->stream && ended(pa_stream_get_state(ps->stream)))
+                out->dropStream(*ps);
+        }, Qt::QueuedConnection);
+    }
+}
+
+void SoundServerOutput::onRetiredState(pa_stream* p, void* /*unused*/)
+{
+    const pa_stream_state_t state = pa_stream_get_state(p);
+    if (state == PA_STREAM_CREATING || state == PA_STREAM_UNCONNECTED)
+        return;
+    pa_stream_set_state_callback(p, nullptr, nullptr);
+    if (state == PA_STREAM_READY)
+        pa_stream_disconnect(p);
+    pa_stream_unref(p);
+}
+
+void SoundServerOutput::onWritable(pa_stream* p, size_t /*bytes*/, void* lane)
+{
+    auto& s = *static_cast<Stream*>(lane);
+    if (p == s.stream)
+        s.output->feed(s);
+}
+
+void SoundServerOutput::onDrained(pa_stream* p, int success, void* lane)
+{
+    auto& s = *static_cast<Stream*>(lane);
+    if (p != s.stream)
+        return;
+    s.drainAsked = false;
+    if (s.soundOpen || !s.pending.isEmpty())
+        return; // the next sound's end asks again
+    if (!success || s.drainMark == s.written)
+        s.output->dropStream(s);
+    else
+        s.output->closeWhenPlayed(s); // more was given meanwhile
+}
