@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -49,6 +52,16 @@ QByteArray startState()
     out += "cpu=" + QByteArray::number(qulonglong(cpu.rlim_cur)) + '\n';
     out += "core=" + QByteArray::number(qulonglong(core.rlim_max)) + '\n';
     return out;
+}
+
+// Starts a process of its own that sleeps, holding the standard output.
+void startSleeper()
+{
+    char sleep[] = "sleep";
+    char time[] = "600";
+    char* argv[] = {sleep, time, nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, environ) != 0) std::exit(4);
 }
 
 } // namespace
@@ -93,6 +106,22 @@ int main(int argc, char** argv)
         print("fatto");
         std::fclose(stdout);
         ::sleep(600);
+    } else if (what == QLatin1String("descendant")) {
+        // Answers and ends, leaving a process behind that holds its output.
+        startSleeper();
+        print("risposta");
+    } else if (what == QLatin1String("family")) {
+        // Starts a process, and waits as that does.
+        startSleeper();
+        ::sleep(600);
+    } else if (what == QLatin1String("dawdle")) {
+        // Never comes to an end: wakes up, works a little, sleeps again.
+        for (;;) {
+            volatile unsigned sum = 0;
+            for (unsigned i = 0; i < 1000000; ++i)
+                sum = sum + i;
+            ::usleep(300 * 1000);
+        }
     } else if (what == QLatin1String("deaf")) {
         // Answers without reading its input.
         print("sordo");
