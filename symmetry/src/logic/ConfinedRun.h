@@ -37,8 +37,8 @@
 // never the other way round: the answer is read until the helper has ended
 // (not until its output is closed, which a process it started may hold
 // open), then the whole group is killed, so nothing it started outlives the
-// run, and the helper is reaped.  A run leaves no process, zombie or open
-// file behind, however it ends.  (A process that leaves the group on its own
+// run, and the helper is reaped.  However it ends, a run leaves nothing
+// running, no child unreaped and no file open.  (A process that leaves the group on its own
 // escapes the group's end; the helpers here start none.)
 //
 // run() blocks its caller until the helper has ended: call it on a worker
