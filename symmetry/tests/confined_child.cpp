@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,14 +55,16 @@ QByteArray startState()
     return out;
 }
 
-// Starts a process of its own that sleeps, holding the standard output.
-void startSleeper()
+// Starts a process of its own that sleeps `seconds`, holding the standard
+// output.
+pid_t startSleeper(const char* seconds = "600")
 {
     char sleep[] = "sleep";
-    char time[] = "600";
-    char* argv[] = {sleep, time, nullptr};
+    QByteArray time(seconds);
+    char* argv[] = {sleep, time.data(), nullptr};
     pid_t pid = -1;
     if (posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, environ) != 0) std::exit(4);
+    return pid;
 }
 
 } // namespace
@@ -114,6 +117,13 @@ int main(int argc, char** argv)
         // Starts a process, and waits as that does.
         startSleeper();
         ::sleep(600);
+    } else if (what == QLatin1String("wait child")) {
+        // Waits for a process it started (as a crash reporter is waited
+        // for), then answers.
+        const pid_t child = startSleeper("4");
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        print("fatto dopo");
     } else if (what == QLatin1String("dawdle")) {
         // Never comes to an end: wakes up, works a little, sleeps again.
         for (;;) {

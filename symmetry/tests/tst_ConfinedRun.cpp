@@ -133,6 +133,8 @@ void TestConfinedRun::howItEnded_data()
     // The answer counts when the helper ends, though a process it started
     // still holds its output open; that process ends with it.
     QTest::newRow("leaves a process behind") << "descendant" << End::Exited << QByteArray("risposta") << 60;
+    // Waiting on a process it started is work of its own, however long.
+    QTest::newRow("waits on a process it started") << "wait child" << End::Exited << QByteArray("fatto dopo") << 60;
     // Never idle for long, never out of processor time: the ceiling ends it.
     QTest::newRow("keeps waking up") << "dawdle" << End::NoAnswer << QByteArray() << 3;
     QTest::newRow("does not read its input") << "deaf" << End::Exited << QByteArray("sordo") << 3;

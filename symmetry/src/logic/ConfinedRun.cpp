@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConfinedRun.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -60,6 +61,20 @@ rlim_t addressSpace()
     const int got = std::fscanf(f, "%lu", &pages);
     std::fclose(f);
     return got == 1 ? rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Whether the process waits on a process it started (a crash reporter, a
+// sanitizer's symbolizer): it is at work then, though not on its own
+// processor time.  From /proc; false when that cannot be read.
+bool hasChildren(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& t : threads) {
+        QFile children(tasks + QLatin1Char('/') + t + QLatin1String("/children"));
+        if (children.open(QIODevice::ReadOnly) && !children.read(64).trimmed().isEmpty()) return true;
+    }
+    return false;
 }
 
 ConfinedRun::End endOf(int status, const rusage& usage, const ConfinedRun::Limits& limits, int* exitCode)
@@ -244,8 +259,11 @@ ConfinedRun::Outcome ConfinedRun::run(const QString& program, const QStringList&
                 lastCpu = used;
                 lastWork = now;
             } else if (now - lastWork >= idleLimit) {
-                stopped = End::NoAnswer;
-                break;
+                if (!hasChildren(pid)) {
+                    stopped = End::NoAnswer;
+                    break;
+                }
+                lastWork = now; // waits on its own work: the ceiling still holds
             }
         }
     }

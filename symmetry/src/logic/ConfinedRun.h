@@ -26,9 +26,9 @@
 // Processor time, not wall-clock time, is what judges a slow picture: on a
 // busy computer a good picture still gets its share.  A helper that is
 // working uses processor time however busy the computer is; one that has
-// used none for idleSeconds is waiting for something that will not come (it
-// sleeps, it is stopped, it waits on a lock), and is given up as not
-// answering.  The wall-clock ceiling only catches a helper that keeps
+// used none for idleSeconds, and waits on no process it started, is
+// waiting for something that will not come (it sleeps, it is stopped, it
+// waits on a lock), and is given up as not answering.  The wall-clock ceiling only catches a helper that keeps
 // waking up without coming to an end: at three times its processor time it
 // has had its whole processor time unless the computer gave it less than a
 // third of a processor all along.
