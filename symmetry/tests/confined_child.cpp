@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -49,6 +53,18 @@ QByteArray startState()
     out += "cpu=" + QByteArray::number(qulonglong(cpu.rlim_cur)) + '\n';
     out += "core=" + QByteArray::number(qulonglong(core.rlim_max)) + '\n';
     return out;
+}
+
+// Starts a process of its own that sleeps `seconds`, holding the standard
+// output.
+pid_t startSleeper(const char* seconds = "600")
+{
+    char sleep[] = "sleep";
+    QByteArray time(seconds);
+    char* argv[] = {sleep, time.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, environ) != 0) std::exit(4);
+    return pid;
 }
 
 } // namespace
@@ -93,6 +109,29 @@ int main(int argc, char** argv)
         print("fatto");
         std::fclose(stdout);
         ::sleep(600);
+    } else if (what == QLatin1String("descendant")) {
+        // Answers and ends, leaving a process behind that holds its output.
+        startSleeper();
+        print("risposta");
+    } else if (what == QLatin1String("family")) {
+        // Starts a process, and waits as that does.
+        startSleeper();
+        ::sleep(600);
+    } else if (what == QLatin1String("wait child")) {
+        // Waits for a process it started (as a crash reporter is waited
+        // for), then answers.
+        const pid_t child = startSleeper("4");
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        print("fatto dopo");
+    } else if (what == QLatin1String("dawdle")) {
+        // Never comes to an end: wakes up, works a little, sleeps again.
+        for (;;) {
+            volatile unsigned sum = 0;
+            for (unsigned i = 0; i < 1000000; ++i)
+                sum = sum + i;
+            ::usleep(300 * 1000);
+        }
     } else if (what == QLatin1String("deaf")) {
         // Answers without reading its input.
         print("sordo");

@@ -7,7 +7,8 @@
 # LibreOffice, which shows within a few seconds; a WMF of our own; a picture
 # whose drawing would take long, while the window answers a stroke and
 # repaints, given up with Esc without a word; then a damaged EMF, refused
-# with a message, the overlay kept as it was.  What the screen shows is read
+# with a message, the overlay kept as it was; last, the program closed while
+# the long picture loads: it ends at once, and its helper with it.  What the screen shows is read
 # from screenshots.  With LURENA_E2E_SHOTS=<folder> the screen is kept there
 # while the long picture loads and after.
 set -u
@@ -190,3 +191,21 @@ done
 [ "$(pixel $((OX + 150)) $((OY + 50)))" = "0,0,255" ] || fail "the overlay changed"
 kill -0 $PID 2>/dev/null || fail "the program ended"
 echo "damaged emf refused: ok"
+
+# Closed while the long picture loads: the program ends, its helper too.
+choose 3
+HELPER=
+for _ in $(seq 1 30); do
+    HELPER=$(helper | head -1)
+    [ -n "$HELPER" ] && break
+    sleep 0.1
+done
+[ -n "$HELPER" ] || fail "no drawing helper at work"
+wmctrl -i -c "$WID"
+timeout 10 tail --pid="$PID" -f /dev/null || fail "the program did not end while a picture loaded"
+wait "$PID" || fail "the program ended with $?"
+PID=
+# Gone, or at most a zombie left to init: nothing runs.
+STATE=$(ps -o stat= -p "$HELPER" 2>/dev/null)
+[ -z "$STATE" ] || [ "${STATE:0:1}" = Z ] || { kill -9 "$HELPER"; fail "the drawing helper outlived the program ($STATE)"; }
+echo "closed while a picture loads: ok"

@@ -3,6 +3,7 @@
 // does, the program gets its answer or learns how it ended, in bounded time,
 // and goes on.  The helper here is confined_child, which does what its
 // argument says.
+#include "ChildProcesses.h"
 #include "ConfinedRun.h"
 
 #include <QElapsedTimer>
@@ -25,9 +26,19 @@ ConfinedRun::Limits quickLimits()
     ConfinedRun::Limits limits;
     limits.cpuSeconds = 1;
     limits.wallSeconds = 3;
+    limits.idleSeconds = 3;
     limits.memoryBytes = qint64(256) << 20;
     limits.maxOutput = 1 << 20;
     return limits;
+}
+
+// Nothing of a run is left: no process of its group alive, no child of
+// this one (a zombie among them), no file open.
+void checkNothingLeft(const ConfinedRun::Outcome& got, int filesBefore)
+{
+    if (got.processGroup > 0) QTRY_COMPARE_WITH_TIMEOUT(ChildProcesses::liveInGroup(got.processGroup), 0, 2000);
+    QCOMPARE(ChildProcesses::count(), 0);
+    QCOMPARE(ChildProcesses::openFiles(), filesBefore);
 }
 
 } // namespace
@@ -107,19 +118,29 @@ void TestConfinedRun::howItEnded_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<ConfinedRun::End>("end");
     QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("wallSeconds"); // the ceiling
     using End = ConfinedRun::End;
-    QTest::newRow("crash") << "crash" << End::Crashed << QByteArray();
-    QTest::newRow("abort") << "abort" << End::Crashed << QByteArray();
+    QTest::newRow("crash") << "crash" << End::Crashed << QByteArray() << 3;
+    QTest::newRow("abort") << "abort" << End::Crashed << QByteArray() << 3;
     // Its exit status tells the caller the answer is not whole.
-    QTest::newRow("exit halfway") << "exit halfway" << End::Exited << QByteArray("mezza risposta");
-    QTest::newRow("endless loop") << "endless loop" << End::OutOfTime << QByteArray();
-    QTest::newRow("too many bytes") << "too many bytes" << End::TooMuchOutput << QByteArray();
-    QTest::newRow("sleeps") << "sleep" << End::OutOfTime << QByteArray();
-    QTest::newRow("answers and lingers") << "linger" << End::OutOfTime << QByteArray();
-    QTest::newRow("does not read its input") << "deaf" << End::Exited << QByteArray("sordo");
+    QTest::newRow("exit halfway") << "exit halfway" << End::Exited << QByteArray("mezza risposta") << 3;
+    QTest::newRow("endless loop") << "endless loop" << End::OutOfTime << QByteArray() << 3;
+    QTest::newRow("too many bytes") << "too many bytes" << End::TooMuchOutput << QByteArray() << 3;
+    // Waiting for nothing, it uses no processor time: given up long before
+    // the ceiling, as not answering, not as too slow.
+    QTest::newRow("sleeps") << "sleep" << End::NoAnswer << QByteArray() << 60;
+    QTest::newRow("answers and lingers") << "linger" << End::NoAnswer << QByteArray() << 60;
+    // The answer counts when the helper ends, though a process it started
+    // still holds its output open; that process ends with it.
+    QTest::newRow("leaves a process behind") << "descendant" << End::Exited << QByteArray("risposta") << 60;
+    // Waiting on a process it started is work of its own, however long.
+    QTest::newRow("waits on a process it started") << "wait child" << End::Exited << QByteArray("fatto dopo") << 60;
+    // Never idle for long, never out of processor time: the ceiling ends it.
+    QTest::newRow("keeps waking up") << "dawdle" << End::NoAnswer << QByteArray() << 3;
+    QTest::newRow("does not read its input") << "deaf" << End::Exited << QByteArray("sordo") << 3;
     // The limit is processor time: a helper that waits (a busy computer
     // gives it little) still answers.
-    QTest::newRow("slow but idle") << "idle" << End::Exited << QByteArray("riposato");
+    QTest::newRow("slow but idle") << "idle" << End::Exited << QByteArray("riposato") << 3;
 }
 
 void TestConfinedRun::howItEnded()
@@ -127,18 +148,27 @@ void TestConfinedRun::howItEnded()
     QFETCH(QString, what);
     QFETCH(ConfinedRun::End, end);
     QFETCH(QByteArray, output);
+    QFETCH(int, wallSeconds);
+    ConfinedRun::Limits limits = quickLimits();
+    limits.wallSeconds = wallSeconds;
+    const int files = ChildProcesses::openFiles();
     QElapsedTimer clock;
     clock.start();
     // Input the helper may not read: writing it must not block or kill us.
-    const ConfinedRun::Outcome got = ConfinedRun::run(Child, {what}, QByteArray(8 << 20, 'i'), quickLimits());
+    const ConfinedRun::Outcome got = ConfinedRun::run(Child, {what}, QByteArray(8 << 20, 'i'), limits);
+    const qint64 took = clock.elapsed();
     if (end == ConfinedRun::End::Crashed && got.end == ConfinedRun::End::Exited)
         QVERIFY(got.exitCode != 0); // built with a sanitizer, whose handler reports the crash and exits
     else
         QCOMPARE(got.end, end);
     QCOMPARE(got.output, output);
     if (what == QLatin1String("exit halfway")) QCOMPARE(got.exitCode, 3);
-    // Within the wall-clock ceiling (3 s) and a margin for a loaded machine.
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    if (what == QLatin1String("descendant")) QCOMPARE(got.exitCode, 0);
+    // Within the idle time and the ceiling (3 s each), with a margin for a
+    // loaded machine.
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+    QVERIFY(got.processGroup > 0);
+    checkNothingLeft(got, files);
 }
 
 void TestConfinedRun::hugeAllocation()
@@ -153,22 +183,27 @@ void TestConfinedRun::hugeAllocation()
 
 void TestConfinedRun::cancelEndsAtOnce()
 {
+    // The helper waits, and so does a process it started: both end.
     ConfinedRun::Cancel cancel;
     ConfinedRun::Limits limits = quickLimits();
     limits.wallSeconds = 60;
+    limits.idleSeconds = 60;
+    const int files = ChildProcesses::openFiles();
     std::thread thrower([&] {
         QThread::msleep(300);
         cancel.cancel();
     });
     QElapsedTimer clock;
     clock.start();
-    const ConfinedRun::Outcome got = ConfinedRun::run(Child, {QStringLiteral("sleep")}, {}, limits, &cancel);
+    const ConfinedRun::Outcome got = ConfinedRun::run(Child, {QStringLiteral("family")}, {}, limits, &cancel);
     thrower.join();
     QCOMPARE(got.end, ConfinedRun::End::Cancelled);
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    checkNothingLeft(got, files);
     // Thrown before: the helper is not even started.
     const ConfinedRun::Outcome again = ConfinedRun::run(Child, {QStringLiteral("echo")}, "x", limits, &cancel);
     QCOMPARE(again.end, ConfinedRun::End::Cancelled);
+    QCOMPARE(again.processGroup, -1);
 }
 
 void TestConfinedRun::missingProgram()

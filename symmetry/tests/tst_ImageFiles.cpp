@@ -744,6 +744,13 @@ void TestImageFiles::metafileRefusalSaysWhy_data()
     script.write("#!/bin/sh\nkill -SEGV $$\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    // A helper that waits for nothing: the picture is not to blame.
+    const QString hanging = path("aspetta.sh");
+    QFile hangingScript(hanging);
+    QVERIFY(hangingScript.open(QIODevice::WriteOnly));
+    hangingScript.write("#!/bin/sh\nexec sleep 600\n");
+    hangingScript.close();
+    hangingScript.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     QTest::newRow("cut short") << wmf.left(wmf.size() / 2) << "" << "il file è rovinato" << true;
     QTest::newRow("not a picture") << QByteArray(200, 'x') << "" << "il file è rovinato" << true;
     QTest::newRow("draws nothing") << fixture("niente.wmf") << "" << "non contiene nessun disegno" << false;
@@ -751,6 +758,9 @@ void TestImageFiles::metafileRefusalSaysWhy_data()
     QTest::newRow("too slow") << SlowPicture::wmf(20000) << "" << "è troppo complicata" << false;
     QTest::newRow("drawing crashes") << wmf << crashing << "il disegno si è interrotto" << false;
     QTest::newRow("helper missing") << wmf << path("manca") << "manca «specchiole-metafile»" << false;
+    QTest::newRow("helper does not answer")
+        << wmf << hanging << "la parte di Specchiole che disegna le immagini WMF ed EMF non ha risposto, "
+                             "l'immagine non c'entra.\nRiprova fra poco." << false;
 }
 
 void TestImageFiles::metafileRefusalSaysWhy()

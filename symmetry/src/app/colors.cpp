@@ -131,7 +131,10 @@ colors::colors(DrawingState& state, QWidget* parent)
         MarkRulers(x, y);
     });
     connect(PaintBox, &CanvasWidget::gotFocus, this, &colors::pointerOverCanvas);
-    connect(PaintBox, &CanvasWidget::strokeStarted, this, &colors::refreshUndo);
+    connect(PaintBox, &CanvasWidget::strokeStarted, this, [this] {
+        m_storedCanvas.reset(); // the canvas drawn on keeps its size
+        refreshUndo();
+    });
     connect(PaintBox, &CanvasWidget::strokeEnded, this, &colors::strokeEnded);
     connect(ImgTmp, &OverlayBox::pointerMoved, this, &colors::MarkRulers);
     connect(ImgTmp, &OverlayBox::pasteHere, this, &colors::stampOverlay);
@@ -172,7 +175,12 @@ void colors::applySettings(const DrawingSettings& s)
 {
     // 1. The window's state, and its place only when it is normal.
     const int parentState = s.ParentState.value_or(0);
+    // The room the window will have: a window manager gives the window the
+    // size asked for here when it gets to it, which on a busy computer may
+    // be well after this function has ended.
+    QSize room = size();
     if (parentState == 2) {
+        room = ScreenFit::available(this).size();
         // Given back as a normal window, it takes its design size in the
         // middle of the screen.
         ScreenFit::maximize(this);
@@ -193,6 +201,7 @@ void colors::applySettings(const DrawingSettings& s)
             s.ParentWidth && s.ParentHeight ? *s.ParentHeight : double(now.height()) * TwipsPerPixel,
             ScreenFit::available(this), minimumSize());
         setGeometry(g);
+        room = g.size();
         ScreenFit::fitFrameWhenPlaced(this);
     }
     QCoreApplication::processEvents();
@@ -206,7 +215,8 @@ void colors::applySettings(const DrawingSettings& s)
     }
     // 2, 4-8: colours, stroke, variance, switches, sectors, pen, guides.
     m_state.applySettings(s);
-    // 9. The canvas size.
+    // 9. The canvas size, judged against the room the window will have.
+    setBarMaxima(room);
     PaintSize(s.wPaint.value_or(700), s.hPaint.value_or(500));
     // 10. The lock: a change of the box toggles it.
     if (s.Lock && (*s.Lock != 0) != Lock->isChecked()) {
@@ -218,6 +228,12 @@ void colors::applySettings(const DrawingSettings& s)
         HScroll->setValue(WindowPlacement::clampedInt(*s.wPaint, HScroll->minimum(), HScroll->maximum()));
     if (s.hPaint)
         VScroll->setValue(WindowPlacement::clampedInt(*s.hPaint, VScroll->minimum(), VScroll->maximum()));
+    // Until the window has that room, the canvas is as large as the window
+    // it has now lets it be; as the window grows it is given the stored size
+    // back, until it has it or the user sizes the canvas or draws on it.  A
+    // canvas larger than the window really is, stays cut to the window.
+    m_storedCanvas = QSize(HScroll->value(), VScroll->value());
+    layoutControls();
 }
 
 void colors::fillSettings(DrawingSettings& s) const
@@ -262,10 +278,15 @@ void colors::layoutControls()
     Lock->setGeometry(0, 0, LockSize, LockSize);
     HScroll->setGeometry(LockSize, 0, std::max(1, W - LockSize), BarThickness);
     VScroll->setGeometry(0, LockSize, BarThickness, std::max(1, H - LockSize));
-    m_inBars = true;
-    HScroll->setMaximum(std::max(HScroll->minimum(), W - BarThickness - RulerThickness));
-    VScroll->setMaximum(std::max(VScroll->minimum(), H - BarThickness - RulerThickness));
-    m_inBars = false;
+    setBarMaxima(size());
+    if (m_storedCanvas) {
+        m_inBars = true;
+        HScroll->setValue(std::min(m_storedCanvas->width(), HScroll->maximum()));
+        VScroll->setValue(std::min(m_storedCanvas->height(), VScroll->maximum()));
+        m_inBars = false;
+        if (QSize(HScroll->value(), VScroll->value()) == *m_storedCanvas)
+            m_storedCanvas.reset(); // the canvas has it: from now on it follows the bars alone
+    }
     PicMeter[0]->setGeometry(0, BarThickness, W, RulerThickness);
     PicMeter[1]->setGeometry(BarThickness, 0, RulerThickness, H);
     PicMeter[0]->lower();
@@ -275,6 +296,15 @@ void colors::layoutControls()
     if (HScroll->value() != int(m_state.CanvasW) || VScroll->value() != int(m_state.CanvasH))
         PaintSize(-1, -1);
     DisegnaRighelli();
+}
+
+// The largest canvas fits beside the rulers of a window of that size.
+void colors::setBarMaxima(const QSize& room)
+{
+    m_inBars = true;
+    HScroll->setMaximum(std::max(HScroll->minimum(), room.width() - BarThickness - RulerThickness));
+    VScroll->setMaximum(std::max(VScroll->minimum(), room.height() - BarThickness - RulerThickness));
+    m_inBars = false;
 }
 
 void colors::resizeEvent(QResizeEvent* e)
@@ -297,6 +327,8 @@ void colors::paintEvent(QPaintEvent* e)
 
 void colors::PaintSize(float w, float h)
 {
+    if (w >= 0 && h >= 0)
+        m_storedCanvas.reset(); // a size chosen for the canvas (a pasted picture)
     if (w < 0 || h < 0) {
         m_state.CanvasW = float(HScroll->value());
         m_state.CanvasH = float(VScroll->value());
@@ -323,6 +355,7 @@ void colors::hScrollChanged(int v)
 {
     if (m_inBars)
         return;
+    m_storedCanvas.reset();
     if (m_sizeLocked) {
         m_inBars = true;
         if (v > VScroll->maximum()) {
@@ -339,6 +372,7 @@ void colors::vScrollChanged(int v)
 {
     if (m_inBars)
         return;
+    m_storedCanvas.reset();
     if (m_sizeLocked) {
         m_inBars = true;
         HScroll->setValue(std::min(v, HScroll->maximum()));
@@ -349,6 +383,7 @@ void colors::vScrollChanged(int v)
 
 void colors::lockClicked()
 {
+    m_storedCanvas.reset();
     setSizeLocked(!m_sizeLocked);
 }
 

@@ -6,7 +6,10 @@
 #include "KeyPressGate.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
+
+#include <optional>
 
 class CanvasModel;
 class CanvasWidget;
@@ -152,6 +155,7 @@ protected:
 
 private:
     void layoutControls();
+    void setBarMaxima(const QSize& room);
     void hScrollChanged(int v);
     void vScrollChanged(int v);
     void lockClicked();
@@ -173,6 +177,9 @@ private:
     QImage m_tile;
     bool m_sizeLocked = false;
     bool m_inBars = false;
+    // The canvas size the settings asked for, while the window has not yet
+    // grown to give it room (see applySettings).
+    std::optional<QSize> m_storedCanvas;
     bool m_closing = false;
     KeyPressGate m_keys;
 };

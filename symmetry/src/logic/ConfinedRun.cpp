@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConfinedRun.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -58,6 +61,20 @@ rlim_t addressSpace()
     const int got = std::fscanf(f, "%lu", &pages);
     std::fclose(f);
     return got == 1 ? rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Whether the process waits on a process it started (a crash reporter, a
+// sanitizer's symbolizer): it is at work then, though not on its own
+// processor time.  From /proc; false when that cannot be read.
+bool hasChildren(pid_t pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& t : threads) {
+        QFile children(tasks + QLatin1Char('/') + t + QLatin1String("/children"));
+        if (children.open(QIODevice::ReadOnly) && !children.read(64).trimmed().isEmpty()) return true;
+    }
+    return false;
 }
 
 ConfinedRun::End endOf(int status, const rusage& usage, const ConfinedRun::Limits& limits, int* exitCode)
@@ -144,7 +161,10 @@ ConfinedRun::Outcome ConfinedRun::run(const QString& program, const QStringList&
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A process group of its own, led by the helper: whatever it starts is
+    // ended with it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -154,20 +174,52 @@ ConfinedRun::Outcome ConfinedRun::run(const QString& program, const QStringList&
     quiet.reset();
     if (spawned != 0) return outcome;
 
+    outcome.processGroup = pid;
+
+    // Readable once the helper has ended (a zombie, not yet reaped).  Without
+    // pidfds (an old kernel) the runner looks every few milliseconds.
+    Fd exitWatch(int(::syscall(SYS_pidfd_open, pid, 0)));
+    // The helper's processor time, to tell a helper at work from one that
+    // waits for nothing.
+    clockid_t cpuClock{};
+    const bool cpuKnown = ::clock_getcpuclockid(pid, &cpuClock) == 0;
+    // What is in the pipe is read without waiting for more.
+    ::fcntl(fromChild.fd, F_SETFL, ::fcntl(fromChild.fd, F_GETFL) | O_NONBLOCK);
+
     const auto deadline = Clock::now() + std::chrono::seconds(limits.wallSeconds);
+    const auto idleLimit = std::chrono::seconds(limits.idleSeconds);
+    auto lastWork = Clock::now();
+    qint64 lastCpu = -1;
     std::optional<End> stopped; // why the runner ended the helper
+    bool ended = false;         // the helper ended on its own
     qsizetype sent = 0;
     if (input.isEmpty()) toChild.reset();
     QByteArray& output = outcome.output;
 
-    for (;;) {
-        pollfd fds[3];
-        nfds_t n = 0;
-        fds[n++] = pollfd{fromChild.fd, POLLIN, 0};
-        const nfds_t writeAt = toChild.fd >= 0 ? n : nfds_t(-1);
-        if (toChild.fd >= 0) fds[n++] = pollfd{toChild.fd, POLLOUT, 0};
-        if (cancel && cancel->fd() >= 0) fds[n++] = pollfd{cancel->fd(), POLLIN, 0};
-        const int ready = ::poll(fds, n, millisecondsUntil(deadline));
+    // Takes what the pipe holds now; false when the helper printed too much.
+    // At the end of the output the pipe is closed.
+    auto readSome = [&](bool all) {
+        do {
+            const qsizetype have = output.size();
+            output.resize(have + ReadChunk);
+            const ssize_t r = ::read(fromChild.fd, output.data() + have, size_t(ReadChunk));
+            output.resize(have + std::max<ssize_t>(r, 0));
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0 || (r < 0 && errno != EAGAIN)) fromChild.reset();
+            if (r <= 0) break;
+            if (output.size() > limits.maxOutput) return false;
+        } while (all);
+        return true;
+    };
+
+    while (!stopped && !ended) {
+        enum { Read, Write, Cancelling, Exit };
+        pollfd fds[4] = {{fromChild.fd, POLLIN, 0},
+                         {toChild.fd, POLLOUT, 0},
+                         {cancel ? cancel->fd() : -1, POLLIN, 0},
+                         {exitWatch.fd, POLLIN, 0}};
+        const int wait = std::min(millisecondsUntil(deadline), exitWatch.fd >= 0 ? 100 : 5);
+        const int ready = ::poll(fds, 4, wait);
         if (cancel && cancel->cancelled()) {
             stopped = End::Cancelled;
             break;
@@ -176,12 +228,7 @@ ConfinedRun::Outcome ConfinedRun::run(const QString& program, const QStringList&
             stopped = End::Crashed;
             break;
         }
-        if (Clock::now() >= deadline) {
-            stopped = End::OutOfTime;
-            break;
-        }
-        if (ready <= 0) continue;
-        if (writeAt != nfds_t(-1) && fds[writeAt].revents != 0) {
+        if (ready > 0 && fds[Write].revents != 0) {
             const ssize_t w = ::send(toChild.fd, input.constData() + sent,
                                      size_t(std::min<qsizetype>(input.size() - sent, ReadChunk)),
                                      MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -189,47 +236,50 @@ ConfinedRun::Outcome ConfinedRun::run(const QString& program, const QStringList&
             // A helper that stops reading gets no more; what it printed counts.
             if ((w < 0 && errno != EAGAIN && errno != EINTR) || sent == input.size()) toChild.reset();
         }
-        if (fds[0].revents != 0) {
-            const qsizetype have = output.size();
-            output.resize(have + ReadChunk);
-            const ssize_t r = ::read(fromChild.fd, output.data() + have, size_t(ReadChunk));
-            output.resize(have + std::max<ssize_t>(r, 0));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break; // the helper closed its end: done or dead
-            if (output.size() > limits.maxOutput) {
-                stopped = End::TooMuchOutput;
-                break;
+        if (ready > 0 && fds[Read].revents != 0 && !readSome(false)) {
+            stopped = End::TooMuchOutput;
+            break;
+        }
+        if (exitWatch.fd >= 0) {
+            ended = ready > 0 && fds[Exit].revents != 0;
+        } else {
+            siginfo_t info{};
+            ended = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+        }
+        if (ended) break;
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            stopped = End::NoAnswer;
+            break;
+        }
+        timespec cpu{};
+        if (cpuKnown && ::clock_gettime(cpuClock, &cpu) == 0) {
+            const qint64 used = qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
+            if (used != lastCpu) {
+                lastCpu = used;
+                lastWork = now;
+            } else if (now - lastWork >= idleLimit) {
+                if (!hasChildren(pid)) {
+                    stopped = End::NoAnswer;
+                    break;
+                }
+                lastWork = now; // waits on its own work: the ceiling still holds
             }
         }
     }
+
+    // The helper has ended or is given up: its group goes with it (the
+    // helper, not yet reaped, keeps the group's id from being reused).
+    ::kill(-pid, SIGKILL);
+    // What the helper printed before it ended is all in the pipe.
+    if (ended && fromChild.fd >= 0 && !readSome(true)) stopped = End::TooMuchOutput;
     fromChild.reset();
     toChild.reset();
-
-    // The helper has closed its output; it must also end in time.
     int status = 0;
     rusage usage{};
-    while (!stopped) {
-        const pid_t waited = ::wait4(pid, &status, WNOHANG, &usage);
-        if (waited == pid) break;
-        if (waited < 0 && errno != EINTR) {
-            stopped = End::Crashed;
-            break;
-        }
-        if (cancel && cancel->cancelled())
-            stopped = End::Cancelled;
-        else if (Clock::now() >= deadline)
-            stopped = End::OutOfTime;
-        else if (cancel && cancel->fd() >= 0) {
-            pollfd p{cancel->fd(), POLLIN, 0};
-            ::poll(&p, 1, 5);
-        } else {
-            ::usleep(5000);
-        }
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     if (stopped) {
-        ::kill(pid, SIGKILL);
-        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-        }
         outcome.end = *stopped;
         output.clear();
         return outcome;

@@ -21,11 +21,25 @@
 // Limits, from both sides:
 //  - the helper limits itself as it starts (startChild below): processor
 //    time, no core dump, and later (limitMemory) the address space it may add;
-//  - the runner waits at most a wall-clock ceiling (for a helper that sleeps
-//    or blocks), takes at most maxOutput bytes, and kills the helper at once
-//    when the caller cancels.
+//  - the runner takes at most maxOutput bytes, gives the helper up when it
+//    does not answer (below), and kills it at once when the caller cancels.
 // Processor time, not wall-clock time, is what judges a slow picture: on a
-// busy computer a good picture still gets its share.
+// busy computer a good picture still gets its share.  A helper that is
+// working uses processor time however busy the computer is; one that has
+// used none for idleSeconds, and waits on no process it started, is
+// waiting for something that will not come (it sleeps, it is stopped, it
+// waits on a lock), and is given up as not answering.  The wall-clock ceiling only catches a helper that keeps
+// waking up without coming to an end: at three times its processor time it
+// has had its whole processor time unless the computer gave it less than a
+// third of a processor all along.
+//
+// The helper runs in a process group of its own, and the runner holds it,
+// never the other way round: the answer is read until the helper has ended
+// (not until its output is closed, which a process it started may hold
+// open), then the whole group is killed, so nothing it started outlives the
+// run, and the helper is reaped.  However it ends, a run leaves nothing
+// running, no child unreaped and no file open.  (A process that leaves the group on its own
+// escapes the group's end; the helpers here start none.)
 //
 // run() blocks its caller until the helper has ended: call it on a worker
 // thread, never on the thread of the windows.
@@ -34,7 +48,8 @@ namespace ConfinedRun {
 struct Limits
 {
     int cpuSeconds = 8;                    // processor time of the helper
-    int wallSeconds = 60;                  // time waited at most
+    int wallSeconds = 3 * 8;               // time waited at most: three times its processor time
+    int idleSeconds = 4;                   // time waited while the helper uses no processor time
     qint64 memoryBytes = qint64(1) << 30;  // address space the helper may add after its start
     qint64 maxOutput = qint64(300) << 20;  // bytes read back
 };
@@ -62,10 +77,11 @@ private:
 enum class End {
     Exited,        // ended on its own: exitCode holds its status
     Crashed,       // died of a signal (other than the processor-time limit)
-    OutOfTime,     // past its processor time or the wall-clock ceiling
+    OutOfTime,     // past its processor time
     TooMuchOutput, // printed more than maxOutput bytes
     Cancelled,     // given up by the caller
     NotStarted,    // the program could not be started (missing, not executable)
+    NoAnswer,      // given up: idle for idleSeconds, or still running at the wall-clock ceiling
 };
 
 struct Outcome
@@ -73,10 +89,12 @@ struct Outcome
     End end = End::NotStarted;
     int exitCode = -1;  // when Exited
     QByteArray output;  // what it printed (when Exited)
+    int processGroup = -1; // the helper's process id, also its group's (gone when run() returns)
 };
 
 // Starts `program` with the limits first among its arguments, then
-// `arguments`; writes `input` to it and reads what it prints until it ends.
+// `arguments`; writes `input` to it and reads what it prints until it ends,
+// then ends its process group.
 Outcome run(const QString& program, const QStringList& arguments, const QByteArray& input,
             const Limits& limits, const Cancel* cancel = nullptr);
 

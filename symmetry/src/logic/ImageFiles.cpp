@@ -38,6 +38,9 @@ QString unreadable(const QString& fileName, MetafileReader::Failure why = Metafi
         return head + QStringLiteral("manca «%1», la parte di Specchiole che disegna le immagini WMF "
                                      "ed EMF.\nBisogna installare di nuovo Specchiole.")
                           .arg(QLatin1String(MetafileReader::HelperName));
+    case Failure::NoAnswer:
+        return head + QStringLiteral("la parte di Specchiole che disegna le immagini WMF ed EMF "
+                                     "non ha risposto, l'immagine non c'entra.\nRiprova fra poco.");
     default:
         return head + QStringLiteral("il file è rovinato oppure non è un'immagine.");
     }

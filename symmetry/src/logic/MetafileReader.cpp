@@ -229,6 +229,7 @@ MetafileReader::Result MetafileReader::read(const QByteArray& bytes, Format form
     case ConfinedRun::End::OutOfTime: result.failure = Failure::TooSlow; break;
     case ConfinedRun::End::Cancelled: result.failure = Failure::Cancelled; break;
     case ConfinedRun::End::NotStarted: result.failure = Failure::NoHelper; break;
+    case ConfinedRun::End::NoAnswer: result.failure = Failure::NoAnswer; break;
     case ConfinedRun::End::Crashed:
     case ConfinedRun::End::TooMuchOutput: result.failure = Failure::Failed; break;
     }

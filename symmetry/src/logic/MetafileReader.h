@@ -41,6 +41,7 @@ enum class Failure {
     Failed,    // the drawing broke off (the helper crashed)
     NoHelper,  // the helper program could not be started
     Cancelled, // given up by the caller
+    NoAnswer,  // the helper stopped answering (it waited for nothing): not the file's fault
 };
 
 struct Result
@@ -68,7 +69,8 @@ QString helperProgram();
 // Tests and fuzz targets, which do not lie in the program folder, name it.
 void setHelperProgram(const QString& path);
 inline constexpr char HelperName[] = "specchiole-metafile";
-// The processor time a drawing may take, 8 s unless set (tests shorten it).
+// The processor time a drawing may take, 8 s unless set (tests shorten it;
+// the helper's other limits stay as ConfinedRun sets them).
 void setProcessorSeconds(int seconds);
 
 // The helper program's main().
