@@ -166,7 +166,7 @@ frasi "Vero - falso" FormEs1
 esci "Vero - falso"
 r=$(rows "Vero - falso")
 [ "$(echo "$r" | wc -l)" -eq 2 ] || fail "Vero - falso rows: $r"
-echo "$r" | head -1 | awk -F'\t' '$3 - $4 == 7 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
+head -1 <<<"$r" | awk -F'\t' '$3 - $4 == 7 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
 echo "$r" | tail -1 | awk -F'\t' '$1 == "" && $2 == 2 { ok = 1 } END { exit !ok }' || fail "level 2 row: $r"
 # Every sentence of this window ends with its full stop.
 grep -v '^Clicca' "$LURENA_SPEECH_LOG" | grep -v $'\\.\t[01]$' && fail "a sentence without its full stop"
@@ -260,7 +260,7 @@ modello=$(( $(cups) - 1 ))
 [ "$(echo $(differenze "$modello") | wc -w)" -eq 2 ] || fail "level 2 exercise with differences: $(differenze "$modello")"
 esci "Trova le differenze"
 r=$(rows "Trova le differenze")
-echo "$r" | head -1 | awk -F'\t' '$2 == 1 && $3 - $4 == 12 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
+head -1 <<<"$r" | awk -F'\t' '$2 == 1 && $3 - $4 == 12 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
 echo "$r" | tail -1 | awk -F'\t' '$2 == 2 && $3 == 0 && $4 == 0 { ok = 1 } END { exit !ok }' || fail "level 2 row: $r"
 
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; pid=
