@@ -103,12 +103,13 @@ scan_drain() {
   done
   scan_rest+=$part
 }
-# Waits for the line "$1 $2 $3" (event, window, choice: "" for any) within
-# $4 seconds (60), reading on in order.
+# Waits for the line "$1 $2 $3" (event, window, choice; "" for any window or
+# choice) within $4 seconds (60), reading on in order.
 scan_wait() {
   local t=${4:-60} end=$((SECONDS + ${4:-60}))
   while scan_next "$t"; do
-    [ "$scan_ev" = "$1" ] && [ "$scan_win" = "$2" ] && { [ -z "$3" ] || [ "$scan_i" = "$3" ]; } && return 0
+    [ "$scan_ev" = "$1" ] && { [ -z "$2" ] || [ "$scan_win" = "$2" ]; } && { [ -z "$3" ] || [ "$scan_i" = "$3" ]; } \
+      && return 0
     t=$((end - SECONDS)); [ "$t" -gt 0 ] || return 1
   done
   return 1
