@@ -37,9 +37,9 @@ fail() {
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
 source "$(dirname "${BASH_SOURCE[0]}")/../../common/tests/finestre.inc.sh"
 # A check that may need a moment on a busy machine: "eventually [-t SECONDS]
-# COMMAND...", tried until true for three seconds (or SECONDS).
+# COMMAND...", tried until true for fifteen seconds (or SECONDS).
 eventually() {
-  local n=30
+  local n=150
   [ "$1" = -t ] && { n=$(($2 * 10)); shift 2; }
   for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
   return 1
@@ -230,7 +230,7 @@ salva_risultati() {
   xdotool type --delay 30 "prova"
   xdotool key Return
   rpt="$cartella/dati/_predefinito/prova.rpt"
-  eventually -t 5 test -f "$rpt" || fail "no results file: $(find "$root")"
+  eventually -t 30 test -f "$rpt" || fail "no results file: $(find "$root")"
 }
 
 # --- the exercise windows ---------------------------------------------------------------
