@@ -17,7 +17,8 @@
 #                      the scheduler's process: a test pauses it (SIGSTOP)
 #                      as a hung print server, and lets it go on (SIGCONT)
 # The scheduler is stopped and the folder removed at the end (let go on
-# first, if a test left it paused).
+# first, if a test left it paused), however the run ends: a signal ends the
+# command too.
 set -u
 # The scheduler and the queue commands (lpadmin, cupsreject...) live in sbin,
 # which an ordinary user's PATH may lack.
@@ -29,7 +30,12 @@ if [ $# -eq 0 ]; then
 fi
 DIR=$(mktemp -d)
 CUPSDPID=
+CMDPID=
 stop() {
+    if [ -n "$CMDPID" ]; then
+        kill "$CMDPID" 2>/dev/null
+        wait "$CMDPID" 2>/dev/null
+    fi
     if [ -n "$CUPSDPID" ]; then
         kill -CONT "$CUPSDPID" 2>/dev/null
         kill "$CUPSDPID" 2>/dev/null
@@ -38,6 +44,9 @@ stop() {
     rm -rf "$DIR"
 }
 trap stop EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # The filters and the scheduler's helpers run as the user "lp" when the
 # scheduler runs as root: they must reach the spool through this folder.
 chmod 755 "$DIR"
@@ -83,7 +92,7 @@ export CUPS_SERVER="$DIR/cups.sock"
 cupsd -f -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf" > "$DIR/log/cupsd.out" 2>&1 &
 CUPSDPID=$!
 up=
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     if lpstat -r 2>/dev/null | grep -q "is running"; then up=1; break; fi
     kill -0 "$CUPSDPID" 2>/dev/null || break
     sleep 0.1
@@ -103,7 +112,11 @@ if ! lpadmin -p "$LURENA_PRINT_QUEUE" -v "file:$LURENA_PRINT_FILE" -P "$HERE/pri
     exit 1
 fi
 
-"$@"
+# Waited for in the background, so that a signal reaches the traps at once.
+"$@" <&0 &
+CMDPID=$!
+wait "$CMDPID"
 rc=$?
+CMDPID=
 if [ -n "${LURENA_PRINT_LOG:-}" ]; then cat "$DIR/log/error_log" >&2; fi
 exit $rc

@@ -18,7 +18,7 @@ start_sound_server() {
         >> "$log" 2>&1 &
     SOUND_PID=$!
     SOUND_SERVER="unix:$dir/native"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         PULSE_SERVER="$SOUND_SERVER" pactl info > /dev/null 2>&1 && return 0
         kill -0 "$SOUND_PID" 2>/dev/null || break
         sleep 0.1

@@ -14,7 +14,10 @@
 #            writes PDF files), reached through CUPS_SERVER; the queue's name
 #            in LURENA_PRINT_QUEUE, its file in LURENA_PRINT_FILE
 #            (cmake/print_server.sh).
-# All live in this run's own folders and are stopped at the end.
+# All live in this run's own folders and are stopped at the end, however the
+# run ends (the command's end, a signal): the command runs in a session of its
+# own, and whatever is left in it then (a program the test started, a driver,
+# a server of the test's own) is ended with it.
 set -u
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 SOUND=
@@ -34,6 +37,7 @@ WORK=$(mktemp -d)
 XPID=
 PAPID=
 WMPID=
+CMDPID=
 stop_pid() {
     if [ -n "$1" ]; then
         kill "$1" 2>/dev/null
@@ -44,7 +48,28 @@ stop_server() {
     stop_pid "$XPID"
     XPID=
 }
-trap 'stop_pid "$WMPID"; stop_pid "$PAPID"; stop_server; rm -rf "$WORK"' EXIT
+# Some process of session $1 is alive (zombies waiting for their parent do
+# not count).
+session_alive() {
+    ps -o stat= -s "$1" 2>/dev/null | grep -qv '^Z'
+}
+# Ends the command's session: asked first (SIGTERM: their own traps end what
+# they started), then killed after five seconds.
+stop_command() {
+    [ -n "$CMDPID" ] || return 0
+    kill -TERM -- "-$CMDPID" 2>/dev/null
+    for _ in $(seq 1 50); do
+        session_alive "$CMDPID" || break
+        sleep 0.1
+    done
+    kill -KILL -- "-$CMDPID" 2>/dev/null
+    wait "$CMDPID" 2>/dev/null
+    CMDPID=
+}
+trap 'stop_command; stop_pid "$WMPID"; stop_pid "$PAPID"; stop_server; rm -rf "$WORK"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 for attempt in 1 2 3; do
     : > "$WORK/display"
@@ -54,7 +79,7 @@ for attempt in 1 2 3; do
     Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset 3> "$WORK/display" 2> "$WORK/server.log" &
     XPID=$!
     number=
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         number=$(head -n 1 "$WORK/display" 2>/dev/null)
         [ -n "$number" ] && break
         kill -0 "$XPID" 2>/dev/null || break
@@ -62,7 +87,7 @@ for attempt in 1 2 3; do
     done
     if [ -n "$number" ]; then
         export DISPLAY=":$number"
-        for _ in $(seq 1 50); do
+        for _ in $(seq 1 150); do
             xdotool getdisplaygeometry > /dev/null 2>&1 && break 2
             sleep 0.1
         done
@@ -93,7 +118,7 @@ fi
 if [ -n "$WM" ]; then
     env HOME="$WORK" XDG_CONFIG_HOME="$WORK/wmconfig" openbox --sm-disable > "$WORK/wm.log" 2>&1 &
     WMPID=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         wmctrl -m > /dev/null 2>&1 && break
         sleep 0.1
     done
@@ -105,9 +130,15 @@ if [ -n "$WM" ]; then
 fi
 
 if [ -n "$PRINT" ]; then
-    "$HERE/print_server.sh" "$@"
-else
-    "$@"
+    set -- "$HERE/print_server.sh" "$@"
 fi
+# A session of its own (setsid does not fork: a background job is no process
+# group leader), with this script's standard input; waited for in the
+# background so that a signal reaches the traps above at once.
+setsid "$@" <&0 &
+CMDPID=$!
+wait "$CMDPID"
 rc=$?
+# Anything the command left running ends now.
+stop_command
 exit $rc

@@ -11,14 +11,31 @@
 
 #include <optional>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 // A PulseAudio sound server of the test's own, with one null sink ("aula",
 // its monitor "aula.monitor") and its socket in a private folder, as the
 // end-to-end runs have (cmake/sound_server.inc.sh).  It can be stopped and
-// started again on the same socket.
+// started again on the same socket.  The server never outlives the test: it
+// is killed when the test's process ends, however it ends (an abort, a kill
+// at a time limit), and its output goes to a file of its folder, never to the
+// test's own output, which a server left running would hold open.
 class ServerSuonoProva
 {
 public:
-    ServerSuonoProva() { m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); }
+    ServerSuonoProva()
+    {
+        m_process.setChildProcessModifier([parent = ::getpid()] {
+            // In the child before exec: only async-signal-safe calls.  Killed
+            // when the test's thread that started it ends; a test that ended
+            // before this line left the child to init already.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(1);
+        });
+    }
     ~ServerSuonoProva() { ferma(); }
     ServerSuonoProva(const ServerSuonoProva&) = delete;
     ServerSuonoProva& operator=(const ServerSuonoProva&) = delete;
@@ -45,6 +62,7 @@ public:
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
         m_process.setProcessEnvironment(env);
         m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(registro(), QIODevice::Append);
         m_process.start(QStringLiteral("pulseaudio"),
                         {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                          QStringLiteral("--use-pid-file=no"), QStringLiteral("--disallow-exit"),
@@ -52,19 +70,23 @@ public:
                          QStringLiteral("module-native-protocol-unix socket=%1/native auth-anonymous=1")
                              .arg(m_dir.path()),
                          QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=aula rate=44100")});
-        if (!m_process.waitForStarted(5000))
-            return false;
+        if (!m_process.waitForStarted(10000))
+            return nonRisponde();
+        // Generous: a busy machine may take long to start it.
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 10000) {
+        while (clock.elapsed() < 30000) {
             if (m_process.state() != QProcess::Running)
-                return false;
+                return nonRisponde();
             if (pactl({QStringLiteral("info")}).has_value())
                 return true;
             QThread::msleep(50);
         }
-        return false;
+        return nonRisponde();
     }
+
+    // The server's own output (errors only).
+    QString registro() const { return m_dir.filePath(QStringLiteral("pulseaudio.log")); }
 
     // Stops the server (as a stopped service is: SIGTERM) and waits for it.
     void ferma()
@@ -106,6 +128,14 @@ public:
     }
 
 private:
+    bool nonRisponde() const
+    {
+        QFile f(registro());
+        if (f.open(QIODevice::ReadOnly))
+            qWarning("pulseaudio: %s", f.readAll().constData());
+        return false;
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
 };

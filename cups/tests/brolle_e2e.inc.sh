@@ -29,6 +29,7 @@ fail() {
   echo "FAIL: $*"
   shot fail
   [ -f "$work/speech.log" ] && { echo "--- speech log"; cat "$work/speech.log"; }
+  [ -f "$work/scan.log" ] && { echo "--- scanning log (the end)"; tail -n 30 "$work/scan.log"; }
   [ -f "$work/log" ] && { echo "--- program log"; cat "$work/log"; }
   exit 1
 }
@@ -36,9 +37,9 @@ fail() {
 shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
 source "$(dirname "${BASH_SOURCE[0]}")/../../common/tests/finestre.inc.sh"
 # A check that may need a moment on a busy machine: "eventually [-t SECONDS]
-# COMMAND...", tried until true for three seconds (or SECONDS).
+# COMMAND...", tried until true for fifteen seconds (or SECONDS).
 eventually() {
-  local n=30
+  local n=150
   [ "$1" = -t ] && { n=$(($2 * 10)); shift 2; }
   for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
   return 1
@@ -46,6 +47,98 @@ eventually() {
 not() { ! "$@"; }
 # Process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# --- the scanning log ------------------------------------------------------------------
+# scan_open (before avvia): the program writes its scanning steps to
+# $work/scan.log (LURENA_SCAN_LOG): "Evidenziato", "Premuto" or "Scelto", the
+# window's object name and the choice, as each highlight is drawn, the switch
+# pressed, a choice selected.  The run reads them in order as they come, with
+# bash's own builtins (no process started while it waits), so the switch
+# follows a step at once even on a busy machine.
+scan_open() {
+  export LURENA_SCAN_LOG="$work/scan.log"
+  : >"$LURENA_SCAN_LOG"
+  exec {scan_fd}<"$LURENA_SCAN_LOG"
+  # A pipe nobody writes: reading it with a time limit is a sleep without a process.
+  mkfifo "$work/pausa"
+  exec {pausa_fd}<>"$work/pausa"
+  scan_rest= scan_fresh= scan_ev= scan_win= scan_i=
+  declare -gA scan_shown=()
+}
+# Takes one line: its fields in scan_ev, scan_win, scan_i; scan_shown[WINDOW]
+# is the last choice drawn lit; scan_fresh the time (microseconds) an
+# "Evidenziato" line came, empty for any other line and for old ones.
+scan_take() {
+  IFS=$'\t' read -r scan_ev scan_win scan_i <<<"$1"
+  echo "$scan_ev $scan_win $scan_i" >>"$work/scan.seen"
+  scan_fresh=
+  if [ "$scan_ev" = Evidenziato ]; then
+    scan_shown[$scan_win]=$scan_i
+    [ -n "$2" ] && scan_fresh=${EPOCHREALTIME/./}
+  fi
+  return 0
+}
+# The next line of the log, waited for up to $1 seconds (60).
+scan_next() {
+  local n=$((${1:-60} * 20)) part
+  while :; do
+    if IFS= read -r part <&"$scan_fd"; then
+      scan_take "$scan_rest$part" nuova
+      scan_rest=
+      return 0
+    fi
+    scan_rest+=$part # a line still being written
+    n=$((n - 1))
+    [ "$n" -gt 0 ] || return 1
+    read -r -t 0.05 -u "$pausa_fd" _ || true
+  done
+}
+# Takes every line written so far, as old ones (the highlight they tell of
+# may have moved on since).
+scan_drain() {
+  local part
+  while IFS= read -r part <&"$scan_fd"; do
+    scan_take "$scan_rest$part" ""
+    scan_rest=
+  done
+  scan_rest+=$part
+}
+# Waits for the line "$1 $2 $3" (event, window, choice; "" for any window or
+# choice) within $4 seconds (60), reading on in order.
+scan_wait() {
+  local t=${4:-60} end=$((SECONDS + ${4:-60}))
+  while scan_next "$t"; do
+    [ "$scan_ev" = "$1" ] && { [ -z "$2" ] || [ "$scan_win" = "$2" ]; } && { [ -z "$3" ] || [ "$scan_i" = "$3" ]; } \
+      && return 0
+    t=$((end - SECONDS)); [ "$t" -gt 0 ] || return 1
+  done
+  return 1
+}
+# Waits until choice $2 of window $1 is drawn lit by a step that has just
+# come (within $3 seconds, 60): at once when the last line, read less than
+# half a second ago, was that step; otherwise the next such step.
+scan_reach() {
+  scan_drain
+  [ -n "$scan_fresh" ] && [ "$scan_win" = "$1" ] && [ "$scan_i" = "$2" ] \
+    && [ $(( ${EPOCHREALTIME/./} - scan_fresh )) -lt 500000 ] && return 0
+  scan_wait Evidenziato "$1" "$2" "${3:-60}"
+}
+# The switch on window $1, pressed and released: the press must stop on the
+# choice drawn lit when it was taken, and the release select it (its index in
+# scan_i).  While the switch is down the highlight stands still: a check
+# given as $2... runs then, with the choice as its last argument.
+premi() {
+  local win=$1; shift
+  xdotool keydown space
+  scan_wait Premuto "$win" "" || fail "$win: the switch's press was not taken"
+  [ "$scan_i" = "${scan_shown[$win]:--1}" ] \
+    || fail "$win: the switch was pressed on choice ${scan_shown[$win]:--1}, drawn lit, and stopped on $scan_i"
+  local preso=$scan_i
+  [ $# -eq 0 ] || "$@" "$preso"
+  xdotool keyup space
+  scan_wait Scelto "$win" "" || fail "$win: nothing selected by the switch"
+  [ "$scan_i" = "$preso" ] || fail "$win: the switch stopped on $preso and selected $scan_i"
+}
 
 # --- the player's settings file --------------------------------------------------
 # giocatore FILE [LINE=VALUE]...: writes the player's 50-line settings file
@@ -137,7 +230,7 @@ salva_risultati() {
   xdotool type --delay 30 "prova"
   xdotool key Return
   rpt="$cartella/dati/_predefinito/prova.rpt"
-  eventually -t 5 test -f "$rpt" || fail "no results file: $(find "$root")"
+  eventually -t 30 test -f "$rpt" || fail "no results file: $(find "$root")"
 }
 
 # --- the exercise windows ---------------------------------------------------------------

@@ -29,7 +29,7 @@ done
 shot seconda_copia
 focus "$avviso"
 xdotool key Return
-eventually -t 5 ended "$pid2" || fail "the second copy did not end"
+eventually -t 30 ended "$pid2" || fail "the second copy did not end"
 wait "$pid2" || fail "the second copy ended with $?"
 [ "$(stat -c %Y "$cartella/_predefinito.ini")" = "$stamp" ] || fail "the second copy touched the settings"
 kill -0 "$pid" || fail "the first copy ended"
@@ -50,7 +50,7 @@ eval "$(xdotool getwindowgeometry --shell "$menu")"
 mb=30 # the menu bar
 # "esci": design 5880, 2880, 1020 x 735 of 7200 x 4080 twips.
 xdotool mousemove $((X + WIDTH * 6390 / 7200)) $((Y + mb + (HEIGHT - mb) * 3247 / 4080)) click 1
-eventually -t 5 ended "$pid" || fail "the program did not end"
+eventually -t 30 ended "$pid" || fail "the program did not end"
 wait "$pid" || fail "exit status $?"
 pid=
 

@@ -37,9 +37,10 @@ punto 360 1740      # the voice list: its third entry
 xdotool mousemove $(( PX + 40 )) $(( PY + 2 * (HEIGHT - MB) * 290 / 9240 + 12 )) click 1
 sleep 0.4
 clicca 5310 5250    # "Fumetto visibile"
-grep -q $'^Il fumetto è visibile.\t1$' "$LURENA_SPEECH_LOG" || sleep 2
+# The box's own sentence, said before the voice test (when it is said).
+eventually -t 20 grep -q $'^Il fumetto è visibile.\t1$' "$LURENA_SPEECH_LOG" || true
 clicca 1680 5370    # "Prova voce"
-eventually -t 10 grep -q $'^Questa è la mia voce.\t1$' "$LURENA_SPEECH_LOG" || fail "the voice test was not said with its balloon"
+eventually -t 30 grep -q $'^Questa è la mia voce.\t1$' "$LURENA_SPEECH_LOG" || fail "the voice test was not said with its balloon"
 echo "voice test said with its balloon: ok"
 if [ -n "${LURENA_E2E_SHOT:-}" ]; then
     sleep 0.3
@@ -50,7 +51,7 @@ fi
 # on line 49 of the player's file).
 xdotool mousemove $(( X + 20 )) $(( Y + 10 )) click 1
 FILE="$cartella/_predefinito.INI"
-eventually -t 5 test -s "$FILE" || fail "no settings file written"
+eventually -t 30 test -s "$FILE" || fail "no settings file written"
 speed=$(sed -n 1p "$FILE" | tr -d '\r ')
 balloon=$(sed -n 4p "$FILE" | tr -d '\r ')
 voice=$(sed -n 49p "$FILE" | tr -d '\r')

@@ -5,7 +5,8 @@
 # "Indovina chi?" at level 5, "Elimina gli intrusi" at level 2 and "Insiemi"
 # played by Right, Left, Down, Up and Enter alone.  The cups shown are read
 # from the scene log, the clues from the character (the clue pictures are
-# clicked), the frame from the screen.  Runs on a 1280x1024 screen.
+# clicked), the frame from the screen once the scanning log says it is drawn.
+# Runs on a 1280x1024 screen.
 set -euo pipefail
 source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
 export LURENA_SEED=5 LURENA_SCENE_LOG="$work/scene.log" LURENA_SPEECH_LOG="$work/speech.log"
@@ -13,7 +14,11 @@ export LURENA_SEED=5 LURENA_SCENE_LOG="$work/scene.log" LURENA_SPEECH_LOG="$work
 # The player: speech on, arrow keys (line 10), results kept (line 48).
 giocatore "$cartella/_predefinito.ini" 10=' 3 '
 
+scan_open
 key() { xdotool key "$@"; sleep 0.4; }
+# An arrow key that moves the frame: on once the move is drawn (a key that
+# moves nothing draws nothing: then after ten seconds).
+arrow() { scan_drain; xdotool key "$1"; scan_wait Evidenziato "" "" 10 || echo "$1: no move drawn"; }
 # The line-up of the level in play: columns, lefts, tops, size.
 lineup() {
   case $1 in
@@ -33,8 +38,8 @@ framed() {
 walk() {
   local rows=${#tops[@]} r
   r=$(( ($2 / cols - $1 / cols + rows) % rows ))
-  for _ in $(seq 1 "$r"); do key Down; done
-  for _ in $(seq 1 $((cols * rows))); do framed "$2" && return 0; key Right; done
+  for _ in $(seq 1 "$r"); do arrow Down; done
+  for _ in $(seq 1 $((cols * rows))); do framed "$2" && return 0; arrow Right; done
   fail "the frame is not on cup $2"
 }
 
@@ -130,7 +135,7 @@ for giro in 1 2 3 4; do
   fi
   key Return
   n[$k]=$((n[$k] + 1))
-  place_shown "$k" $((n[$k] - 1)) || fail "Insiemi: answer $giro not copied into set $k"
+  eventually place_shown "$k" $((n[$k] - 1)) || fail "Insiemi: answer $giro not copied into set $k"
   eventually cups_are $((before + 2)) || fail "Insiemi: no new cup after answer $giro"
 done
 shot frecce_insiemi

@@ -65,7 +65,7 @@ xdotool key Return
 sleep 0.6
 shot giocatori_lea
 xdotool mousemove $((X + 20)) $((Y + 10)) click 1 # "Esci"
-eventually -t 5 not xdotool search --onlyvisible --name '^Brolle - Configurazione$' >/dev/null ||
+eventually -t 30 not xdotool search --onlyvisible --name '^Brolle - Configurazione$' >/dev/null ||
   fail "the configuration window stays"
 sleep 0.5
 elenco=$(cd "$cartella" && ls *.ini | sort | paste -sd' ')

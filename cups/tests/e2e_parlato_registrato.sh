@@ -17,24 +17,42 @@ parla_exe="$build/cups/brolle_parla"
 [ -x "$parla_exe" ] || fail "no $parla_exe"
 rec=
 papid=
+parla_pid=
 cleanup() {
   [ -n "$rec" ] && kill "$rec" 2>/dev/null
   [ -n "$papid" ] && kill "$papid" 2>/dev/null
-  [ -n "${PARLA_PID:-}" ] && kill "$PARLA_PID" 2>/dev/null
+  [ -n "$parla_pid" ] && kill "$parla_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # --- the driver ------------------------------------------------------------------
+# Bash forgets a coprocess (its PID and its pipes' variables) as soon as it
+# has ended and been reaped, which may come before the script looks: the
+# driver's PID and pipes are kept in variables of the script's own.
+parla_in=
+parla_out=
 parla_start() {
   coproc PARLA { exec "$parla_exe" 2>>"$work/log"; }
+  parla_pid=$PARLA_PID
+  exec {parla_in}<&"${PARLA[0]}" {parla_out}>&"${PARLA[1]}"
 }
-say() { echo "$*" >&"${PARLA[1]}"; }
+# Ends the driver with "quit" and gives back its exit status.
+parla_quit() {
+  say quit
+  exec {parla_out}>&- {parla_in}<&-
+  parla_in= parla_out=
+  local rc=0
+  wait "$parla_pid" || rc=$?
+  parla_pid=
+  return $rc
+}
+say() { echo "$*" >&"$parla_out"; }
 # Reads the driver's lines until one starts with $1 (within $2 seconds, 20);
 # the line is in $line, its time (ms) in $ms.
 wait_for() {
   local limit=${2:-20} words
-  while IFS= read -r -t "$limit" line <&"${PARLA[0]}"; do
+  while IFS= read -r -t "$limit" line <&"$parla_in"; do
     echo "  parla: $line" >>"$work/parla.log"
     read -r -a words <<<"$line"
     if [ "${words[0]}" = "$1" ]; then ms=${words[1]:-0}; return 0; fi
@@ -53,7 +71,14 @@ no_streams() { [ -z "$(pactl list short sink-inputs 2>/dev/null)" ]; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # --- the recording ------------------------------------------------------------------
-record() { parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --channels=1 >"$1" 2>>"$work/log" & rec=$!; sleep 0.5; }
+# Records until stop_recording, from the moment the server has the recording
+# stream (the start of what is said after it is not lost).
+recording() { [ -n "$(pactl list short source-outputs 2>/dev/null)" ]; }
+record() {
+  parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --channels=1 >"$1" 2>>"$work/log" &
+  rec=$!
+  eventually -t 20 recording || fail "parec never recorded"
+}
 stop_recording() { sleep 3; kill -INT "$rec"; wait "$rec" 2>/dev/null || true; rec=; }
 # The stretches of sound in a recording, one line each: start and length in
 # ms (20 ms frames louder than silence; pauses under 400 ms inside one).
@@ -113,8 +138,7 @@ done
 s=$(sound 2)
 [ "$s" -le $((700 + 250 + lenD + 400)) ] || fail "the cut text went on: $s ms of sound (cut after 700 ms, then $lenD ms)"
 [ "$s" -ge $((lenD / 2 + 300)) ] || fail "the cut text and the next made only $s ms of sound"
-say quit
-wait "$PARLA_PID" 2>/dev/null || true
+parla_quit || true
 
 # --- 2. the sound server stops in the middle of a text, and comes back ------------------
 start_sound_server "$work/pa" "$work/pa.log" || fail "no sound server of the test's own"
@@ -127,7 +151,7 @@ sleep 0.3
 kill "$papid"; wait "$papid" 2>/dev/null || true; papid=
 # The text goes on to its end, silent ...
 wait_for finished
-kill -0 "$PARLA_PID" || fail "the speaker ended when the server stopped"
+kill -0 "$parla_pid" || fail "the speaker ended when the server stopped"
 # ... and so does every text said in the next 20 s, as the windows say them.
 away=$(now_ms)
 n=0
@@ -145,10 +169,10 @@ read -r _ c s tries <<<"$line"
 sleep 2.5
 say "state"; wait_for state
 [ "$line" = "state 0 0 $tries" ] || fail "looked for the server at rest: $line (before: $tries)"
-kill -0 "$PARLA_PID" || fail "the speaker ended while the server was away"
+kill -0 "$parla_pid" || fail "the speaker ended while the server was away"
 # Texts go on, one every half second; meanwhile the server starts again on the
 # same socket, and the first text after it answers is heard.
-exec {to_parla}>&"${PARLA[1]}"
+exec {to_parla}>&"$parla_out"
 ( for n in $(seq 1 12); do echo "say Di nuovo, $n." >&"$to_parla"; sleep 0.5; done ) &
 sender=$!
 sleep 1.2
@@ -178,6 +202,7 @@ eventually -t 3 no_streams || fail "a stream is left open after the speech: $(pa
 say "state"; wait_for state
 read -r _ c s _ <<<"$line"
 [ "$c$s" = "10" ] || fail "after the speech: $line"
-say quit
-wait "$PARLA_PID" || fail "the driver ended with status $?"
+rc=0
+parla_quit || rc=$?
+[ "$rc" -eq 0 ] || fail "the driver ended with status $rc"
 echo "ok"

@@ -7,21 +7,27 @@
 # le differenze" from the menu and answers in them, right and wrong, until
 # each window has moved up a level.  Only the way back to the menu is not the
 # switch's: the windows offer none but their "Esci" menu, which a helper
-# opens (Alt+E).  The results rows, the sentences the character read and the
-# cups shown are read from the logs the program writes.  Runs on a
-# 1280x1024 screen (the exercise windows fill it).
+# opens (Alt+E).  The scanning steps (each highlight as it is drawn, each
+# press and selection), the results rows, the sentences the character read and
+# the cups shown are read from the logs the program writes, as they come: the
+# switch is pressed when the log says the wanted choice is drawn lit, and every
+# press must stop on the choice drawn lit then.  While the switch is down the
+# highlight stands still, and the screen is checked to show it where the log
+# says.  A press that comes a step late (the run slower than the scanning) is
+# taken on the next choice: the run sees which one in the log and goes on
+# from there.  Runs on a 1280x1024 screen (the exercise windows fill it).
 set -euo pipefail
 source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
 export LURENA_SEED=5
 
-# The default player: automatic scanning (line 10), a step every 4 quarter
-# seconds (line 11, the quickest the configuration window offers), the
-# highlight pure red (line 45), automatic change of level (line 47), the
-# results kept (line 48).
-giocatore "$cartella/_predefinito.ini" 10=' 2 ' 11=' 4 ' 47=True
+# The default player: automatic scanning (line 10), a step every 6 quarter
+# seconds (line 11), the highlight pure red (line 45), automatic change of
+# level (line 47), the results kept (line 48).
+giocatore "$cartella/_predefinito.ini" 10=' 2 ' 11=' 6 ' 47=True
 
 export LURENA_SCENE_LOG="$work/scene.log" LURENA_SPEECH_LOG="$work/speech.log" LURENA_RESULTS_LOG="$work/results.log"
 : >"$LURENA_SCENE_LOG"; : >"$LURENA_SPEECH_LOG"; : >"$LURENA_RESULTS_LOG"
+scan_open
 
 # --- reading the screen ----------------------------------------------------
 # first_red GEOMETRY AXIS P...: one line or column of the screen (GEOMETRY as
@@ -45,65 +51,65 @@ first_red() {
 # An exercise window fills the screen below the menu bar and above the status
 # bar; its design is 12000 x 8400 twips.
 design 12000 8400
-# Waits for the next scanning step of highlight reader "$@" and prints where
-# the highlight went (the press that follows comes well before the next step).
-wait_change() {
-  local prev h
-  prev=$("$@")
-  for _ in $(seq 1 100); do
-    h=$("$@")
-    [ "$h" != "$prev" ] && [ "$h" != -1 ] && { echo "$h"; return 0; }
-    prev=$h
-    sleep 0.05
-  done
-  return 1
-}
-# Waits until the highlight of reader $1 steps onto $2.
-wait_on() {
-  for _ in $(seq 1 20); do
-    [ "$(wait_change "$1")" = "$2" ] && return 0
-  done
-  fail "the highlight never stepped onto $2"
+# The highlight reader "$1..." (the rest of the arguments but the last) shows
+# the highlight on choice $last, the one the switch stopped on.
+lit() {
+  local n=$(($# - 1)) h
+  h=$("${@:1:$n}")
+  [ "$h" = "${!#}" ] || fail "the switch stopped on choice ${!#}, the screen shows the highlight on $h"
 }
 cups() { grep -c $'^BGColor\t' "$LURENA_SCENE_LOG" || true; }
 # The cups shown number $1 (the log may come a moment after the press).
 cups_are() { [ "$(cups)" -eq "$1" ]; }
-# The switch, pressed and released.
-switch() { xdotool keydown space; sleep 0.08; xdotool keyup space; sleep 0.4; }
+# The switch on the splash, pressed and released.
+switch() { xdotool keydown space; sleep 0.08; xdotool keyup space; }
 
 # --- start: the splash's button has the focus ---------------------------------
 avvia
-sleep 0.2
 xdotool mousemove 0 0
 switch
-sleep 1
 menu_window >/dev/null
 
-# Opens menu entry $1 (its label at twips $2 $3) by the switch.
+gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+esci() { xdotool key alt+e; eventually -t 30 gone "$1" || fail "$1 still open"; }
+
+# Opens menu entry $1 (its label at twips $2 $3), window "$4" (object name
+# $5), by the switch; waits for the window's first highlight to be drawn.  A
+# press a step late opens another window: it is closed and the entry waited
+# for again.
 apri() {
   local m
-  m=$(menu_window) || exit 1
-  xdotool windowfocus --sync "$m" 2>/dev/null || true
-  eval "$(xdotool getwindowgeometry --shell "$m")"
-  MX=$X MY=$Y MW=$WIDTH MH=$HEIGHT
-  # The entry labels' corners, near the bottom left (design twips 7200 x 4080).
-  menu_hl() {
-    first_red "${MW}x1+$MX+$((MY + 25 + (MH - 25) * ($3 + 600) / 4080))" x $((MX + MW * ($2 + 90) / 7200 - MX))
-  }
-  local h
-  for _ in $(seq 1 20); do
-    h=$(wait_change menu_hl "$1" "$2" "$3") || fail "the menu's highlight does not move"
-    [ "$h" = 0 ] && break
+  for _ in 1 2 3; do
+    m=$(menu_window) || exit 1
+    xdotool windowfocus --sync "$m" 2>/dev/null || true
+    eval "$(xdotool getwindowgeometry --shell "$m")"
+    MX=$X MY=$Y MW=$WIDTH MH=$HEIGHT
+    # The entry labels' corners, near the bottom left (design twips 7200 x 4080).
+    menu_hl() {
+      first_red "${MW}x1+$MX+$((MY + 25 + (MH - 25) * ($3 + 600) / 4080))" x $((MX + MW * ($2 + 90) / 7200 - MX))
+    }
+    scan_reach FormMenu "$1" || fail "menu entry $1 never highlighted"
+    # Entry $1's label is lit when the switch stopped on it ($4).
+    menu_lit() { [ "$4" != "$1" ] || lit menu_hl "$1" "$2" "$3" 0; }
+    premi FormMenu menu_lit "$1" "$2" "$3"
+    if [ "$scan_i" = "$1" ]; then
+      visible_window "^$4\$" >/dev/null || fail "no window \"$4\""
+      scan_wait Evidenziato "$5" "" || fail "$4: nothing highlighted"
+      return 0
+    fi
+    echo "the switch came a step late: menu entry $scan_i opened; again"
+    # That window's first highlight drawn: it is up, and "Esci" closes it.
+    while scan_next; do [ "$scan_ev" = Evidenziato ] && [ "$scan_win" != FormMenu ] && break; done
+    xdotool key alt+e
   done
-  [ "$h" = 0 ] || fail "menu entry $1 never highlighted"
-  switch
-  visible_window "^$4\$" >/dev/null || fail "no window \"$4\""
-  sleep 1.5
+  fail "menu entry $1: the switch always came late"
 }
-esci() { xdotool key alt+e; sleep 1.5; xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && fail "$1 still open"; true; }
 
-# Results rows of window "$1" written so far.
-rows() { awk -F'\t' -v t="$1" '$1 == t { on = 1 } $1 != t && $1 != "" { on = 0 } on' "$LURENA_RESULTS_LOG"; }
+# Results rows of window "$1" written in its last opening.
+rows() {
+  awk -F'\t' -v t="$1" '$1 == t { on = 1; n = 0 } $1 != t && $1 != "" { on = 0 } on { r[n++] = $0 }
+    END { for (i = 0; i < n; i++) print r[i] }' "$LURENA_RESULTS_LOG"
+}
 
 # --- the two windows with sentences and buttons -------------------------------
 # Buttons "Vero"/"uguale", "Falso"/"diverso" and "next": which one is
@@ -111,56 +117,63 @@ rows() { awk -F'\t' -v t="$1" '$1 == t { on = 1 } $1 != t && $1 != "" { on = 0 }
 btn_geo="1x$SH+$(sx 8800)+0" btn_pos="$(sy 2550) $(sy 4250) $(sy 5950)"
 btn_hl() { first_red "$btn_geo" y $btn_pos; }
 
-# Answers sentences until the automatic level change has written a row:
-# Space when the highlight steps onto an answer; right sends the highlight to
-# "next" (selected by Space), wrong leaves the sentence open.
+# Answers sentences until the automatic level change has written a row: the
+# switch when the highlight steps onto an answer; right sends the highlight
+# to "next" (selected by the switch), wrong leaves the sentence open and the
+# highlight goes on stepping.
 frasi() {
-  local title="$1" right=0 wrong=0 n spoken h
+  local title="$1" win=$2 right=0 wrong=0 n spoken h tries taken
   for n in $(seq 1 40); do
     [ -n "$(rows "$title")" ] && break
     spoken=$(grep -cv '^Clicca' "$LURENA_SPEECH_LOG" || true)
-    # Space on the first answer (the same choices at every run, so the wrong
-    # answers the fixed seed brings are given every time); when that was
-    # wrong, on the other one.
-    h=0
-    wait_on btn_hl 0 || fail "$title: the highlight does not reach the first answer"
-    switch
-    # A press can land one step late on a busy machine: then the other
-    # answer is tried again until the highlight goes to "next".
-    local tries=0
-    while [ "$(btn_hl)" != 2 ]; do
+    # The switch on the first answer (the same choices at every run, so the
+    # wrong answers the fixed seed brings are given every time); when the
+    # answer taken was wrong, on the other one.
+    scan_reach "$win" 0 || fail "$title: the highlight does not reach the first answer"
+    premi "$win" lit btn_hl
+    tries=0
+    while :; do
+      taken=$scan_i
+      # Right: the window's own move to "next" is the next highlight drawn;
+      # wrong: the next step.
+      scan_wait Evidenziato "$win" "" || fail "$title: no highlight drawn after the answer"
+      [ "$scan_i" = 2 ] && break
       tries=$((tries + 1))
       [ "$tries" -le 4 ] || fail "$title: neither answer was taken as right"
       wrong=$((wrong + 1))
-      h=$((1 - h))
-      wait_on btn_hl "$h"
-      switch
+      h=$((1 - taken))
+      scan_reach "$win" "$h" || fail "$title: the highlight does not reach answer $h"
+      premi "$win" lit btn_hl
     done
     right=$((right + 1))
     [ "$n" -eq 2 ] && shot "${title// /_}_scansione"
-    switch   # next
-    [ "$(btn_hl)" = 0 ] || fail "$title: the highlight is not back on the first answer"
-    [ "$(grep -cv '^Clicca' "$LURENA_SPEECH_LOG")" -gt "$spoken" ] || fail "$title: the next sentence was not read"
+    premi "$win" lit btn_hl # next
+    [ "$scan_i" = 2 ] || fail "$title: the switch on \"next\" selected $scan_i"
+    scan_wait Evidenziato "$win" "" || fail "$title: no highlight after \"next\""
+    [ "$scan_i" = 0 ] || fail "$title: the highlight is not back on the first answer ($scan_i)"
+    spoken_more() { [ "$(grep -cv '^Clicca' "$LURENA_SPEECH_LOG")" -gt "$spoken" ]; }
+    eventually -t 30 spoken_more || fail "$title: the next sentence was not read"
   done
   echo "$title: $right right, $wrong wrong"
   [ "$wrong" -gt 0 ] || fail "$title: no wrong answer given"
   rows "$title" | grep -q $'\t1\t' || fail "$title: no row for level 1: $(cat "$LURENA_RESULTS_LOG")"
 }
 
-apri 0 1320 240 "Vero - falso"
-[ "$(grep -c $'\\.\t' "$LURENA_SPEECH_LOG")" -ge 1 ] || fail "Vero - falso: the first sentence was not read"
-frasi "Vero - falso"
+apri 0 1320 240 "Vero - falso" FormEs1
+first_read() { [ "$(grep -c $'\\.\t' "$LURENA_SPEECH_LOG")" -ge 1 ]; }
+eventually -t 30 first_read || fail "Vero - falso: the first sentence was not read"
+frasi "Vero - falso" FormEs1
 esci "Vero - falso"
 r=$(rows "Vero - falso")
 [ "$(echo "$r" | wc -l)" -eq 2 ] || fail "Vero - falso rows: $r"
-echo "$r" | head -1 | awk -F'\t' '$3 - $4 == 7 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
+head -1 <<<"$r" | awk -F'\t' '$3 - $4 == 7 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
 echo "$r" | tail -1 | awk -F'\t' '$1 == "" && $2 == 2 { ok = 1 } END { exit !ok }' || fail "level 2 row: $r"
 # Every sentence of this window ends with its full stop.
 grep -v '^Clicca' "$LURENA_SPEECH_LOG" | grep -v $'\\.\t[01]$' && fail "a sentence without its full stop"
 
 : >"$LURENA_SPEECH_LOG"
-apri 1 1320 1560 "Uguale - Diverso"
-frasi "Uguale - Diverso"
+apri 1 1320 1560 "Uguale - Diverso" FormEs2
+frasi "Uguale - Diverso" FormEs2
 esci "Uguale - Diverso"
 r=$(rows "Uguale - Diverso")
 [ "$(echo "$r" | wc -l)" -eq 2 ] || fail "Uguale - Diverso rows: $r"
@@ -191,8 +204,29 @@ draw_hl() {
 }
 
 : >"$LURENA_SPEECH_LOG"
-apri 2 1320 2880 "Trova le differenze"
-grep -q '^Clicca sui disegni in basso per rendere le brolle uguali\.	' "$LURENA_SPEECH_LOG" || fail "instruction not read"
+apri 2 1320 2880 "Trova le differenze" FormEs8
+instruction_read() { grep -q '^Clicca sui disegni in basso per rendere le brolle uguali\.	' "$LURENA_SPEECH_LOG"; }
+eventually -t 30 instruction_read || fail "instruction not read"
+# The switch when the highlight steps onto drawing $1; the drawing taken goes
+# to taken.  A drawing of a difference mends the copy (one cup more); any
+# other changes nothing (checked once the next highlight is drawn: the choice
+# has been handled then).
+pick() {
+  local c diffs
+  diffs=" $(differenze "$modello")"
+  c=$(cups)
+  scan_reach FormEs8 "$1" || fail "the highlight never stepped onto drawing $1"
+  premi FormEs8 lit draw_hl
+  taken=$scan_i
+  if [[ "$diffs" == *" $taken "* ]]; then
+    eventually -t 20 cups_are $((c + 1)) || fail "drawing $taken, a difference, did not mend the cup"
+    right=$((right + 1))
+  else
+    scan_wait Evidenziato FormEs8 "" || fail "no highlight after drawing $taken"
+    [ "$(cups)" -eq "$c" ] || fail "drawing $taken, no difference, changed a cup"
+    wrong=$((wrong + 1))
+  fi
+}
 right=0; wrong=0
 for n in $(seq 1 40); do
   livello=$(rows "Trova le differenze" | wc -l)
@@ -200,32 +234,25 @@ for n in $(seq 1 40); do
   modello=$(( $(cups) - 1 ))
   d=$(differenze "$modello")
   [ "$(echo $d | wc -w)" -eq 1 ] || fail "level 1 exercise with differences: $d"
-  if [ "$n" -eq 1 ]; then
-    # A drawing in which the cups agree: wrong, nothing changes.
-    a=$(( (d + 1) % 7 ))
-    c=$(cups)
-    wait_on draw_hl "$a"
-    switch
-    [ "$(cups)" -eq "$c" ] || fail "a wrong drawing changed a cup"
-    wrong=$((wrong + 1))
-  fi
-  # Each difference in turn; a press that lands one step late (a busy
-  # machine) chooses a drawing next to it, and the difference is tried again.
+  # The first time, a drawing in which the cups agree: wrong, nothing changes.
+  [ "$n" -eq 1 ] && pick $(( (d + 1) % 7 ))
+  # Each difference in turn; a press a step late takes another drawing, and
+  # the difference is tried again.
   tries=0
   while [ -n "$(differenze "$modello")" ]; do
     tries=$((tries + 1))
     [ "$tries" -le 6 ] || fail "the second cup was not mended"
-    a=$(differenze "$modello" | cut -d' ' -f1)
-    c=$(cups)
-    wait_on draw_hl "$a"
-    switch
-    if eventually cups_are $((c + 1)); then right=$((right + 1)); else wrong=$((wrong + 1)); fi
+    pick "$(differenze "$modello" | cut -d' ' -f1)"
   done
-  [ "$(draw_hl)" = 8 ] || fail "the new-exercise button is not highlighted"
+  # Every difference found: the highlight goes to the new-exercise button,
+  # and stays there.
+  scan_drain
+  [ "${scan_shown[FormEs8]}" = 8 ] || scan_wait Evidenziato FormEs8 8 10 \
+    || fail "the new-exercise button is not highlighted"
   [ "$n" -eq 1 ] && shot trova_le_differenze_scansione
   c=$(cups)
-  switch
-  eventually cups_are $((c + 2)) || fail "no new exercise"
+  premi FormEs8 lit draw_hl
+  eventually -t 20 cups_are $((c + 2)) || fail "no new exercise"
 done
 echo "Trova le differenze: $right right, $wrong wrong"
 # Level 2: two differences.
@@ -233,7 +260,7 @@ modello=$(( $(cups) - 1 ))
 [ "$(echo $(differenze "$modello") | wc -w)" -eq 2 ] || fail "level 2 exercise with differences: $(differenze "$modello")"
 esci "Trova le differenze"
 r=$(rows "Trova le differenze")
-echo "$r" | head -1 | awk -F'\t' '$2 == 1 && $3 - $4 == 12 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
+head -1 <<<"$r" | awk -F'\t' '$2 == 1 && $3 - $4 == 12 { ok = 1 } END { exit !ok }' || fail "level 1 row: $r"
 echo "$r" | tail -1 | awk -F'\t' '$2 == 2 && $3 == 0 && $4 == 0 { ok = 1 } END { exit !ok }' || fail "level 2 row: $r"
 
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; pid=

@@ -102,10 +102,10 @@ class TestCupExerciseWindow : public QObject
         QCoreApplication::processEvents();
     }
 
-    FinestraEsercizio& apri(int modo)
+    FinestraEsercizio& apri(int modo, int velocita = 4)
     {
         Brolle::Imp.ModalitaInput = modo;
-        Brolle::Imp.VelocitaScansione = 4;
+        Brolle::Imp.VelocitaScansione = velocita;
         FinestraEsercizio& f = FinestraEsercizio::instance();
         const quint64 prima = f.attivazioni();
         f.mostra();
@@ -255,6 +255,31 @@ private slots:
         QCOMPARE(f.scelte, (QList<int>{1, 2, 0}));
     }
 
+    // Automatic scanning on a shown window: a press handled before the
+    // window has drawn the timer's step acts on the button still lit on the
+    // screen; once the step is drawn, on the new one.
+    void laPressioneSulPulsanteDisegnato()
+    {
+        FinestraEsercizio& f = apri(2, 120); // the timer's own steps 30 s apart
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.scelte.clear();
+        ScanningController& c = f.scanning();
+        QWidget* a = f.PictureScansioneAutomatica;
+        QTRY_COMPARE(c.shown(), 0);
+        c.tick(); // the step to 1 is handled, its repaint still to run
+        QCOMPARE(c.highlighted(), 1);
+        rilascia(a, Qt::Key_Space);
+        QCOMPARE(f.scelte, QList<int>{0});
+        QTRY_COMPARE(c.shown(), 2); // the answer's move to "next", drawn
+        rilascia(a, Qt::Key_Space);
+        QCOMPARE(f.scelte, (QList<int>{0, 2}));
+        QTRY_COMPARE(c.shown(), 0);
+        c.tick();
+        QTRY_COMPARE(c.shown(), 1);
+        rilascia(a, Qt::Key_Space);
+        QCOMPARE(f.scelte, (QList<int>{0, 2, 1}));
+    }
+
     // Mode 0: the pointer over a button highlights it, over the text clears.
     void evidenziazioneAlPassaggio()
     {
@@ -320,7 +345,9 @@ private slots:
         ScanningController& c = MenuScansione::di(m).controller();
         QCOMPARE(c.highlighted(), -1);
         QTRY_COMPARE_WITH_TIMEOUT(c.highlighted(), 1, 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(c.highlighted(), 6, 5000);
+        // Pressed once entry 6 is drawn lit (a later step not drawn yet is
+        // taken back by the press).
+        QTRY_COMPARE_WITH_TIMEOUT(c.shown(), 6, 5000);
         QTest::keyPress(m.PictureScansioneAutomatica, Qt::Key_Space);
         QTest::qWait(400);
         QCOMPARE(c.highlighted(), 6); // stopped between press and release

@@ -47,6 +47,7 @@ public:
             onSelect(i);
     }
     void takeFocus(bool automatic) override { focus += QLatin1Char(automatic ? 'A' : 'M'); }
+    bool paintsLater() const override { return later; }
 
     // The choice painted in the highlight colour, -1 for none; -2 when more than one.
     int shown() const
@@ -63,6 +64,7 @@ public:
     QList<int> selected;
     QString focus;
     std::function<void(int)> onSelect;
+    bool later = false; // drawn only when the test says so (W)
 };
 
 } // namespace
@@ -86,7 +88,7 @@ class TestScanningController : public QObject
     // Plays a script: T tick, S Space pressed and released, P Space pressed,
     // s Space released, H Space held (pressed, 3 auto-repeats, released),
     // E Enter, R/L/U/D arrows (released after a press), h0..h9 hover over a
-    // choice, b hover over the background.  After each step the highlighted
+    // choice, b hover over the background, W the window has drawn itself.  After each step the highlighted
     // choice is noted ("-" for none).
     static QString gioca(Banco& b, const QString& script)
     {
@@ -117,6 +119,7 @@ class TestScanningController : public QObject
             case 'D': premi(Qt::Key_Down); break;
             case 'h': b.ctrl.hoverChoice(script[++k].digitValue()); break;
             case 'b': b.ctrl.hoverBackground(); break;
+            case 'W': b.ctrl.painted(); break;
             default: qFatal("script");
             }
             const int s = b.view.shown();
@@ -206,6 +209,80 @@ private slots:
         QCOMPARE(b.view.shown() < 0 ? QStringLiteral("-") : QString::number(b.view.shown()), start);
         QCOMPARE(gioca(b, script), after);
         QCOMPARE(b.view.selected, selected);
+    }
+
+    // A window that draws later: a press acts on the choice drawn lit when it
+    // is handled; a timer step not drawn yet is taken back (the child pressed
+    // on what the screen showed), the window's own moves are not.
+    void pressActsOnTheDrawnChoice_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("shown");
+
+        QTest::newRow("exercise: a step not drawn is taken back")
+            << false << "WTP" << "0 1 0" << QList<int>{} << 0;
+        QTest::newRow("exercise: the press selects the choice drawn")
+            << false << "WTSW" << "0 1 2 2" << QList<int>{0} << 2;
+        QTest::newRow("exercise: a drawn step is selected")
+            << false << "WTWS" << "0 1 1 2" << QList<int>{1} << 1;
+        QTest::newRow("exercise: two steps, none drawn: the first one's start")
+            << false << "WTTS" << "0 1 2 2" << QList<int>{0} << 0;
+        QTest::newRow("exercise: two steps, the first drawn")
+            << false << "WTWTS" << "0 1 1 2 2" << QList<int>{1} << 1;
+        QTest::newRow("exercise: the window's own move is not taken back")
+            << false << "WSS" << "0 2 0" << QList<int>{0, 2} << 0;
+        QTest::newRow("exercise: held switch, then the timer again")
+            << false << "WTHTW" << "0 1 2 0 0" << QList<int>{0} << 0;
+        QTest::newRow("menu: the first step not drawn, as before any step")
+            << true << "TS" << "1 -" << QList<int>{0} << -1;
+        QTest::newRow("menu: the first step drawn")
+            << true << "TWS" << "1 1 1" << QList<int>{1} << 1;
+        QTest::newRow("menu: the second step not drawn")
+            << true << "TWTPs" << "1 1 2 1 1" << QList<int>{1} << 1;
+    }
+
+    void pressActsOnTheDrawnChoice()
+    {
+        QFETCH(bool, menu);
+        QFETCH(QString, script);
+        QFETCH(QString, after);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, shown);
+
+        Banco b(menu ? ScanningController::Kind::Menu : ScanningController::Kind::Exercise, menu ? 7 : 3);
+        b.view.later = true;
+        if (!menu)
+            b.view.onSelect = [&b](int i) { b.ctrl.highlight(i == 2 ? 0 : 2); };
+        b.ctrl.start(2, 4);
+        QCOMPARE(gioca(b, script), after);
+        QCOMPARE(b.view.selected, selected);
+        QCOMPARE(b.ctrl.shown(), shown);
+    }
+
+    // The scanning log: each highlight as it is drawn, each selection.
+    void scanLog()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("scan.log"));
+        qputenv("LURENA_SCAN_LOG", file.toLocal8Bit());
+        {
+            Banco b(ScanningController::Kind::Exercise, 3);
+            b.ctrl.setObjectName(QStringLiteral("FormProva"));
+            b.view.later = true;
+            b.ctrl.start(2, 4);
+            gioca(b, QStringLiteral("WTTWTPsTW"));
+        }
+        qunsetenv("LURENA_SCAN_LOG");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("Evidenziato\tFormProva\t0\n"
+                                                               "Evidenziato\tFormProva\t2\n"
+                                                               "Premuto\tFormProva\t2\n"
+                                                               "Scelto\tFormProva\t2\n"
+                                                               "Evidenziato\tFormProva\t0\n"));
     }
 
     void intervals_data()

@@ -32,7 +32,7 @@ finish() {
 
 # Waits until the scene log holds a line matching the pattern (grep -E).
 wait_log() {
-  for _ in $(seq 60); do
+  for _ in $(seq 300); do
     grep -qE "$1" "$LURENA_SCENE_LOG" 2>/dev/null && return 0
     sleep 0.2
   done
@@ -42,7 +42,7 @@ wait_log() {
 count_log() { grep -cE "$1" "$LURENA_SCENE_LOG" 2>/dev/null || true; }
 # Waits for the status bar's last texts.
 wait_status() {
-  for _ in $(seq 40); do
+  for _ in $(seq 200); do
     tail -1 "$LURENA_STATUS_LOG" 2>/dev/null | grep -q "$1" && return 0
     sleep 0.2
   done
@@ -53,15 +53,15 @@ open_window() {
   "$PROG" >"$WORK/out.txt" 2>&1 &
   PID=$!
   local win menu
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zembrini$' | head -1) || fail "no splash"
+  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zembrini$' | head -1) || fail "no splash"
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove $((X + WIDTH * (3120 + 3375 / 2) / 10005)) $((Y + HEIGHT * (6120 + 1215 / 2) / 7665)) click 1
-  menu=$(timeout 20 xdotool search --sync --onlyvisible --name 'scegli un gioco' | head -1) || fail "no menu"
+  menu=$(timeout 60 xdotool search --sync --onlyvisible --name 'scegli un gioco' | head -1) || fail "no menu"
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$menu")"
   xdotool mousemove $((X + WIDTH * ENTRY_X / 7695)) $((Y + MENUBAR + (HEIGHT - MENUBAR) * ENTRY_Y / 4080)) click 1
-  FORM=$(timeout 20 xdotool search --sync --onlyvisible --name "$TITLE" | head -1) || fail "no window $EXERCISE"
+  FORM=$(timeout 60 xdotool search --sync --onlyvisible --name "$TITLE" | head -1) || fail "no window $EXERCISE"
   wait_log $'^TSetProperty\t_root\\.f0\t7\t1$' || fail "no figure presented"
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$FORM")"
@@ -168,7 +168,7 @@ wrong_then_right() {
   wait_log $'^FSCommand\tf'"$cell"$'\t' || fail "no drop reported on cell $cell"
   wait_status $'^'"$EXERCISE"$'\t.* 1\t.* 1$' || fail "right drop not counted"
   grep -q $'^TSetProperty\t_root\\.f'"$cell"$'\\.bocca\t7\t1$' "$LURENA_SCENE_LOG" || fail "figure not placed in cell $cell"
-  for _ in $(seq 30); do
+  for _ in $(seq 150); do
     [ "$(count_log $'^TSetProperty\t_root\\.f0\\.tondo\t')" -ge 2 ] && break
     sleep 0.2
   done

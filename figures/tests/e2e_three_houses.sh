@@ -21,14 +21,14 @@ PID=$!
 
 # The splash, then its button "Avvio" (design position 3120, 6120, 3375 x 1215
 # twips of 10005 x 7665, scaled to the whole screen).
-WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zembrini$' | head -1) || fail "no splash"
+WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zembrini$' | head -1) || fail "no splash"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$WIN")"
 xdotool mousemove $((X + WIDTH * (3120 + 3375 / 2) / 10005)) $((Y + HEIGHT * (6120 + 1215 / 2) / 7665)) click 1
 
 # The menu: entry 0 is the label at 1320, 240 (1260 x 795) of 7695 x 4080 twips
 # below the menu bar.
-MENU=$(timeout 20 xdotool search --sync --onlyvisible --name 'scegli un gioco' | head -1) || fail "no menu"
+MENU=$(timeout 60 xdotool search --sync --onlyvisible --name 'scegli un gioco' | head -1) || fail "no menu"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$MENU")"
 MENUBAR=24
@@ -39,7 +39,7 @@ timeout 10 "$PROG" >/dev/null 2>&1 || fail "second copy did not end by itself"
 CH=$((HEIGHT - MENUBAR))
 xdotool mousemove $((X + WIDTH * (1320 + 630) / 7695)) $((Y + MENUBAR + CH * (240 + 400) / 4080)) click 1
 
-FORM=$(timeout 20 xdotool search --sync --onlyvisible --name 'Le tre case' | head -1) || fail "no three houses"
+FORM=$(timeout 60 xdotool search --sync --onlyvisible --name 'Le tre case' | head -1) || fail "no three houses"
 # Wait for the first figure: the houses are re-enabled at the end of it.
 for i in $(seq 50); do
   grep -q 'TestoRiabilita.QualeColore	_root.casa3' "$LURENA_SCENE_LOG" 2>/dev/null && break

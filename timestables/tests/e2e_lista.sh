@@ -55,7 +55,7 @@ xdotool key Return                     # check
 sleep 0.5
 focus "$(visible_window "^Numbolario")"
 xdotool key Return                     # "Tempo Utilizzato: ..."
-for _ in $(seq 1 25); do
+for _ in $(seq 1 150); do
   [ -s "$work/Numbolario.txt" ] && break
   sleep 0.2
 done

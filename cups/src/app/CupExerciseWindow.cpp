@@ -50,6 +50,9 @@ CupExerciseWindow::CupExerciseWindow(const QString& name, int designWidthTwips, 
     timer->setInterval(ScanningController::IntervalloFuoco);
     m_scanning = std::make_unique<ScanningController>(ScanningController::Kind::Exercise, this,
                                                       ScanningController::timerClock(timer));
+    m_scanning->setObjectName(name);
+    // Told when the window has drawn itself (the highlight the child sees).
+    installEventFilter(this);
 
     auto creaPortatore = [this](const QString& nome) {
         auto* w = new QWidget(client());
@@ -307,6 +310,12 @@ void CupExerciseWindow::paint(int i, bool highlighted)
                    coloreQt(highlighted ? Brolle::Imp.ColoreSelezione : Brolle::Imp.ColorePulsanti));
 }
 
+bool CupExerciseWindow::paintsLater() const
+{
+    // A hidden window draws nothing: its highlight counts as drawn at once.
+    return isVisible();
+}
+
 void CupExerciseWindow::takeFocus(bool automatic)
 {
     QWidget* w = automatic ? PictureScansioneAutomatica : PictureScansioneManuale;
@@ -317,6 +326,10 @@ void CupExerciseWindow::takeFocus(bool automatic)
 bool CupExerciseWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
+    // The window's repaint runs right after this, before any other event
+    // (a key) is handled: the highlight is on the screen from here on.
+    if (watched == this && t == QEvent::UpdateRequest)
+        m_scanning->painted();
     if ((watched == PictureScansioneManuale || watched == PictureScansioneAutomatica)
         && (t == QEvent::KeyPress || t == QEvent::KeyRelease)) {
         auto* ke = static_cast<QKeyEvent*>(event);

@@ -133,6 +133,7 @@ protected:
     void paint(int i, bool highlighted) override;
     void select(int i) override { scanSelect(i); }
     void takeFocus(bool automatic) override;
+    bool paintsLater() const override;
 
 private:
     void creaMenu();

@@ -37,6 +37,9 @@ MenuScansione::MenuScansione(FormMenu& menu) : QObject(&menu), m_menu(menu)
     KeyRepeatGuard::guard(&menu);
     m_scanning = std::make_unique<ScanningController>(ScanningController::Kind::Menu, this,
                                                       ScanningController::timerClock(menu.Timer1));
+    m_scanning->setObjectName(QStringLiteral("FormMenu"));
+    // Told when the menu has drawn itself (the highlight the child sees).
+    menu.installEventFilter(this);
     for (int i = 0; i < VociMenu::NumeroVoci; ++i) {
         for (QWidget* w : {static_cast<QWidget*>(menu.Command1[i]), static_cast<QWidget*>(menu.Image1[i])}) {
             if (w) {
@@ -112,6 +115,12 @@ void MenuScansione::select(int i)
     m_menu.AvviaEsercizi(i);
 }
 
+bool MenuScansione::paintsLater() const
+{
+    // A hidden menu draws nothing: its highlight counts as drawn at once.
+    return m_menu.isVisible();
+}
+
 void MenuScansione::takeFocus(bool automatic)
 {
     QWidget* w = automatic ? m_menu.PictureScansioneAutomatica : m_menu.PictureScansioneManuale;
@@ -122,6 +131,10 @@ void MenuScansione::takeFocus(bool automatic)
 bool MenuScansione::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
+    // The menu's repaint runs right after this, before any other event (a
+    // key) is handled: the highlight is on the screen from here on.
+    if (watched == &m_menu && t == QEvent::UpdateRequest)
+        m_scanning->painted();
     if ((watched == m_menu.PictureScansioneManuale || watched == m_menu.PictureScansioneAutomatica)
         && (t == QEvent::KeyPress || t == QEvent::KeyRelease)) {
         auto* ke = static_cast<QKeyEvent*>(event);

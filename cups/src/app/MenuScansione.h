@@ -28,6 +28,7 @@ public:
     void paint(int i, bool highlighted) override;
     void select(int i) override;
     void takeFocus(bool automatic) override;
+    bool paintsLater() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScanningController.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 
@@ -79,15 +80,33 @@ int ScanningController::automaticInterval(int velocitaScansione)
     return static_cast<int>(std::clamp<long long>(ms, 250, 32767));
 }
 
+void ScanningController::registra(const char* evento, int scelta) const
+{
+    const QString nome = qEnvironmentVariable("LURENA_SCAN_LOG");
+    if (nome.isEmpty())
+        return;
+    QFile f(nome);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(QString(QLatin1String(evento) + u'\t' + objectName() + u'\t' + QString::number(scelta) + u'\n')
+                    .toUtf8());
+}
+
 void ScanningController::clearAll()
 {
+    if (!m_inTick)
+        m_stepUnseen = false;
     for (int i = 0; i < m_view->choiceCount(); ++i)
         m_view->paint(i, false);
     m_highlighted = -1;
+    if (!m_view->paintsLater())
+        painted();
 }
 
 void ScanningController::highlight(int i)
 {
+    // Moved by the window itself (an answer, the pointer): nothing to take back.
+    if (!m_inTick)
+        m_stepUnseen = false;
     if (m_highlighted >= 0 && m_highlighted < m_view->choiceCount())
         m_view->paint(m_highlighted, false);
     m_highlighted = -1;
@@ -96,6 +115,17 @@ void ScanningController::highlight(int i)
         m_view->paint(i, true);
         m_highlighted = i;
     }
+    if (!m_view->paintsLater())
+        painted();
+}
+
+void ScanningController::painted()
+{
+    m_stepUnseen = false;
+    if (m_shown == m_highlighted)
+        return;
+    m_shown = m_highlighted;
+    registra("Evidenziato", m_shown);
 }
 
 void ScanningController::start(int mode, int velocitaScansione)
@@ -176,16 +206,35 @@ void ScanningController::tick()
     if (m_mode != 2)
         return;
     m_view->takeFocus(true);
+    // Where the step starts from: the child still sees it until the step is
+    // drawn (after several steps none of them drawn, the first one's start).
+    if (!m_stepUnseen) {
+        m_stepFromPosition = m_position;
+        m_stepFromHighlighted = m_highlighted;
+    }
+    m_inTick = true;
     if (m_ownTick) {
         m_ownTick();
-        return;
+    } else if (m_hold < 0 || m_position != m_hold) {
+        // One step; with no usable choice it ends after one lap with nothing
+        // highlighted, and the next tick tries again (a button enabled
+        // meanwhile is found then).
+        stepForward();
     }
-    if (m_hold >= 0 && m_position == m_hold)
-        return;
-    // One step; with no usable choice it ends after one lap with nothing
-    // highlighted, and the next tick tries again (a button enabled meanwhile
-    // is found then).
-    stepForward();
+    m_inTick = false;
+    if (m_view->paintsLater() && m_highlighted != m_shown)
+        m_stepUnseen = true;
+}
+
+void ScanningController::selectCurrent()
+{
+    // The highlighted choice is selected even when disabled: in the scanning
+    // modes the "next" button stays disabled and is reached by the window's
+    // own answer step.
+    if (m_position >= 0 && m_position < m_view->choiceCount()) {
+        registra("Scelto", m_position);
+        m_view->select(m_position);
+    }
 }
 
 int ScanningController::platformKey(int qtKey)
@@ -216,6 +265,13 @@ bool ScanningController::keyPressed(int qtKey, bool autoRepeat)
         if (!autoRepeat) {
             m_spaceDown = true;
             m_clock->stop();
+            if (m_stepUnseen) {
+                // The child pressed on the choice still lit on the screen.
+                m_stepUnseen = false;
+                highlight(m_stepFromHighlighted);
+                m_position = m_stepFromPosition;
+            }
+            registra("Premuto", m_position);
         }
         return true;
     }
@@ -228,13 +284,6 @@ bool ScanningController::keyReleased(int qtKey, bool autoRepeat)
 {
     const int key = platformKey(qtKey);
     const bool walksFree = m_hold < 0 || m_position != m_hold;
-    auto selectCurrent = [this] {
-        // The highlighted choice is selected even when disabled: in the
-        // scanning modes the "next" button stays disabled and is reached by
-        // the window's own answer step.
-        if (m_position >= 0 && m_position < m_view->choiceCount())
-            m_view->select(m_position);
-    };
     switch (m_mode) {
     case 1:
         if (key == KeySpace) {

@@ -46,6 +46,20 @@ class QTimer;
 //     setOwnTick(f): each tick in mode 2 then calls f instead of the step
 //     over the buttons; the keys still stop the timer and select.
 //
+// What the child sees: a window whose paint() only asks for a repaint
+// (paintsLater()) calls painted() once its repaint has run.  A press of the
+// switch acts on the choice highlighted on the screen when it is handled: a
+// timer step whose highlight was not drawn yet (the step came first, the
+// repaint had still to run) is taken back by the press, so the press selects
+// the choice the child saw lit.
+//
+// With the environment variable LURENA_SCAN_LOG naming a file, the controller
+// appends to it (end-to-end tests read it), its objectName first, tab-separated:
+//   Evidenziato <name> <choice>   a highlight drawn (-1: none), as it is drawn
+//   Premuto     <name> <choice>   the switch pressed (automatic scanning): the
+//                                 choice it stopped on, selected at its release
+//   Scelto      <name> <choice>   a choice selected by the keys
+//
 // The menu's steps go over every entry (a greyed entry, whose window is
 // missing, does nothing when selected).  In an exercise window disabled and
 // hidden buttons are skipped by every step (a choice the window
@@ -73,6 +87,9 @@ public:
         // Give the keyboard focus to the manual (modes 1, 3) or automatic
         // (mode 2) key holder.  Failures are ignored.
         virtual void takeFocus(bool automatic) { (void)automatic; }
+        // True when paint() only schedules the drawing and the window calls
+        // painted() once it has been drawn.
+        virtual bool paintsLater() const { return false; }
     };
 
     // The scanning timer; the real one wraps a QTimer.
@@ -147,8 +164,15 @@ public:
     // The timer's tick (public for tests that drive it without a clock).
     void tick();
 
+    // The window has drawn itself: the current highlight is on the screen.
+    void painted();
+    // The highlight on the screen (the last one drawn), -1 when none is.
+    int shown() const { return m_shown; }
+
 private:
     void walk(int direction);
+    void registra(const char* evento, int scelta) const;
+    void selectCurrent();
     Kind m_kind;
     View* m_view;
     std::unique_ptr<Clock> m_clock;
@@ -159,4 +183,10 @@ private:
     int m_hold = -1;
     bool m_spaceDown = false;
     std::function<void()> m_ownTick;
+    int m_shown = -1;
+    // A timer step whose highlight is not drawn yet, and where it came from.
+    bool m_stepUnseen = false;
+    bool m_inTick = false;
+    int m_stepFromPosition = 0;
+    int m_stepFromHighlighted = -1;
 };
