@@ -175,7 +175,7 @@ public:
         const QSizeF dpi = file.devicePixelsPerInch();
         m_state.mapping.setDevicePixelsPerInch(dpi.width(), dpi.height());
         m_pictureRect = QRectF(QPointF(0, 0), QSizeF(size));
-        m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_image = transparentImage(size);
     }
 
     QImage play();
@@ -240,7 +240,6 @@ private:
 QImage Player::play()
 {
     if (m_image.isNull()) return {};
-    m_image.fill(Qt::transparent);
     const QByteArray& bytes = m_file.bytes();
     // Every record checked before any is drawn: a file that fails draws nothing.
     QVector<Record> records;
@@ -281,7 +280,7 @@ void Player::applyClip()
     if (m_clipApplied) return;
     m_painter.setTransform(QTransform());
     if (m_state.clipped)
-        m_painter.setClipPath(m_state.clip);
+        clipTo(m_painter, m_state.clip);
     else
         m_painter.setClipping(false);
     m_clipApplied = true;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QtEndian>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -106,6 +107,16 @@ QImage throughReader(const char* info, qint64 infoSize, const char* bits, qint64
 
 } // namespace
 
+QImage MetafileDrawing::transparentImage(const QSize& size)
+{
+    if (size.isEmpty() || size.width() > 32767 || size.height() > 32767) return {};
+    const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+    void* data = std::calloc(bytes, 1);
+    if (!data) return {};
+    return QImage(static_cast<uchar*>(data), size.width(), size.height(), qsizetype(size.width()) * 4,
+                  QImage::Format_ARGB32_Premultiplied, [](void* held) { std::free(held); }, data);
+}
+
 QPainterPath MetafileDrawing::arcPath(const QRectF& box, const QPointF& start, const QPointF& end,
                                       bool counterClockwise, ArcKind kind)
 {
@@ -130,6 +141,30 @@ QPainterPath MetafileDrawing::arcPath(const QRectF& box, const QPointF& start, c
         if (kind == ArcKind::Chord) path.closeSubpath();
     }
     return path;
+}
+
+void MetafileDrawing::clipTo(QPainter& painter, const QPainterPath& area)
+{
+    const QList<QPolygonF> parts = area.elementCount() <= 16 ? area.toFillPolygons() : QList<QPolygonF>();
+    if (parts.size() == 1) {
+        const QPolygonF& p = parts.front();
+        const QRectF box = p.boundingRect();
+        bool rectangle = p.size() == 4 || p.size() == 5;
+        for (const QPointF& corner : p)
+            rectangle = rectangle && (corner.x() == box.left() || corner.x() == box.right()) &&
+                        (corner.y() == box.top() || corner.y() == box.bottom());
+        if (rectangle && box.width() < 1e8 && box.height() < 1e8) {
+            const QPoint from(int(std::lround(box.left())), int(std::lround(box.top())));
+            const QPoint to(int(std::lround(box.right())), int(std::lround(box.bottom())));
+            painter.setClipRect(QRect(from, to - QPoint(1, 1)));
+            return;
+        }
+    }
+    if (area.isEmpty()) {
+        painter.setClipRect(QRect());
+        return;
+    }
+    painter.setClipPath(area);
 }
 
 MetafileDrawing::SymbolFace MetafileDrawing::symbolFace(const QString& family, int charset)

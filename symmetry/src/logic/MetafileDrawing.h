@@ -20,6 +20,13 @@ class QPainter;
 // characters as Unicode ones, device-independent bitmaps.
 namespace MetafileDrawing {
 
+// --- the picture ---
+
+// A picture of the given size on a transparent ground, premultiplied ARGB.
+// Its memory comes cleared from the system, so that a large picture costs
+// only the parts drawn on; null when there is not enough.
+QImage transparentImage(const QSize& size);
+
 // --- arcs ------------------------------------------------------------------
 
 enum class ArcKind { Arc, Chord, Pie };
@@ -51,6 +58,11 @@ inline QPainterPath onPixelCentres(const QPainterPath& path)
 {
     return path.translated(0.5, 0.5);
 }
+
+// Clips the painter (in its device's pixels, no transform) to an area: a
+// rectangle as one of whole pixels, as Windows keeps clipping regions, which
+// QPainter also clips to fastest; any other shape as it is.
+void clipTo(QPainter& painter, const QPainterPath& area);
 
 // --- texts -----------------------------------------------------------------
 

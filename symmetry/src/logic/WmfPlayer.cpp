@@ -254,7 +254,7 @@ struct Device
     {
         painter.setTransform(QTransform());
         if (clipped)
-            painter.setClipPath(clip);
+            MetafileDrawing::clipTo(painter, clip);
         else
             painter.setClipping(false);
     }
@@ -969,9 +969,8 @@ QImage WmfPlayer::paint(const WmfFile& file, qint64 maxPixels)
     dev.scaleY = size.height() / frame.height();
     dev.restart();
 
-    dev.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    dev.image = MetafileDrawing::transparentImage(size);
     if (dev.image.isNull()) return {};
-    dev.image.fill(Qt::transparent);
     dev.painter.begin(&dev.image);
     dev.painter.setRenderHint(QPainter::Antialiasing, true);
     wmfD_Rect played{};
