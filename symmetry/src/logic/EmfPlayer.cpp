@@ -118,6 +118,7 @@ struct State
     bool winding = false;
     bool counterClockwise = true;
     int rop2 = 13; // copy pen
+    double miterLimit = 10;
     QPointF position; // logical units
     QPainterPath clip; // picture pixels
     bool clipped = false;
@@ -354,6 +355,7 @@ QPen Player::qpen() const
         case 0x2000: pen.setJoinStyle(Qt::MiterJoin); break;
         default: pen.setJoinStyle(Qt::RoundJoin); break;
         }
+        pen.setMiterLimit(m_state.miterLimit);
     } else {
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::MiterJoin);
@@ -1094,7 +1096,9 @@ void Player::record(const Record& r)
     case U_EMR_SETPOLYFILLMODE: s.winding = r.u32(8) == 2; break;
     case U_EMR_SETARCDIRECTION: s.counterClockwise = r.u32(8) != 2; break;
     case U_EMR_SETROP2: s.rop2 = int(r.u32(8)); break;
-    case U_EMR_SETMITERLIMIT: break; // Qt's own limit serves
+    case U_EMR_SETMITERLIMIT:
+        if (r.u32(8) >= 1 && r.u32(8) <= 1000) s.miterLimit = r.u32(8);
+        break;
     // --- objects ---
     case U_EMR_CREATEPEN:
     case U_EMR_EXTCREATEPEN:

@@ -28,7 +28,7 @@
 #   sources/ (see there): grafico_scuro, tabella, simboli, sfumature (.emf)
 #   make_mappings.py: the scene drawn through one mapping each (see there):
 #     finestra_su, finestra_su_senza_cornice, viewport_su, isotropico, metrica_*, salva_ripristina,
-#     scala_sposta, pixel, testo_ruotato, archi, archi_su (.wmf)
+#     scala_sposta, pixel, testo_ruotato, archi, archi_su (.wmf); archi, archi_su (.emf)
 # LibreOffice's pictures of the files compared with its own: each file opened
 # by its converter, written as PNG and cut to what it draws.
 set -euo pipefail
