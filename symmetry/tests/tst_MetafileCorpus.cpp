@@ -3,8 +3,9 @@
 // opened as the open dialog opens them and compared with what independent
 // renderers draw of them (what each draws, cut to its inked part and scaled
 // to one size): libwmf's wmf2svg and libemf2svg's emf2svg-conv,
-// their SVG rasterised by rsvg-convert, all run here so that the reference is
-// always the renderers' own.  Set LURENA_METAFILE_OUT to a folder to keep both
+// their SVG rasterised by rsvg-convert, run here so that the reference is
+// always the renderers' own; and LibreOffice, whose pictures of the files
+// (NAME.libreoffice.png, made by make_corpus.sh) lie beside them.  Set LURENA_METAFILE_OUT to a folder to keep both
 // pictures of every row there.
 #include "ImageFiles.h"
 #include "MetafileReader.h"
@@ -52,6 +53,12 @@ bool run(const QString& program, const QStringList& arguments, QString* error)
 // The independent renderers' picture of a metafile.
 QImage reference(const QString& file, const QString& work, QString* error)
 {
+    if (file.endsWith(QLatin1String(".png"))) {
+        QImageReader reader(file);
+        const QImage image = reader.read();
+        if (image.isNull()) *error = file + QStringLiteral(": ") + reader.errorString();
+        return image;
+    }
     const QString svg = work + QStringLiteral("/reference.svg");
     const QString png = work + QStringLiteral("/reference.png");
     QFile::remove(svg);
@@ -213,6 +220,22 @@ void TestMetafileCorpus::matchesReference_data()
     // wmf2svg pales this file's colours.
     QTest::newRow("inkscape wmf") << "casa_inkscape.wmf" << "casa_inkscape.emf" << 0.9;
     QTest::newRow("gnuplot chart emf") << "grafico.emf" << "grafico.emf" << 0.9;
+    // LibreOffice's drawings (make_office.py) against LibreOffice's own
+    // pictures of the EMF it wrote.  A dark chart: its titles, labels turned
+    // by 45 and 90 degrees, hairline axes and grid, 300 point markers.
+    QTest::newRow("dark chart emf") << "grafico_scuro.emf" << "grafico_scuro.libreoffice.png" << 0.9;
+    QTest::newRow("table emf") << "tabella.emf" << "tabella.libreoffice.png" << 0.85;
+    // LibreOffice draws the symbol faces with OpenSymbol, here they are
+    // Unicode characters of DejaVu: the same signs, in other shapes.
+    QTest::newRow("symbol faces emf") << "simboli.emf" << "simboli.libreoffice.png" << 0.8;
+    QTest::newRow("gradients emf") << "sfumature.emf" << "sfumature.libreoffice.png" << 0.9;
+    // Arcs, chords and pies in every quarter (make_mappings.py), in pixels
+    // and in a y-up window.
+    QTest::newRow("arcs wmf") << "archi.wmf" << "archi.libreoffice.png" << 0.9;
+    QTest::newRow("arcs y up wmf") << "archi_su.wmf" << "archi_su.libreoffice.png" << 0.85;
+    // The same as enhanced metafiles, against the same picture.
+    QTest::newRow("arcs emf") << "archi.emf" << "archi.libreoffice.png" << 0.9;
+    QTest::newRow("arcs y up emf") << "archi_su.emf" << "archi.libreoffice.png" << 0.9;
     // One mapping each (make_mappings.py).
     QTest::newRow("pixels") << "pixel.wmf" << "pixel.wmf" << 0.95;
     QTest::newRow("window y up") << "finestra_su.wmf" << "finestra_su.wmf" << 0.8;
@@ -264,10 +287,19 @@ void TestMetafileCorpus::matchesReference()
                                 .arg(opened.image.height());
     qInfo().noquote() << figures;
     QVERIFY2(straight >= least, qPrintable(figures));
-    QVERIFY2(straight > flipped + 0.1, qPrintable(figures));
-    // The proportions are the picture's, whatever size it is drawn at.
-    const double ratio = double(opened.image.width()) / opened.image.height();
-    const double refRatio = double(ref.width()) / ref.height();
+    // Upside down it must be far worse, unless most of it is a ground that
+    // looks the same either way up (the dark chart's).
+    if (qstrcmp(QTest::currentDataTag(), "dark chart emf") != 0)
+        QVERIFY2(straight > flipped + 0.1, qPrintable(figures));
+    else
+        QVERIFY2(straight > flipped + 0.05, qPrintable(figures));
+    // The proportions are the picture's, whatever size it is drawn at (those
+    // of what is drawn, against a picture cut to its drawing).
+    const bool cut = referenceFile.endsWith(QLatin1String(".png"));
+    const QSize mine = cut ? drawn(opened.image).size() : opened.image.size();
+    const QSize other = cut ? theirsDrawn.size() : ref.size();
+    const double ratio = double(mine.width()) / mine.height();
+    const double refRatio = double(other.width()) / other.height();
     QVERIFY2(std::abs(ratio / refRatio - 1) < 0.08, qPrintable(figures));
 }
 

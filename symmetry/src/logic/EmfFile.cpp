@@ -45,36 +45,35 @@ std::optional<EmfFile> EmfFile::check(const QByteArray& bytes)
 
     EmfFile file;
     file.m_bytes = bytes.left(at);
-    put32(file.m_bytes, 48, qint32(at));
-    put32(file.m_bytes, 52, qint32(records));
     file.m_bounds = {s32(bytes, 8), s32(bytes, 12), s32(bytes, 16), s32(bytes, 20)};
     file.m_frame = {s32(bytes, 24), s32(bytes, 28), s32(bytes, 32), s32(bytes, 36)};
     file.m_device = QSize(s32(bytes, 72), s32(bytes, 76));
     file.m_millimetres = QSize(s32(bytes, 80), s32(bytes, 84));
 
-    // The frame on the reference device becomes the bounds.
-    Box drawn = file.m_bounds;
-    if (file.m_device.width() > 0 && file.m_device.height() > 0 && file.m_millimetres.width() > 0 &&
-        file.m_millimetres.height() > 0 && file.m_frame.width() != 0 && file.m_frame.height() != 0) {
-        const double kx = double(file.m_device.width()) / (file.m_millimetres.width() * 100.0);
-        const double ky = double(file.m_device.height()) / (file.m_millimetres.height() * 100.0);
+    // The frame on the reference device; the bounds (inclusive) without one.
+    const Box& b = file.m_bounds;
+    file.m_deviceArea = QRectF(QPointF(double(b.left), double(b.top)), QPointF(b.right + 1.0, b.bottom + 1.0));
+    if (file.m_frame.width() != 0 && file.m_frame.height() != 0) {
+        const QSizeF dpi = file.devicePixelsPerInch();
+        const double kx = dpi.width() / HundredthsPerInch, ky = dpi.height() / HundredthsPerInch;
         const double l = file.m_frame.left * kx, t = file.m_frame.top * ky;
-        const double r = file.m_frame.right * kx, b = file.m_frame.bottom * ky;
-        if (fitsInt32(l) && fitsInt32(t) && fitsInt32(r) && fitsInt32(b)) {
-            drawn = {std::lround(l), std::lround(t), std::lround(r), std::lround(b)};
-            put32(file.m_bytes, 8, qint32(drawn.left));
-            put32(file.m_bytes, 12, qint32(drawn.top));
-            put32(file.m_bytes, 16, qint32(drawn.right));
-            put32(file.m_bytes, 20, qint32(drawn.bottom));
-        }
+        const double r = file.m_frame.right * kx, btm = file.m_frame.bottom * ky;
+        if (fitsInt32(l) && fitsInt32(t) && fitsInt32(r) && fitsInt32(btm))
+            file.m_deviceArea = QRectF(QPointF(l, t), QPointF(r, btm));
     }
-    // The converter draws from the bounds' corner, except for bounds across
-    // the horizontal axis, which it takes for a drawing upside down and
-    // draws where they lie.
-    const bool fromCorner = drawn.top * drawn.bottom >= 0;
-    file.m_drawnArea = QRectF(fromCorner ? 0.0 : double(drawn.left), fromCorner ? 0.0 : double(drawn.top),
-                              double(std::abs(drawn.width())), double(std::abs(drawn.height())));
+    file.m_deviceArea = file.m_deviceArea.normalized();
+    if (!(file.m_deviceArea.width() > 0) || !(file.m_deviceArea.height() > 0)) file.m_deviceArea = QRectF(0, 0, 1, 1);
     return file;
+}
+
+QSizeF EmfFile::devicePixelsPerInch() const
+{
+    if (m_device.width() > 0 && m_device.height() > 0 && m_millimetres.width() > 0 && m_millimetres.height() > 0) {
+        const double x = m_device.width() * 25.4 / m_millimetres.width();
+        const double y = m_device.height() * 25.4 / m_millimetres.height();
+        if (x >= 1 && y >= 1 && x < 1e6 && y < 1e6) return QSizeF(x, y);
+    }
+    return QSizeF(DotsPerInch, DotsPerInch);
 }
 
 QSize EmfFile::pictureSize() const

@@ -18,10 +18,7 @@ public:
     // record reached.  Nothing when they do not hold together.
     static std::optional<EmfFile> check(const QByteArray& bytes);
 
-    // The file up to its end record.  Its header's size and record count are
-    // set from the records walked, and its bounds (the reference device's
-    // pixels the drawing covers) made the frame's, so that a converter that
-    // draws the bounds draws the whole frame.
+    // The file up to its end record.
     const QByteArray& bytes() const { return m_bytes; }
 
     // The picture's own size in pixels at screen resolution (96 dots per
@@ -29,9 +26,12 @@ public:
     // reference device; invalid when neither gives one.
     QSize pictureSize() const;
 
-    // The part of the converter's drawing (in its units, reference device
-    // pixels from the bounds' corner) that the picture shows.
-    QRectF drawnArea() const { return m_drawnArea; }
+    // The part of the reference device (in its pixels) that the picture
+    // shows: its frame there, or where the frame is empty its bounds.
+    QRectF deviceArea() const { return m_deviceArea; }
+    // The reference device's resolution in pixels per inch (96 when the
+    // header gives none).
+    QSizeF devicePixelsPerInch() const;
 
     static constexpr int DotsPerInch = 96;
 
@@ -47,5 +47,5 @@ private:
     Box m_frame;         // hundredths of a millimetre, inclusive, as in the file
     QSize m_device;      // the reference device in pixels
     QSize m_millimetres; // and in millimetres
-    QRectF m_drawnArea;
+    QRectF m_deviceArea;
 };

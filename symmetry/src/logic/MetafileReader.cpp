@@ -16,7 +16,9 @@
 #include <QMutex>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <cstdio>
 #include <malloc.h>
@@ -28,7 +30,9 @@ namespace {
 
 constexpr int MaxSide = 32767;      // what QPainter can draw on
 constexpr int StatusBytes = 4;      // the helper's answer: its status,
-constexpr int SizeBytes = 8;        // then for a picture width and height, then the pixels
+constexpr int SizeBytes = 8;        // then for a picture width and height, then the rows
+constexpr int RowHeadBytes = 4;     // each row: its number of runs (0: its pixels as they are),
+constexpr int RunBytes = 8;         // then each run: how many pixels, and which
 
 using MetafileReader::Failure;
 using MetafileReader::Format;
@@ -124,7 +128,9 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
-// The answer: the status, then for a picture its size and its rows.
+// The answer: the status, then for a picture its size and its rows.  A row
+// of long runs of one colour (a picture's ground, its large areas) goes as
+// those runs: a picture goes through the pipe at the cost of what it draws.
 bool answer(int fd, const MetafileReader::Result& result)
 {
     char head[StatusBytes + SizeBytes];
@@ -134,17 +140,45 @@ bool answer(int fd, const MetafileReader::Result& result)
     qToLittleEndian<qint32>(image.width(), head + StatusBytes);
     qToLittleEndian<qint32>(image.height(), head + StatusBytes + 4);
     if (!writeAll(fd, head, sizeof head)) return false;
-    for (int y = 0; y < image.height(); ++y)
-        if (!writeAll(fd, reinterpret_cast<const char*>(image.constScanLine(y)), qint64(image.width()) * 4))
-            return false;
+    const int w = image.width();
+    QByteArray out;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        // Runs, unless they would take more room than the pixels.
+        QByteArray runs;
+        quint32 count = 0;
+        for (int x = 0; x < w && runs.size() + RunBytes < qsizetype(w) * 4; x = x + int(count)) {
+            count = 1;
+            while (x + int(count) < w && line[x + count] == line[x])
+                ++count;
+            char run[RunBytes];
+            qToLittleEndian<quint32>(count, run);
+            qToLittleEndian<quint32>(line[x], run + 4);
+            runs.append(run, RunBytes);
+        }
+        quint32 total = 0;
+        for (qsizetype i = 0; i < runs.size(); i += RunBytes)
+            total += qFromLittleEndian<quint32>(runs.constData() + i);
+        char rowHead[RowHeadBytes];
+        const bool asRuns = total == quint32(w) && runs.size() < qsizetype(w) * 4;
+        qToLittleEndian<quint32>(asRuns ? quint32(runs.size() / RunBytes) : 0, rowHead);
+        out.append(rowHead, RowHeadBytes);
+        if (asRuns)
+            out.append(runs);
+        else
+            out.append(reinterpret_cast<const char*>(line), qsizetype(w) * 4);
+        if (out.size() >= (1 << 20) || y + 1 == image.height()) {
+            if (!writeAll(fd, out.constData(), out.size())) return false;
+            out.clear();
+        }
+    }
     return true;
 }
 
 // ---- the program's side -----------------------------------------------------------
 
-// The helper's answer read back.  The picture's pixels stay in the bytes
-// read: no second copy of what may be a large picture.
-MetafileReader::Result unpack(QByteArray&& bytes, qint64 most)
+// The helper's answer read back, each row checked as it is laid out.
+MetafileReader::Result unpack(const QByteArray& bytes, qint64 most)
 {
     MetafileReader::Result result;
     result.failure = Failure::Failed;
@@ -157,13 +191,35 @@ MetafileReader::Result unpack(QByteArray&& bytes, qint64 most)
     }
     if (status != quint32(Failure::None) || bytes.size() < StatusBytes + SizeBytes) return result;
     const QSize size(ByteFields::s32(bytes, StatusBytes), ByteFields::s32(bytes, StatusBytes + 4));
-    const qsizetype header = StatusBytes + SizeBytes;
-    if (!fits(size, most) || bytes.size() != header + qint64(size.width()) * size.height() * 4) return result;
-    auto* pixels = new QByteArray(std::move(bytes));
-    result.image = QImage(
-        reinterpret_cast<uchar*>(pixels->data()) + header, size.width(), size.height(),
-        qsizetype(size.width()) * 4, QImage::Format_ARGB32_Premultiplied,
-        [](void* held) { delete static_cast<QByteArray*>(held); }, pixels);
+    if (!fits(size, most)) return result;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return result;
+    const qint64 w = size.width();
+    qsizetype at = StatusBytes + SizeBytes;
+    for (int y = 0; y < size.height(); ++y) {
+        if (bytes.size() - at < RowHeadBytes) return result;
+        const qint64 runs = ByteFields::u32(bytes, at);
+        at += RowHeadBytes;
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        if (runs == 0) {
+            if (bytes.size() - at < w * 4) return result;
+            std::memcpy(line, bytes.constData() + at, size_t(w) * 4);
+            at += qsizetype(w) * 4;
+            continue;
+        }
+        if (runs > w || bytes.size() - at < runs * RunBytes) return result;
+        qint64 x = 0;
+        for (qint64 i = 0; i < runs; ++i, at += RunBytes) {
+            const qint64 count = ByteFields::u32(bytes, at);
+            const quint32 pixel = ByteFields::u32(bytes, at + 4);
+            if (count <= 0 || count > w - x) return result;
+            std::fill(line + x, line + x + count, pixel);
+            x += count;
+        }
+        if (x != w) return result;
+    }
+    if (at != bytes.size()) return result;
+    result.image = std::move(image);
     result.failure = Failure::None;
     return result;
 }
@@ -216,14 +272,14 @@ MetafileReader::Result MetafileReader::read(const QByteArray& bytes, Format form
 
     ConfinedRun::Limits limits;
     limits.cpuSeconds = processorSeconds;
-    limits.maxOutput = StatusBytes + SizeBytes + most * 4;
+    limits.maxOutput = StatusBytes + SizeBytes + most * 4 + qint64(RowHeadBytes) * MaxSide;
     ConfinedRun::Outcome out =
         ConfinedRun::run(helperProgram(),
                          {format == Format::Emf ? QStringLiteral("emf") : QStringLiteral("wmf"), QString::number(most)},
                          bytes, limits, cancel);
     switch (out.end) {
     case ConfinedRun::End::Exited:
-        if (out.exitCode == 0) return unpack(std::move(out.output), most);
+        if (out.exitCode == 0) return unpack(out.output, most);
         result.failure = Failure::Failed;
         break;
     case ConfinedRun::End::OutOfTime: result.failure = Failure::TooSlow; break;

@@ -21,7 +21,8 @@ class Cancel;
 // the largest picture (in pixels) as arguments; it draws with
 // drawInProcess() and answers on its standard output with a status word
 // (a Failure), then for a picture its width, height and premultiplied ARGB
-// pixels (all little-endian).
+// rows, each its pixels or the runs of one colour they make (all
+// little-endian).
 namespace MetafileReader {
 
 enum class Format { Wmf, Emf };

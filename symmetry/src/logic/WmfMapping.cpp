@@ -110,9 +110,24 @@ void WmfMapping::apply(quint16 function, const QByteArray& params)
     case SetTextAlign:
         if (words >= 1) s.textAlign = ByteFields::u16(params, 0);
         return;
+    case SetMapMode:
+        if (words >= 1) set(function, ByteFields::u16(params, 0));
+        return;
+    default:
+        break;
+    }
+    if (words >= 4 && (function == ScaleWindowExt || function == ScaleViewportExt))
+        set(function, word(params, 3), word(params, 2), word(params, 1), word(params, 0));
+    else if (words >= 2)
+        set(function, word(params, 1), word(params, 0));
+}
+
+void WmfMapping::set(quint16 function, double a, double b, double c, double d)
+{
+    State& s = m_state;
+    switch (function) {
     case SetMapMode: {
-        if (words < 1) return;
-        const int mode = ByteFields::u16(params, 0);
+        const int mode = int(a);
         if (mode < Text || mode > Anisotropic) return;
         const Mode before = s.mode;
         const bool wasScaled = scaled();
@@ -121,8 +136,8 @@ void WmfMapping::apply(quint16 function, const QByteArray& params)
             // The scaled modes start from the units of the fixed mode left.
             s.windowWidth = s.windowHeight = 1;
             s.viewportSet = before != Text;
-            s.viewportWidth = unitScale(before);
-            s.viewportHeight = before == Text ? 1.0 : -unitScale(before);
+            s.viewportWidth = unitScale(before) * m_unitsX;
+            s.viewportHeight = before == Text ? 1.0 : -unitScale(before) * m_unitsY;
         }
         if (s.mode == Isotropic) makeIsotropic();
         return;
@@ -130,8 +145,7 @@ void WmfMapping::apply(quint16 function, const QByteArray& params)
     default:
         break;
     }
-    if (words < 2) return;
-    const double y = word(params, 0), x = word(params, 1);
+    const double x = a, y = b;
     switch (function) {
     case SetWindowOrg:
         s.windowX = x;
@@ -171,13 +185,11 @@ void WmfMapping::apply(quint16 function, const QByteArray& params)
     default:
         break;
     }
-    if (words < 4 || !scaled()) return;
-    // Numerators and denominators: y denominator first.
-    const double yDenominator = word(params, 0), yNumerator = word(params, 1);
-    const double xDenominator = word(params, 2), xNumerator = word(params, 3);
+    if (!scaled()) return;
+    const double xNumerator = a, xDenominator = b, yNumerator = c, yDenominator = d;
     if (xDenominator == 0 || yDenominator == 0) return;
     const double sx = xNumerator / xDenominator, sy = yNumerator / yDenominator;
-    if (sx == 0 || sy == 0) return;
+    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) return;
     if (function == ScaleWindowExt) {
         s.windowWidth *= sx;
         s.windowHeight *= sy;
@@ -212,7 +224,7 @@ void WmfMapping::makeIsotropic()
 double WmfMapping::scaleX() const
 {
     const State& s = m_state;
-    if (!scaled()) return unitScale(s.mode);
+    if (!scaled()) return unitScale(s.mode) * (s.mode == Text ? 1.0 : m_unitsX);
     if (!s.viewportSet) return s.windowWidth < 0 ? -1.0 : 1.0;
     return s.viewportWidth / s.windowWidth;
 }
@@ -220,9 +232,17 @@ double WmfMapping::scaleX() const
 double WmfMapping::scaleY() const
 {
     const State& s = m_state;
-    if (!scaled()) return s.mode == Text ? 1.0 : -unitScale(s.mode);
+    if (!scaled()) return s.mode == Text ? 1.0 : -unitScale(s.mode) * m_unitsY;
     if (!s.viewportSet) return s.windowHeight < 0 ? -1.0 : 1.0;
     return s.viewportHeight / s.windowHeight;
+}
+
+void WmfMapping::setDevicePixelsPerInch(double x, double y)
+{
+    if (x > 0 && y > 0 && std::isfinite(x) && std::isfinite(y)) {
+        m_unitsX = x / DevicePixelsPerInch;
+        m_unitsY = y / DevicePixelsPerInch;
+    }
 }
 
 QPointF WmfMapping::map(const QPointF& logical) const

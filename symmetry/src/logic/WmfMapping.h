@@ -54,6 +54,24 @@ public:
     // nothing.
     void apply(quint16 function, const QByteArray& params);
 
+    // The same for a record's values in the order the drawing interface takes
+    // them (x before y; for the scaling records the x numerator and
+    // denominator, then the y ones), whatever their source: the enhanced
+    // metafile player plays its own records through this.
+    void set(quint16 function, double a, double b = 0, double c = 0, double d = 0);
+    // The device's resolution, which sets the fixed modes' units (96 dots per
+    // inch unless set).
+    void setDevicePixelsPerInch(double x, double y);
+
+    // The record functions set() takes.
+    static constexpr quint16 SetMapModeRecord = 0x0103;
+    static constexpr quint16 SetWindowOrgRecord = 0x020B;
+    static constexpr quint16 SetWindowExtRecord = 0x020C;
+    static constexpr quint16 SetViewportOrgRecord = 0x020D;
+    static constexpr quint16 SetViewportExtRecord = 0x020E;
+    static constexpr quint16 ScaleWindowExtRecord = 0x0410;
+    static constexpr quint16 ScaleViewportExtRecord = 0x0412;
+
     QPointF map(const QPointF& logical) const;
     // Device pixels per logical unit along each axis, with their signs.
     double scaleX() const;
@@ -86,4 +104,5 @@ private:
 
     State m_state;
     QVector<State> m_saved;
+    double m_unitsX = 1, m_unitsY = 1; // the device's resolution against 96 dots per inch
 };

@@ -6,6 +6,7 @@
 #include "MetafileReader.h"
 #include "WmfFile.h"
 #include "WmfMapping.h"
+#include "MetafileDrawing.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -40,18 +41,17 @@ constexpr quint16 LineTo = 0x0213;
 constexpr quint16 TextOut = 0x0521;
 constexpr quint16 ExtTextOut = 0x0A32;
 constexpr quint16 CreateFontIndirect = 0x02FB;
+constexpr quint16 ArcRecord = 0x0817;
+constexpr quint16 ChordRecord = 0x0830;
+constexpr quint16 PieRecord = 0x081A;
 
 // Text alignment bits.
 constexpr U16 AlignUpdateCp = 1;
 constexpr U16 AlignRight = 2;
 constexpr U16 AlignCenter = 6;
-constexpr U16 AlignBottom = 8;
-constexpr U16 AlignBaseline = 24;
 constexpr U16 AlignHorizontal = 6;
-constexpr U16 AlignVertical = 24;
 // ExtTextOut options that come with a rectangle.
 constexpr U16 OptionsWithRectangle = ETO_OPAQUE | ETO_CLIPPED;
-constexpr U8 SymbolCharset = 2;
 
 constexpr int MaxSide = 32767; // what QPainter can draw on
 constexpr double DefaultFontPixels = 16; // a font of height 0: 12 points
@@ -254,7 +254,7 @@ struct Device
     {
         painter.setTransform(QTransform());
         if (clipped)
-            painter.setClipPath(clip);
+            MetafileDrawing::clipTo(painter, clip);
         else
             painter.setClipping(false);
     }
@@ -376,7 +376,8 @@ void draw(Device& dev, const wmfDC* dc, const QPainterPath& path, bool fill)
             dev.painter.fillPath(area, b);
         }
     }
-    if (p.style() != Qt::NoPen) dev.painter.strokePath(path, p);
+    if (p.style() != Qt::NoPen)
+        dev.painter.strokePath(p.isCosmetic() ? MetafileDrawing::onPixelCentres(path) : path, p);
 }
 
 // A rectangle of the library's coordinates, in picture pixels.
@@ -385,36 +386,32 @@ QRectF rect(Device& dev, wmfD_Coord tl, wmfD_Coord br)
     return QRectF(dev.toPicture(tl), dev.toPicture(br)).normalized();
 }
 
-// The angle of a point on the ellipse inscribed in r, in degrees counter-
-// clockwise from three o'clock (as seen), as QPainterPath::arcTo takes it.
-double angleOf(const QRectF& r, const QPointF& p)
+// An arc, chord or pie as Windows draws it: counter-clockwise on the device
+// (whatever the mapping's directions) from the ray through its start point
+// to the ray through its end point.  The box and the points are read from
+// the record itself, in logical units, as the library's own turn them
+// round; the library's are used only where the record cannot be read.
+QPainterPath arc(Device& dev, const wmfDrawArc_t* a, MetafileDrawing::ArcKind kind)
 {
-    const double rx = std::max(r.width() / 2, 1e-9), ry = std::max(r.height() / 2, 1e-9);
-    const QPointF d = p - r.center();
-    return std::atan2(-d.y() / ry, d.x() / rx) * 180.0 / std::numbers::pi;
-}
-
-// An arc from start to end, counter-clockwise as Windows draws it on the
-// device.  The library gives the ends from the box's centre.
-QPainterPath arc(Device& dev, const wmfDrawArc_t* a, bool pie, bool chord)
-{
-    const double cx = (double(a->TL.x) + a->BR.x) / 2, cy = (double(a->TL.y) + a->BR.y) / 2;
-    const QRectF r = rect(dev, a->TL, a->BR);
-    const double from = angleOf(r, dev.toPicture(cx + a->start.x, cy + a->start.y));
-    double sweep = angleOf(r, dev.toPicture(cx + a->end.x, cy + a->end.y)) - from;
-    while (sweep <= 0)
-        sweep += 360;
-    QPainterPath path;
-    if (pie) {
-        path.moveTo(r.center());
-        path.arcTo(r, from, sweep);
-        path.closeSubpath();
+    dev.follow();
+    QRectF box;
+    QPointF start, end;
+    const Record* r = dev.current >= 0 ? &dev.records[dev.current] : nullptr;
+    const QByteArray params = r ? paramsOf(dev.wmf, *r) : QByteArray();
+    if (r && (r->function == ArcRecord || r->function == ChordRecord || r->function == PieRecord) &&
+        params.size() >= 16) {
+        // Written last field first: the end point, the start point, the box.
+        end = dev.toPicture(s16(params, 2), s16(params, 0));
+        start = dev.toPicture(s16(params, 6), s16(params, 4));
+        box = QRectF(dev.toPicture(s16(params, 14), s16(params, 12)), dev.toPicture(s16(params, 10), s16(params, 8)))
+                  .normalized();
     } else {
-        path.arcMoveTo(r, from);
-        path.arcTo(r, from, sweep);
-        if (chord) path.closeSubpath();
+        const double cx = (double(a->TL.x) + a->BR.x) / 2, cy = (double(a->TL.y) + a->BR.y) / 2;
+        box = rect(dev, a->TL, a->BR);
+        start = dev.toPicture(cx + a->start.x, cy + a->start.y);
+        end = dev.toPicture(cx + a->end.x, cy + a->end.y);
     }
-    return path;
+    return MetafileDrawing::arcPath(box, start, end, true, kind);
 }
 
 QPainterPath polygonPath(Device& dev, const wmfD_Coord* pt, unsigned count)
@@ -452,19 +449,19 @@ void drawPixel(wmfAPI* API, wmfDrawPixel_t* p)
 void drawPie(wmfAPI* API, wmfDrawArc_t* a)
 {
     Device& dev = device(API);
-    draw(dev, a->dc, arc(dev, a, true, false), true);
+    draw(dev, a->dc, arc(dev, a, MetafileDrawing::ArcKind::Pie), true);
 }
 
 void drawChord(wmfAPI* API, wmfDrawArc_t* a)
 {
     Device& dev = device(API);
-    draw(dev, a->dc, arc(dev, a, false, true), true);
+    draw(dev, a->dc, arc(dev, a, MetafileDrawing::ArcKind::Chord), true);
 }
 
 void drawArc(wmfAPI* API, wmfDrawArc_t* a)
 {
     Device& dev = device(API);
-    draw(dev, a->dc, arc(dev, a, false, false), false);
+    draw(dev, a->dc, arc(dev, a, MetafileDrawing::ArcKind::Arc), false);
 }
 
 void drawEllipse(wmfAPI* API, wmfDrawArc_t* a)
@@ -638,19 +635,12 @@ void bmpDraw(wmfAPI* API, wmfBMP_Draw_t* b)
 // The font a text is drawn with, em-sized in pixels.
 QFont fontFor(const QString& family, const wmfFont* f, double em)
 {
-    QFont font(family);
-    font.setPixelSize(std::max(1, int(std::lround(std::min(em, 4000.0)))));
-    const int weight = f->lfWeight == 0 ? 400 : std::clamp<int>(f->lfWeight, 100, 900);
-    font.setWeight(QFont::Weight(weight));
-    font.setItalic(f->lfItalic);
-    font.setUnderline(f->lfUnderline);
-    font.setStrikeOut(f->lfStrikeOut);
-    return font;
+    return MetafileDrawing::fontFor(family, em, f->lfWeight, f->lfItalic, f->lfUnderline, f->lfStrikeOut);
 }
 
 bool canDrawText()
 {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    return MetafileDrawing::canDrawText();
 }
 
 // Called as each font record is read: what the library keeps of it loses the
@@ -679,51 +669,6 @@ float stringWidth(wmfAPI* API, wmfFont* f, char* text)
     if (!canDrawText()) return 0.5f * float(s.size());
     const QFontMetricsF metrics(fontFor(device(API).faces.value(f).family, f, 100));
     return float(metrics.horizontalAdvance(s) / 100.0);
-}
-
-// The characters of a font of the symbol character set whose face is the
-// classic "Symbol": Greek letters and mathematical signs at the places that
-// face has them.
-QString symbolText(const QByteArray& bytes)
-{
-    static const char16_t upper[] = u"ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ";
-    static const char16_t lower[] = u"αβχδεφγηιϕκλμνοπθρστυϖωξψζ";
-    static const char16_t high[] = // from 0xA0
-        u" ϒ′≤⁄∞ƒ♣♦♥♠↔←↑→↓°±″≥×∝∂•÷≠≡≈…⏐⎯↵ℵℑℜ℘⊗⊕∅∩∪⊃⊇⊄⊂⊆∈∉∠∇®©™∏√⋅¬∧∨⇔⇐⇑⇒⇓◊〈®©™∑⎛⎜⎝⎡⎢⎣⎧⎨⎩⎪ 〉∫⌠⎮⌡⎞⎟⎠⎤⎥⎦⎫⎬⎭ ";
-    QString out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 'A' && c <= 'Z')
-            out += QChar(upper[c - 'A']);
-        else if (c >= 'a' && c <= 'z')
-            out += QChar(lower[c - 'a']);
-        else if (c >= 0xA0)
-            out += QChar(high[c - 0xA0]);
-        else if (c == '"')
-            out += QChar(u'∀');
-        else if (c == '$')
-            out += QChar(u'∃');
-        else if (c == '\'')
-            out += QChar(u'∋');
-        else if (c == '*')
-            out += QChar(u'∗');
-        else if (c == '-')
-            out += QChar(u'−');
-        else if (c == '@')
-            out += QChar(u'≅');
-        else if (c == '\\')
-            out += QChar(u'∴');
-        else if (c == '^')
-            out += QChar(u'⊥');
-        else if (c == '`')
-            out += QChar(u'‾');
-        else if (c == '~')
-            out += QChar(u'∼');
-        else
-            out += QChar(c);
-    }
-    return out;
 }
 
 // What a text record says: where, which bytes, with what advances.
@@ -787,12 +732,20 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
     if (!run || run->bytes.isEmpty()) return;
     const wmfFont* f = dc->font;
     const Device::Face face = dev.faces.value(f);
-    const bool symbols =
-        f->lfCharSet == SymbolCharset && face.family.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
-    const QString text = symbols ? symbolText(run->bytes) : Cp1252::decode(run->bytes);
+    // The symbol faces' characters as Unicode ones, from a face that has them.
+    const MetafileDrawing::SymbolFace symbols = MetafileDrawing::symbolFace(face.family, f->lfCharSet);
+    QString text;
+    if (symbols == MetafileDrawing::SymbolFace::None) {
+        text = Cp1252::decode(run->bytes);
+    } else {
+        QVector<quint16> codes;
+        for (const char c : run->bytes)
+            codes.append(static_cast<unsigned char>(c));
+        text = MetafileDrawing::symbolText(codes, symbols);
+    }
     if (text.isEmpty()) return;
-    // The Symbol face's characters, now Unicode ones, from a face that has them.
-    const QString family = symbols ? QStringLiteral("serif") : face.family;
+    const QString family =
+        symbols == MetafileDrawing::SymbolFace::None ? face.family : MetafileDrawing::symbolFamily(symbols);
 
     const double ux = std::abs(dev.unitX()), uy = std::abs(dev.unitY());
     const int height = std::abs(face.height);
@@ -812,29 +765,23 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
             if (std::abs(stretch - 100) > 2) font.setStretch(stretch);
         }
     }
-    const QFontMetricsF metrics(font);
 
-    QVector<double> lefts; // where each character starts, when the file says
-    double length = 0;
-    if (run->advances.size() == text.size()) {
-        lefts.reserve(text.size());
-        for (const qint16 advance : run->advances) {
-            lefts.append(length);
-            length += advance * ux;
-        }
-    } else {
-        length = metrics.horizontalAdvance(text);
+    MetafileDrawing::TextRun line;
+    line.text = text;
+    line.font = font;
+    if (!run->advances.isEmpty()) {
+        QVector<double> perCode;
+        for (const qint16 advance : run->advances)
+            perCode.append(advance * ux);
+        line.advances = MetafileDrawing::advancesFor(text, perCode);
     }
     const U16 align = dev.mapping.textAlign();
     const bool fromCurrent = align & AlignUpdateCp;
     const QPointF at = fromCurrent ? dev.position : run->at;
-    const double left = (align & AlignHorizontal) == AlignCenter ? -length / 2
-                        : (align & AlignHorizontal) == AlignRight ? -length
-                                                                  : 0.0;
-    const double baseline = (align & AlignVertical) == AlignBaseline ? 0.0
-                            : (align & AlignVertical) == AlignBottom ? -metrics.descent()
-                                                                     : metrics.ascent();
-    const double angle = f->lfEscapement / 10.0; // counter-clockwise on the device
+    line.align = align;
+    line.angle = f->lfEscapement / 10.0; // counter-clockwise on the device
+    line.colour = modeColor(dc, dc->textcolor).value_or(Qt::black);
+    if (dc->bgmode == OPAQUE) line.ground = color(dc->bgcolor);
 
     dev.begin();
     if ((run->options & OptionsWithRectangle) && !run->box.isEmpty()) {
@@ -844,24 +791,14 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
         if (run->options & ETO_OPAQUE) dev.painter.fillRect(box, color(dc->bgcolor));
         if (run->options & ETO_CLIPPED) dev.painter.setClipRect(box, Qt::IntersectClip);
     }
-    dev.painter.translate(dev.toPicture(at.x(), at.y()));
-    dev.painter.rotate(-angle);
-    if (dc->bgmode == OPAQUE)
-        dev.painter.fillRect(QRectF(left, baseline - metrics.ascent(), length, metrics.height()), color(dc->bgcolor));
-    dev.painter.setFont(font);
-    dev.painter.setPen(modeColor(dc, dc->textcolor).value_or(Qt::black));
-    if (lefts.isEmpty()) {
-        dev.painter.drawText(QPointF(left, baseline), text);
-    } else {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            dev.painter.drawText(QPointF(left + lefts[i], baseline), QString(text[i]));
-    }
+    line.at = dev.toPicture(at.x(), at.y());
+    const double length = MetafileDrawing::drawText(dev.painter, line);
     if (fromCurrent && ux > 0) {
         // The current position moves past the text, along the baseline.
         const double along = (align & AlignHorizontal) == AlignCenter ? 0.0
                              : (align & AlignHorizontal) == AlignRight ? -length / ux
                                                                        : length / ux;
-        const double a = angle * std::numbers::pi / 180.0;
+        const double a = line.angle * std::numbers::pi / 180.0;
         dev.position += QPointF(along * std::cos(a), -along * std::sin(a) * (dev.unitY() < 0 ? -1 : 1));
     }
 }
@@ -1032,9 +969,8 @@ QImage WmfPlayer::paint(const WmfFile& file, qint64 maxPixels)
     dev.scaleY = size.height() / frame.height();
     dev.restart();
 
-    dev.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    dev.image = MetafileDrawing::transparentImage(size);
     if (dev.image.isNull()) return {};
-    dev.image.fill(Qt::transparent);
     dev.painter.begin(&dev.image);
     dev.painter.setRenderHint(QPainter::Antialiasing, true);
     wmfD_Rect played{};

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the metafiles of this folder again: real pictures written by programs
 # of Debian, and pictures made to show one mapping each.  tst_MetafileCorpus
-# opens each one and compares it with what wmf2svg or emf2svg-conv draw of it.
-# Needs libreoffice-draw-nogui, inkscape, gnuplot-nox and python3;
-# the tests need none of them, only the files this writes.
+# opens each one and compares it with what wmf2svg or emf2svg-conv draw of it,
+# or with LibreOffice's picture of it (NAME.libreoffice.png, written here).
+# Needs libreoffice-draw-nogui (or libreoffice-draw), inkscape, gnuplot-nox,
+# imagemagick and python3; the tests need none of them, only the files this
+# writes.
 #
 # Which program made which file:
 #   LibreOffice's headless converter (soffice --convert-to wmf / emf), from
@@ -22,9 +24,13 @@
 #     casa_inkscape.emf, casa_inkscape.wmf
 #   gnuplot's EMF terminal, from sources/grafico.gp:
 #     grafico.emf  a bar chart with a line, axes, key and titles
+#   LibreOffice's converter, from the drawings make_office.py writes in
+#   sources/ (see there): grafico_scuro, tabella, simboli, sfumature (.emf)
 #   make_mappings.py: the scene drawn through one mapping each (see there):
 #     finestra_su, finestra_su_senza_cornice, viewport_su, isotropico, metrica_*, salva_ripristina,
-#     scala_sposta, pixel, testo_ruotato (.wmf)
+#     scala_sposta, pixel, testo_ruotato, archi, archi_su (.wmf); archi, archi_su (.emf)
+# LibreOffice's pictures of the files compared with its own: each file opened
+# by its converter, written as PNG and cut to what it draws.
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -46,5 +52,14 @@ inkscape sources/casa.svg --export-type=wmf --export-filename=casa_inkscape.wmf 
 
 (cd "$work" && gnuplot "$OLDPWD/sources/grafico.gp") && cp "$work/grafico.emf" .
 
+python3 make_office.py
+"${office[@]}" --convert-to emf --outdir . sources/grafico_scuro.fodg sources/tabella.fodg \
+  sources/simboli.fodg sources/sfumature.fodg >/dev/null
+
 python3 make_mappings.py
 rm -rf __pycache__ ../fixtures/__pycache__
+
+for file in grafico_scuro.emf tabella.emf simboli.emf sfumature.emf archi.wmf archi_su.wmf; do
+  "${office[@]}" --convert-to png --outdir "$work" "$file" >/dev/null
+  convert "$work/${file%.*}.png" -trim +repage "${file%.*}.libreoffice.png"
+done

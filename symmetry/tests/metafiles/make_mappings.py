@@ -6,7 +6,9 @@
 # that flips, MM_ISOTROPIC, the metric modes and MM_TWIPS, extents scaled and
 # origins moved, the mapping changed between a saved and a restored state, and
 # plain pixels.  "testo_ruotato" holds only texts, of several escapements and
-# alignments, in a y-up window, one in the Symbol face.  Each file is drawn
+# alignments, in a y-up window, one in the Symbol face.  "archi" and
+# "archi_su" hold arcs, chords and pies in every quarter, in plain pixels and
+# in a y-up window: both draw the same picture; so do the .emf ones.  Each file is drawn
 # upright and whole by a player that maps as Windows does; the scene has a
 # frame round it, so that what a player draws is the picture's whole size.
 # Written from the published record layouts; run it from this folder.
@@ -207,6 +209,66 @@ def rotated_texts():
     return metafile(out, frame=(0, 0, W * 15, H * 15))
 
 
+def arcs(to_logical, mapping):
+    """Arcs, chords and pies, one a quarter of the ellipse in each column:
+    the bottom right, top right, top left and bottom left, each from the
+    end of the quarter that comes first counter-clockwise (as Windows draws
+    them) to the other; the first one starts straight below the centre and
+    ends straight to its right."""
+    s = Scene(to_logical)
+    out = list(mapping)
+    cw, ch = W / 4, (H - 10) / 3
+    for row, (function, color) in enumerate(((0x0817, BLACK), (0x0830, RED), (0x081A, BLUE))):
+        for col in range(4):
+            l, t = col * cw + 12, 5 + row * ch + 6
+            r, b = l + cw - 24, t + ch - 12
+            cx, cy = (l + r) / 2, (t + b) / 2
+            ends = [((cx, b), (r, cy)), ((r, cy), (cx, t)), ((cx, t), (l, cy)), ((l, cy), (cx, b))][col]
+            pts = [s.to(*p) for p in ((l, t), (r, b)) + ends]
+            (x1, y1), (x2, y2), (xs, ys), (xe, ye) = [(int(round(x)), int(round(y))) for x, y in pts]
+            record = wmf_record(function, words(ye, xe, ys, xs, y2, x2, y1, x1))
+            out += [pen(BLACK, 3 if function == 0x0817 else 0), brush(color), select(0), select(1), record,
+                    delete(0), delete(1)]
+    return out
+
+
+def emf_record(kind, body=b''):
+    return struct.pack('<II', kind, 8 + len(body)) + body
+
+
+def arcs_emf(to_logical, mapping):
+    """The arcs, chords and pies of arcs() as an enhanced metafile: the
+    mapping records (logical units to the 300 x 200 pixels of a reference
+    device of 96 dots per inch), then the shapes."""
+    s = Scene(to_logical)
+    recs = list(mapping)
+    cw, ch = W / 4, (H - 10) / 3
+    for row, (kind, color) in enumerate(((45, BLACK), (46, RED), (47, BLUE))):   # ARC, CHORD, PIE
+        for col in range(4):
+            l, t = col * cw + 12, 5 + row * ch + 6
+            r, b = l + cw - 24, t + ch - 12
+            cx, cy = (l + r) / 2, (t + b) / 2
+            ends = [((cx, b), (r, cy)), ((r, cy), (cx, t)), ((cx, t), (l, cy)), ((l, cy), (cx, b))][col]
+            pts = [s.to(*p) for p in ((l, t), (r, b)) + ends]
+            values = [int(round(v)) for p in pts for v in p]
+            width = (3 if kind == 45 else 0) * (15 if mapping else 1)
+            recs += [emf_record(38, struct.pack('<IIiiI', 1, 0, width, 0, BLACK)),     # CREATEPEN 1
+                     emf_record(39, struct.pack('<IIII', 2, 0, color, 0)),            # CREATEBRUSHINDIRECT 2
+                     emf_record(37, struct.pack('<I', 1)), emf_record(37, struct.pack('<I', 2)),
+                     emf_record(kind, struct.pack('<8i', *values)),
+                     emf_record(37, struct.pack('<I', 0x80000007)), emf_record(37, struct.pack('<I', 0x80000005)),
+                     emf_record(40, struct.pack('<I', 1)), emf_record(40, struct.pack('<I', 2))]
+    recs.append(emf_record(14, struct.pack('<III', 0, 16, 20)))                       # EOF
+    frame = struct.pack('<iiii', 0, 0, round(W * 2540 / 96) - 1, round(H * 2540 / 96) - 1)
+    body = b''.join(recs)
+    size = 108 + len(body)
+    header = (struct.pack('<II', 1, 108) + struct.pack('<iiii', 0, 0, W - 1, H - 1) + frame
+              + struct.pack('<IIIIHHIII', 0x464D4520, 0x10000, size, len(recs) + 1, 3, 0, 0, 0, 0)
+              + struct.pack('<iiii', 960, 960, 254, 254) + struct.pack('<III', 0, 0, 0)
+              + struct.pack('<ii', 254000, 254000))
+    return header + body
+
+
 if __name__ == '__main__':
     files = {
         'finestra_su.wmf': window_up(),
@@ -217,6 +279,17 @@ if __name__ == '__main__':
         'scala_sposta.wmf': scaled_and_moved(),
         'pixel.wmf': pixels(),
         'testo_ruotato.wmf': rotated_texts(),
+        'archi.wmf': metafile(arcs(lambda x, y: (x, y), []), frame=(0, 0, W, H), inch=96),
+        'archi_su.wmf': metafile(arcs(lambda x, y: (x * 15, (H - y) * 15),
+                                      [mapmode(ANISOTROPIC), set_(SETWINDOWORG, 0, H * 15),
+                                       set_(SETWINDOWEXT, W * 15, -H * 15)]),
+                                 frame=(0, 0, W * 15, H * 15)),
+        'archi.emf': arcs_emf(lambda x, y: (x, y), []),
+        'archi_su.emf': arcs_emf(lambda x, y: (x * 15, (H - y) * 15),
+                                 [emf_record(17, struct.pack('<I', ANISOTROPIC)),          # SETMAPMODE
+                                  emf_record(10, struct.pack('<ii', 0, H * 15)),           # SETWINDOWORGEX
+                                  emf_record(9, struct.pack('<ii', W * 15, -H * 15)),      # SETWINDOWEXTEX
+                                  emf_record(11, struct.pack('<ii', W, H))]),              # SETVIEWPORTEXTEX
     }
     for name, (mode, per_inch) in METRIC.items():
         files['metrica_%s.wmf' % name] = metric(mode, per_inch)

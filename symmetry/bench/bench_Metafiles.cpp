@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Drawing the real WMF and EMF pictures of the test corpus
+// (tests/metafiles/), as the helper program draws them: the records checked,
+// the picture drawn at its own size (scaled down to what a picture may be).
+// The processor time a drawing may take in the helper is 8 s; the largest
+// picture of the corpus (grande.emf, a frame of 1360 x 1760 mm drawn at
+// 5093 x 6588 pixels) must take at most a quarter of that, 2 s, on a machine
+// whose every core is busy: its cost follows what the picture draws, not the
+// size of its frame.  BM_Helper draws the two largest through the helper
+// itself (a process of its own, its answer read back): its real time.
+#include "MetafileReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+
+#include <sys/resource.h>
+
+namespace {
+
+void drawPicture(benchmark::State& state, const QByteArray& bytes)
+{
+    const MetafileReader::Format format = MetafileReader::formatOf(bytes);
+    const qint64 most = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
+    for (auto _ : state) {
+        const MetafileReader::Result drawn = MetafileReader::drawInProcess(bytes, format, most);
+        if (drawn.failure != MetafileReader::Failure::None) {
+            state.SkipWithError("the picture was not drawn");
+            break;
+        }
+        benchmark::DoNotOptimize(drawn.image.constBits());
+        state.counters["pixels"] = double(drawn.image.width()) * drawn.image.height();
+    }
+}
+
+// The processor time of the processes waited for, in seconds.
+double childrenSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Through the helper, as Specchiole opens a picture; helper_cpu is the
+// helper's own processor time, which its limit counts.
+void helperDraws(benchmark::State& state, const QByteArray& bytes)
+{
+    const MetafileReader::Format format = MetafileReader::formatOf(bytes);
+    const double before = childrenSeconds();
+    for (auto _ : state) {
+        const MetafileReader::Result drawn = MetafileReader::read(bytes, format);
+        if (drawn.failure != MetafileReader::Failure::None) {
+            state.SkipWithError("the helper did not draw the picture");
+            break;
+        }
+        benchmark::DoNotOptimize(drawn.image.constBits());
+    }
+    state.counters["helper_cpu"] =
+        benchmark::Counter((childrenSeconds() - before), benchmark::Counter::kAvgIterations);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Texts need fonts, and fonts a GUI application, as in the helper.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QDir corpus(QStringLiteral(LURENA_METAFILES_DIR));
+    for (const QString& name : corpus.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files,
+                                                QDir::Name)) {
+        QFile f(corpus.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = f.readAll();
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_Draw/") + name),
+                                     [bytes](benchmark::State& state) { drawPicture(state, bytes); })
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+        if (name.startsWith(QLatin1String("grande.")))
+            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_Helper/") + name),
+                                         [bytes](benchmark::State& state) { helperDraws(state, bytes); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+    MetafileReader::setHelperProgram(QStringLiteral(LURENA_METAFILE_HELPER));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class QPainter;
+
+// What the two metafile players (WmfPlayer, EmfPlayer) draw alike with
+// QPainter: arcs, chords and pies the way round Windows draws them, texts at
+// their reference points with their advances and alignment, the symbol faces'
+// characters as Unicode ones, device-independent bitmaps.
+namespace MetafileDrawing {
+
+// --- the picture ---
+
+// A picture of the given size on a transparent ground, premultiplied ARGB.
+// Its memory comes cleared from the system, so that a large picture costs
+// only the parts drawn on; null when there is not enough.
+QImage transparentImage(const QSize& size);
+
+// --- arcs ------------------------------------------------------------------
+
+enum class ArcKind { Arc, Chord, Pie };
+
+// The arc of the ellipse inscribed in box from the ray through start to the
+// ray through end, in the coordinates the points are given in.  It runs
+// counter-clockwise in those coordinates as QPainterPath sees them (y down,
+// so counter-clockwise as seen when they are drawn untransformed) when
+// counterClockwise is true, clockwise otherwise.  Start and end on one ray
+// give the whole ellipse.  A chord is closed by its straight line, a pie by
+// the two radii.
+QPainterPath arcPath(const QRectF& box, const QPointF& start, const QPointF& end, bool counterClockwise,
+                     ArcKind kind);
+
+// Whether an arc to be drawn counter-clockwise as seen on the device runs
+// counter-clockwise in logical coordinates that reach the device through a
+// transform whose determinant has the given sign: a mapping that flips one
+// axis turns the way round.
+inline bool logicalCounterClockwise(bool deviceCounterClockwise, double determinant)
+{
+    return determinant < 0 ? !deviceCounterClockwise : deviceCounterClockwise;
+}
+
+// --- lines ---
+
+// A line of one pixel on the device covers the pixels its points name, as
+// Windows draws it; QPainter's pixel centres lie half a pixel further.
+inline QPainterPath onPixelCentres(const QPainterPath& path)
+{
+    return path.translated(0.5, 0.5);
+}
+
+// Clips the painter (in its device's pixels, no transform) to an area: a
+// rectangle as one of whole pixels, as Windows keeps clipping regions, which
+// QPainter also clips to fastest; any other shape as it is.
+void clipTo(QPainter& painter, const QPainterPath& area);
+
+// --- texts -----------------------------------------------------------------
+
+// The faces whose characters stand at other places than Unicode's.
+enum class SymbolFace { None, Symbol, Wingdings };
+
+// The symbol face a font of this face name and character set draws with.
+SymbolFace symbolFace(const QString& family, int charset);
+
+// The characters of a symbol face as Unicode characters: codes 0x20..0xFF,
+// or the same in the private area at 0xF020..0xF0FF where a face's
+// characters are often put.
+QString symbolText(const QVector<quint16>& codes, SymbolFace face);
+
+// The face to draw a symbol face's Unicode characters with.
+QString symbolFamily(SymbolFace face);
+
+// Text alignment bits of the Windows graphics interface.
+inline constexpr quint32 AlignUpdateCp = 1;
+inline constexpr quint32 AlignRight = 2;
+inline constexpr quint32 AlignCenter = 6;
+inline constexpr quint32 AlignBottom = 8;
+inline constexpr quint32 AlignBaseline = 24;
+inline constexpr quint32 AlignHorizontal = 6;
+inline constexpr quint32 AlignVertical = 24;
+
+// A line of text as a record gives it, in picture pixels.
+struct TextRun
+{
+    QPointF at;                // the reference point
+    QString text;
+    QFont font;                // sized in pixels
+    double angle = 0;          // the baseline, degrees counter-clockwise as seen
+    QVector<double> advances;  // one a character, when the record gives them
+    quint32 align = 0;         // alignment bits
+    QColor colour = Qt::black;
+    std::optional<QColor> ground; // filled behind the text (opaque background mode)
+};
+
+// The advances of a run's characters from those of its codes (one each):
+// a character outside the first plane takes two of the string's places, the
+// second with no advance.  Empty when they do not go together.
+QVector<double> advancesFor(const QString& text, const QVector<double>& perCode);
+
+// Draws the run; returns the length of its baseline in pixels.
+double drawText(QPainter& painter, const TextRun& run);
+
+// Whether texts can be drawn at all: Qt's fonts need a GUI application.
+bool canDrawText();
+
+// The font of a logical font's fields, its em in pixels.
+QFont fontFor(const QString& family, double em, int weight, bool italic, bool underline, bool strikeOut);
+
+// --- bitmaps ---------------------------------------------------------------
+
+// A device-independent bitmap: its header (and colour table) and its pixels.
+// withAlpha keeps the fourth byte of 32-bit pixels as their opacity.  A null
+// image when they do not make a bitmap.
+QImage dibImage(const char* info, qint64 infoSize, const char* bits, qint64 bitsSize, bool withAlpha,
+                bool* bottomUp = nullptr);
+
+// The colour a ternary raster operation (its index, bits 16..23 of the
+// operation code) gives for pattern, source and destination.
+QRgb rasterOp(quint8 op, QRgb pattern, QRgb source, QRgb destination);
+
+} // namespace MetafileDrawing
