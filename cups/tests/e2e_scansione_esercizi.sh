@@ -20,10 +20,11 @@ set -euo pipefail
 source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
 export LURENA_SEED=5
 
-# The default player: automatic scanning (line 10), a step every 6 quarter
-# seconds (line 11), the highlight pure red (line 45), automatic change of
-# level (line 47), the results kept (line 48).
-giocatore "$cartella/_predefinito.ini" 10=' 2 ' 11=' 6 ' 47=True
+# The default player: automatic scanning (line 10), a step every 4 quarter
+# seconds (line 11, the quickest the configuration window offers), the
+# highlight pure red (line 45), automatic change of level (line 47), the
+# results kept (line 48).
+giocatore "$cartella/_predefinito.ini" 10=' 2 ' 11=' 4 ' 47=True
 
 export LURENA_SCENE_LOG="$work/scene.log" LURENA_SPEECH_LOG="$work/speech.log" LURENA_RESULTS_LOG="$work/results.log"
 : >"$LURENA_SCENE_LOG"; : >"$LURENA_SPEECH_LOG"; : >"$LURENA_RESULTS_LOG"

@@ -73,3 +73,11 @@ void BrolleWindow::mostraModale(QWidget* finestra)
     if (self && self->isLoaded() && self->isVisible())
         self->programmaAttivazione();
 }
+
+bool BrolleWindow::event(QEvent* event)
+{
+    const bool fatto = ProgramWindow::event(event);
+    if (event->type() == QEvent::UpdateRequest)
+        emit ridisegnata();
+    return fatto;
+}

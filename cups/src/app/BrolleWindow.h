@@ -36,4 +36,12 @@ public:
 
     // The loaded windows, in the order they were loaded.
     static QList<BrolleWindow*> loadedWindows();
+
+signals:
+    // The window has drawn itself and handed the picture to the screen (its
+    // repaint has run).
+    void ridisegnata();
+
+protected:
+    bool event(QEvent* event) override;
 };

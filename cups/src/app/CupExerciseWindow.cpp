@@ -52,7 +52,7 @@ CupExerciseWindow::CupExerciseWindow(const QString& name, int designWidthTwips, 
                                                       ScanningController::timerClock(timer));
     m_scanning->setObjectName(name);
     // Told when the window has drawn itself (the highlight the child sees).
-    installEventFilter(this);
+    connect(this, &BrolleWindow::ridisegnata, m_scanning.get(), &ScanningController::painted);
 
     auto creaPortatore = [this](const QString& nome) {
         auto* w = new QWidget(client());
@@ -326,10 +326,6 @@ void CupExerciseWindow::takeFocus(bool automatic)
 bool CupExerciseWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
-    // The window's repaint runs right after this, before any other event
-    // (a key) is handled: the highlight is on the screen from here on.
-    if (watched == this && t == QEvent::UpdateRequest)
-        m_scanning->painted();
     if ((watched == PictureScansioneManuale || watched == PictureScansioneAutomatica)
         && (t == QEvent::KeyPress || t == QEvent::KeyRelease)) {
         auto* ke = static_cast<QKeyEvent*>(event);

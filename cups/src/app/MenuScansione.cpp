@@ -39,7 +39,7 @@ MenuScansione::MenuScansione(FormMenu& menu) : QObject(&menu), m_menu(menu)
                                                       ScanningController::timerClock(menu.Timer1));
     m_scanning->setObjectName(QStringLiteral("FormMenu"));
     // Told when the menu has drawn itself (the highlight the child sees).
-    menu.installEventFilter(this);
+    connect(&menu, &BrolleWindow::ridisegnata, m_scanning.get(), &ScanningController::painted);
     for (int i = 0; i < VociMenu::NumeroVoci; ++i) {
         for (QWidget* w : {static_cast<QWidget*>(menu.Command1[i]), static_cast<QWidget*>(menu.Image1[i])}) {
             if (w) {
@@ -131,10 +131,6 @@ void MenuScansione::takeFocus(bool automatic)
 bool MenuScansione::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
-    // The menu's repaint runs right after this, before any other event (a
-    // key) is handled: the highlight is on the screen from here on.
-    if (watched == &m_menu && t == QEvent::UpdateRequest)
-        m_scanning->painted();
     if ((watched == m_menu.PictureScansioneManuale || watched == m_menu.PictureScansioneAutomatica)
         && (t == QEvent::KeyPress || t == QEvent::KeyRelease)) {
         auto* ke = static_cast<QKeyEvent*>(event);
