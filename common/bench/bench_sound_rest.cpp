@@ -14,6 +14,7 @@
 #include "ServerSuonoProva.h"
 #include "SoundPlayer.h"
 #include "SoundServerOutput.h"
+#include "RestClock.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -32,46 +33,6 @@ using Clock = std::chrono::steady_clock;
 using Lane = SoundServerOutput::Lane;
 
 const QString kSound = QStringLiteral(LURENA_SOUND_FOLDER "/appartiene.wav");
-
-void rest(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template<typename F>
-bool restUntil(F done, int ms)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && Clock::now() < end) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-double processMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double otherProcessMs(qint64 pid)
-{
-    if (pid <= 0)
-        return 0;
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
 
 void restBeforeAndAfter(benchmark::State& state, SoundServerOutput& output, qint64 serverPid)
 {

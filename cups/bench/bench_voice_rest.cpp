@@ -12,6 +12,7 @@
 // Run by hand: build/cups/brolle_bench_voice_rest [--benchmark_filter=...]
 #include "ServerSuonoProva.h"
 #include "SoundServerOutput.h"
+#include "../../common/bench/RestClock.h"
 #include "Speaker.h"
 
 #include <QCoreApplication>
@@ -36,52 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString kText = QStringLiteral("\\Spd=130\\\\Pit=100\\La brolla rossa ha il piattino e il cucchiaino.");
-
-// Runs the event loop for ms milliseconds, as the program does at rest.
-void rest(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until done() or ms milliseconds.
-template<typename F>
-bool restUntil(F done, int ms)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && Clock::now() < end) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-// Processor time of this process (all its threads), in ms.
-double processMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Processor time of another process, in ms (0 when it cannot be read).
-double otherProcessMs(qint64 pid)
-{
-    if (pid <= 0)
-        return 0;
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    // The fields after the command's closing parenthesis: state is field 3,
-    // user time 14, system time 15.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
 
 // Both rest periods, before and after one text, with the counters per 30 s.
 void restBeforeAndAfter(benchmark::State& state, SoundServerOutput& output, qint64 serverPid)
