@@ -23,16 +23,6 @@ store() {
   printf '[Setting]\nParentState=0\nParentLeft=%d\nParentTop=%d\nParentWidth=%d\nParentHeight=%d\n' \
     $(($1 * 15)) $(($2 * 15)) $(($3 * 15)) $(($4 * 15)) > "$INI"
 }
-# Starts the program; the canvas window in WID, once the window manager has
-# framed it where it goes.
-start() {
-  "$PROG" > "$WORK/log" 2>&1 &
-  PID=$!
-  WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
-  [ -n "$WID" ] || fail "no canvas window"
-  settles test "$(extents_of "$WID")" != "0 0 0 0" || fail "the window manager drew no frame: $(describe "$WID")"
-  sleep 1
-}
 # Closes the canvas window through the window manager; the program ends.
 stop() {
   wm_close "$WID"

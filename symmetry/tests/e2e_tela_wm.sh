@@ -34,16 +34,6 @@ stored_canvas() {
   h=$(sed -n 's/^hPaint=//p' "$INI" | tr -d '\r.')
   echo "$w x $h"
 }
-# Starts the program and waits until the window manager has framed its
-# canvas window (WID), then a moment more.
-start() {
-  "$PROG" > "$WORK/log" 2>&1 &
-  PID=$!
-  WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
-  [ -n "$WID" ] || fail "no canvas window"
-  settles test "$(extents_of "$WID")" != "0 0 0 0" || fail "the window manager drew no frame: $(describe "$WID")"
-  sleep 1
-}
 # Closes the canvas window through the window manager; the program ends and
 # writes its settings.
 stop() {

@@ -43,6 +43,17 @@ waitdump() { # waits for a new dump after the given modification time
     done
     fail "no canvas written"
 }
+# Starts the program under the window manager (finestre_wm.inc.sh): the
+# canvas window in WID, once the window manager has framed it where it goes,
+# then a moment more.
+start() {
+  "$PROG" > "$WORK/log" 2>&1 &
+  PID=$!
+  WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
+  [ -n "$WID" ] || fail "no canvas window"
+  settles test "$(extents_of "$WID")" != "0 0 0 0" || fail "the window manager drew no frame: $(describe "$WID")"
+  sleep 1
+}
 # Starts the program (its output in $WORK/log): its window in WID, the
 # canvas's top-left corner on the screen in CX, CY.
 start_program() {
