@@ -57,3 +57,29 @@ inline double otherProcessMs(qint64 pid)
         return 0;
     return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
+
+// The processor time this process and another (the sound server; 0 for
+// none) use over a rest of ms milliseconds.
+struct RestCost
+{
+    double programMs = 0;
+    double serverMs = 0;
+};
+
+inline RestCost restCost(int ms, qint64 serverPid)
+{
+    const double p0 = processMs(), s0 = otherProcessMs(serverPid);
+    rest(ms);
+    return {processMs() - p0, otherProcessMs(serverPid) - s0};
+}
+
+// The counters of a rest before the first sound and one after it, per 30 s.
+template<typename State>
+void reportRests(State& state, const RestCost& before, const RestCost& after, int restMs)
+{
+    const double per30s = 30000.0 / restMs;
+    state.counters["program_before_ms30s"] = before.programMs * per30s;
+    state.counters["program_after_ms30s"] = after.programMs * per30s;
+    state.counters["server_before_ms30s"] = before.serverMs * per30s;
+    state.counters["server_after_ms30s"] = after.serverMs * per30s;
+}

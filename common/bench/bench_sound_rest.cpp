@@ -37,14 +37,11 @@ const QString kSound = QStringLiteral(LURENA_SOUND_FOLDER "/appartiene.wav");
 void restBeforeAndAfter(benchmark::State& state, SoundServerOutput& output, qint64 serverPid)
 {
     const int restMs = int(state.range(0)) * 1000;
-    const double per30s = 30000.0 / restMs;
     for (auto _ : state) {
         SoundPlayer::instance().setOutput(output.client(Lane::Sounds));
         rest(500);
 
-        double p0 = processMs(), s0 = otherProcessMs(serverPid);
-        rest(restMs);
-        const double beforeProgram = processMs() - p0, beforeServer = otherProcessMs(serverPid) - s0;
+        const RestCost before = restCost(restMs, serverPid);
 
         SoundPlayer::instance().play(kSound);
         // The sound, its silent tail and the stream's close.
@@ -53,15 +50,9 @@ void restBeforeAndAfter(benchmark::State& state, SoundServerOutput& output, qint
         rest(500);
         const bool streamLeft = output.hasStream();
 
-        p0 = processMs();
-        s0 = otherProcessMs(serverPid);
-        rest(restMs);
-        const double afterProgram = processMs() - p0, afterServer = otherProcessMs(serverPid) - s0;
+        const RestCost after = restCost(restMs, serverPid);
 
-        state.counters["program_before_ms30s"] = beforeProgram * per30s;
-        state.counters["program_after_ms30s"] = afterProgram * per30s;
-        state.counters["server_before_ms30s"] = beforeServer * per30s;
-        state.counters["server_after_ms30s"] = afterServer * per30s;
+        reportRests(state, before, after, restMs);
         state.counters["attempts"] = output.connectionAttempts();
         state.counters["stream_left"] = streamLeft ? 1 : 0;
         SoundPlayer::instance().setOutput(nullptr);

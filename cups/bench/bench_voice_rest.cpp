@@ -42,15 +42,12 @@ const QString kText = QStringLiteral("\\Spd=130\\\\Pit=100\\La brolla rossa ha i
 void restBeforeAndAfter(benchmark::State& state, SoundServerOutput& output, qint64 serverPid)
 {
     const int restMs = int(state.range(0)) * 1000;
-    const double per30s = 30000.0 / restMs;
     for (auto _ : state) {
         Speaker speaker;
         speaker.setOutput(output.client());
         rest(500); // settled
 
-        double p0 = processMs(), s0 = otherProcessMs(serverPid);
-        rest(restMs);
-        const double beforeProgram = processMs() - p0, beforeServer = otherProcessMs(serverPid) - s0;
+        const RestCost before = restCost(restMs, serverPid);
 
         bool finished = false;
         QObject::connect(&speaker, &Speaker::finished, [&] { finished = true; });
@@ -60,15 +57,9 @@ void restBeforeAndAfter(benchmark::State& state, SoundServerOutput& output, qint
         restUntil([&] { return !output.hasStream(); }, 3000);
         rest(500);
 
-        p0 = processMs();
-        s0 = otherProcessMs(serverPid);
-        rest(restMs);
-        const double afterProgram = processMs() - p0, afterServer = otherProcessMs(serverPid) - s0;
+        const RestCost after = restCost(restMs, serverPid);
 
-        state.counters["program_before_ms30s"] = beforeProgram * per30s;
-        state.counters["program_after_ms30s"] = afterProgram * per30s;
-        state.counters["server_before_ms30s"] = beforeServer * per30s;
-        state.counters["server_after_ms30s"] = afterServer * per30s;
+        reportRests(state, before, after, restMs);
         state.counters["attempts"] = output.connectionAttempts();
     }
 }
