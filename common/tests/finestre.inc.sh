@@ -17,5 +17,15 @@ visible_window() {
   echo "no window $1" >&2
   return 1
 }
-# Gives window $1 the keyboard.
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+# Gives window $1 the keyboard, and returns once the X server tells that it
+# has it (up to ten seconds): the keys sent after that come to the program
+# after its focus event, in order.
+focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+  for _ in $(seq 1 100); do
+    xdotool windowfocus "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "window $1 did not take the keyboard" >&2
+}
