@@ -489,6 +489,44 @@ private slots:
         QCOMPARE(*out.Tool, 0);
         QFile::remove(empty.fileName());
     }
+
+    // The window manager may show the window at a passing size before it
+    // gives it the stored one.  Closed meanwhile, the program keeps the
+    // stored canvas; a size the user chose meanwhile is kept as chosen.
+    void earlyCloseKeepsStoredCanvas_data()
+    {
+        QTest::addColumn<bool>("userSizes");
+        QTest::addColumn<float>("expectedW");
+        QTest::newRow("closed while cut") << false << 700.f;
+        QTest::newRow("sized by the user while cut") << true << -1.f;
+    }
+    void earlyCloseKeepsStoredCanvas()
+    {
+        QFETCH(bool, userSizes);
+        QFETCH(float, expectedW);
+        DrawingState st;
+        colors w(st);
+        w.show();
+        DrawingSettings s;
+        s.ParentState = 0;
+        s.ParentLeft = 1500;
+        s.ParentTop = 1500;
+        s.ParentWidth = 800 * 15;
+        s.ParentHeight = 680 * 15;
+        s.wPaint = 700;
+        s.hPaint = 600;
+        s.Lock = 0;
+        w.applySettings(s);
+        w.resize(500, 400); // the passing size
+        QCoreApplication::processEvents();
+        QVERIFY2(st.CanvasW < 700, "the canvas is not cut by the passing size");
+        if (userSizes)
+            w.hScroll()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        DrawingSettings out;
+        w.fillSettings(out);
+        QCOMPARE(*out.wPaint, expectedW < 0 ? float(w.hScroll()->value()) : expectedW);
+        QCOMPARE(*out.hPaint, expectedW < 0 ? st.CanvasH : 600.f);
+    }
 };
 
 QTEST_MAIN(tst_Windows)

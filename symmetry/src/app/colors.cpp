@@ -252,8 +252,10 @@ void colors::fillSettings(DrawingSettings& s) const
     s.Sector = st.sectorBox;
     s.Line = st.guides ? 1 : 0;
     s.Lock = m_sizeLocked ? 1 : 0;
-    s.wPaint = st.CanvasW;
-    s.hPaint = st.CanvasH;
+    // A canvas cut only because the window has not had its room yet keeps
+    // the size it was stored with: closing the program early does not shrink it.
+    s.wPaint = m_storedCanvas ? float(m_storedCanvas->width()) : st.CanvasW;
+    s.hPaint = m_storedCanvas ? float(m_storedCanvas->height()) : st.CanvasH;
     s.ParentState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     // The window's own place and size, as they are restored.
     const QRect g = geometry();
