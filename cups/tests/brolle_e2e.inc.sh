@@ -60,11 +60,11 @@ covers_screen() {
 has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # How many of the program's windows are shown (menus dropped down included).
 program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l || true; }
-# How many times a player has drawn a whole new movie (the scene log's
-# "Drawn" lines).
+# How many times a player has drawn a whole new movie and put it on the
+# screen (the scene log's "Step onScreen" lines, each after its "Drawn").
 drawn() {
   local c
-  c=$(grep -c $'^Drawn\t' "${LURENA_SCENE_LOG:-/dev/null}" 2>/dev/null)
+  c=$(grep -c $'^Step\tonScreen' "${LURENA_SCENE_LOG:-/dev/null}" 2>/dev/null)
   echo "${c:-0}"
 }
 
