@@ -34,7 +34,9 @@ fail() {
   exit 1
 }
 # A picture of the screen, $shots/$1.png, when LURENA_SHOTS names a folder.
-shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
+# What it shows is for people: half a second first lets the last changes
+# settle on the screen (only when pictures are taken).
+shot() { [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/$1.png"; } || true; }
 source "$(dirname "${BASH_SOURCE[0]}")/../../common/tests/finestre.inc.sh"
 # A check that may need a moment on a busy machine: "eventually [-t SECONDS]
 # COMMAND...", tried until true for fifteen seconds (or SECONDS).
@@ -47,6 +49,24 @@ eventually() {
 not() { ! "$@"; }
 # Process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
+# Window $1 covers the whole screen (as a program window does once it has
+# filled it).
+covers_screen() {
+  local X= Y= WIDTH=0 HEIGHT=0 SCREEN= WINDOW=
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  [ "$WIDTH" -eq "$SW" ] && [ "$HEIGHT" -eq "$SH" ]
+}
+# Window $1 holds the keyboard.
+has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# How many of the program's windows are shown (menus dropped down included).
+program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l || true; }
+# How many times a player has drawn a whole new movie and put it on the
+# screen (the scene log's "Step onScreen" lines, each after its "Drawn").
+drawn() {
+  local c
+  c=$(grep -c $'^Step\tonScreen' "${LURENA_SCENE_LOG:-/dev/null}" 2>/dev/null)
+  echo "${c:-0}"
+}
 
 # --- the scanning log ------------------------------------------------------------------
 # scan_open (before avvia): the program writes its scanning steps to
@@ -165,19 +185,28 @@ giocatore() {
 }
 
 # --- the splash and the menu ---------------------------------------------------------
-# Starts the program (its output in $work/log) and waits for the splash.
+# Starts the program (its output in $work/log) and waits for the splash to
+# fill the screen.  The scene log is $work/scene.log unless the script names
+# another: the windows that open tell there when they are drawn.
 avvia() {
+  export LURENA_SCENE_LOG="${LURENA_SCENE_LOG:-$work/scene.log}"
   "$exe" >"$work/log" 2>&1 &
   pid=$!
   splash=$(visible_window '^Brolle$') || fail "no splash"
-  sleep 0.8
+  eventually -t 30 covers_screen "$splash" || fail "the splash does not fill the screen"
 }
 # Clicks the splash's picture button (design 3840, 5520, 1920 x 1200 of 9600 x
-# 7200 twips) and waits $1 seconds (1) for the menu.
+# 7200 twips) and waits for the menu: the splash gone, the menu filling the
+# screen and holding the keyboard (up to thirty seconds each; an argument,
+# once the seconds to wait, is not needed any more).
 inizia() {
   eval "$(xdotool getwindowgeometry --shell "$splash")"
   xdotool mousemove $((X + WIDTH * 4800 / 9600)) $((Y + HEIGHT * 6120 / 7200)) click 1
-  sleep "${1:-1}"
+  eventually -t 30 not xdotool search --onlyvisible --name '^Brolle$' >/dev/null || fail "the splash stays"
+  local m
+  m=$(menu_window) || exit 1
+  eventually -t 30 covers_screen "$m" || fail "the menu does not fill the screen"
+  eventually -t 30 has_keyboard "$m" || fail "the menu does not take the keyboard"
 }
 # Prints the menu window (a failure goes to stderr: this is called as $(...)).
 # A search can fail on its own when a window closes while xdotool walks the
@@ -193,14 +222,18 @@ menu_window() {
   echo "$m"
 }
 # Clicks menu entry $1 (0..5: the left column's three, then the right
-# column's) and waits for its window, named $2 (a pattern).
+# column's) and waits for its window, named $2 (a pattern): shown, filling
+# the screen, holding the keyboard and its movie drawn.
 open_entry() {
-  local m cy=(607 1927 3247) cx=(1830 4230)
+  local m w n cy=(607 1927 3247) cx=(1830 4230)
   m=$(menu_window) || exit 1
+  n=$(drawn)
   eval "$(xdotool getwindowgeometry --shell "$m")"
   xdotool mousemove $((X + WIDTH * ${cx[$1 / 3]} / 7200)) $((Y + 30 + (HEIGHT - 30) * ${cy[$1 % 3]} / 4080)) click 1
-  visible_window "^$2\$" >/dev/null || fail "no window \"$2\""
-  sleep 1.5
+  w=$(visible_window "^$2\$") || fail "no window \"$2\""
+  eventually -t 30 covers_screen "$w" || fail "\"$2\" does not fill the screen"
+  eventually -t 30 has_keyboard "$w" || fail "\"$2\" does not take the keyboard"
+  eventually -t 30 test "$(drawn)" -gt "$n" || fail "\"$2\" was not drawn"
 }
 # From the menu: "Esercizi eseguiti" (its window in risultati; a picture $1
 # when given).
@@ -209,11 +242,11 @@ apri_risultati() {
   m=$(menu_window) || exit 1
   focus "$m"
   # The menu bar: Alt, then right to "Esercizi eseguiti", Enter.
+  # The keys come to the program in order: no pause between them.
   xdotool key alt
-  sleep 0.3
   xdotool key Right Return
   risultati=$(visible_window '^Esercizi eseguiti$') || fail "no results window"
-  sleep 1
+  eventually -t 30 has_keyboard "$risultati" || fail "the results window does not take the keyboard"
   if [ -n "${1:-}" ]; then shot "$1"; fi
   focus "$risultati"
 }
@@ -221,8 +254,10 @@ apri_risultati() {
 # "prova"; the file written is rpt.
 salva_risultati() {
   apri_risultati "${1:-}"
+  local n
+  n=$(program_windows)
   xdotool key alt+f
-  sleep 0.4
+  eventually -t 30 test "$(program_windows)" -gt "$n" || fail "the menu \"File\" did not drop down"
   xdotool key Return          # Salva
   local dialogo
   dialogo=$(visible_window '^Salva$') || fail "no save dialog"
@@ -242,7 +277,8 @@ DW=8265; DH=6075
 design() { DW=$1; DH=$2; }
 sx() { echo $(($1 * SW / DW)); }
 sy() { echo $((mb + $1 * (SH - mb - sb) / DH)); }
-click_twips() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" click 1; sleep 0.5; }
+# The caller waits for what the click makes happen.
+click_twips() { xdotool mousemove "$(sx "$1")" "$(sy "$2")" click 1; }
 # The colour (#RRGGBB) of the screen at $1, $2 (pixels).
 screen_pixel() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}' | head -1
@@ -278,7 +314,6 @@ described() {
   for i in 0 1 2 3 4 5 6; do
     click_twips $((5400 + 390 * i + 190)) 3670
     for _ in $(seq 1 100); do [ "$(said | wc -l)" -gt $((before + i)) ] && break; sleep 0.1; done
-    sleep 0.3
   done
   xdotool mousemove "$SW" "$SH"
   # The clues said since (the reader may add some of its own), each once.

@@ -34,7 +34,7 @@ wait "$pid2" || fail "the second copy ended with $?"
 [ "$(stat -c %Y "$cartella/_predefinito.ini")" = "$stamp" ] || fail "the second copy touched the settings"
 kill -0 "$pid" || fail "the first copy ended"
 
-inizia 1.5
+inizia
 xdotool search --onlyvisible --name '^Brolle$' >/dev/null 2>&1 && fail "the splash is still there"
 menu_window >/dev/null
 shot menu
@@ -44,8 +44,10 @@ cmp "$rpt" "$work/atteso.rpt" || { od -c "$rpt" | head; fail "results file bytes
 
 focus "$risultati"
 xdotool key alt+e           # Esci: back to the menu
-sleep 1.2
+eventually -t 30 not xdotool search --onlyvisible --name '^Esercizi eseguiti$' >/dev/null ||
+  fail "the results window stays"
 menu=$(menu_window)
+eventually -t 30 has_keyboard "$menu" || fail "the menu does not take the keyboard"
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 mb=30 # the menu bar
 # "esci": design 5880, 2880, 1020 x 735 of 7200 x 4080 twips.

@@ -19,23 +19,23 @@ punto() {
     PX=$(( X + WIDTH * $1 / 13200 ))
     PY=$(( Y + MB + (HEIGHT - MB) * $2 / 9240 ))
 }
-clicca() { punto "$1" "$2"; xdotool mousemove "$PX" "$PY" click 1; sleep 0.4; }
+# Clicks come to the program in order: none waits for the one before.
+clicca() { punto "$1" "$2"; xdotool mousemove "$PX" "$PY" click 1; }
 
 avvia
-inizia 2
+inizia
 # The menu bar's first entry, "Configurazione".
 m=$(xdotool getwindowfocus)
 eval "$(xdotool getwindowgeometry --shell "$m")"
 xdotool mousemove $(( X + 40 )) $(( Y + 10 )) click 1
 w=$(visible_window '^Brolle - Configurazione$') || fail "no configuration window"
-sleep 1.5
+eventually -t 30 has_keyboard "$w" || fail "the configuration window does not take the keyboard"
 eval "$(xdotool getwindowgeometry --shell "$w")"
 
 clicca 9840 900     # tab "Suoni e voce"
 clicca 3900 6450    # speed: one page to the right (130 -> 140)
 punto 360 1740      # the voice list: its third entry
 xdotool mousemove $(( PX + 40 )) $(( PY + 2 * (HEIGHT - MB) * 290 / 9240 + 12 )) click 1
-sleep 0.4
 clicca 5310 5250    # "Fumetto visibile"
 # The box's own sentence, said before the voice test (when it is said).
 eventually -t 20 grep -q $'^Il fumetto è visibile.\t1$' "$LURENA_SPEECH_LOG" || true

@@ -14,6 +14,7 @@ source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
 source "$(dirname "$0")/../../common/tests/finestre_wm.inc.sh"
 # A printer that writes PDF files: the print dialog has one to offer.
 export LURENA_PDF_PRINTER="$work/stampe"
+export LURENA_SPEECH_LOG="$work/speech.log"
 design 12000 8400
 
 # Window $1 (called $2 in messages) is full screen, or becomes so shortly.
@@ -43,9 +44,12 @@ menu_full() {
 modal_over() {
   local w
   w=$(visible_window "$1") || fail "no window \"$1\""
+  settles on_screen "$w" || fail "\"$1\" off the screen: $(describe "$w")"
+  # Placed by the window manager; a window wrongly made full screen would
+  # become so within a moment: no event tells that it will not.
   sleep 1
   full_screen "$w" && fail "\"$1\" full screen: $(describe "$w")"
-  settles on_screen "$w" || fail "\"$1\" off the screen: $(describe "$w")"
+  on_screen "$w" || fail "\"$1\" off the screen: $(describe "$w")"
   full_screen "$2" || fail "exercise window under \"$1\": $(describe "$2")"
   echo "$w"
 }
@@ -55,15 +59,16 @@ giocatore "$cartella/_predefinito.ini" 48=True
 # --- the splash, the menu, the about box closed by the window manager.
 avvia
 is_full "$splash" "splash"
-inizia 1.5
+inizia
 menu_full "first show"
 shot wm_menu
 menu=$(cat "$work/menu")
 focus "$menu"
+# The keys come to the program in order; the menu that drops down is waited for.
+n=$(program_windows)
 xdotool key alt
-sleep 0.3
 xdotool key Right Right Return   # "Informazioni"
-sleep 0.4
+eventually -t 30 test "$(program_windows)" -gt "$n" || fail "the menu \"Informazioni\" did not drop down"
 xdotool key Down Return          # "about"
 info=$(visible_window '^Informazioni su Brolle$') || fail "no about box"
 is_full "$info" "about box"
@@ -94,6 +99,7 @@ wm_close "$gallery"
 eventually -t 10 not xdotool search --onlyvisible --name '^Brolle da colorare$' >/dev/null || fail "gallery still there"
 is_full "$es" "exercise window after the pictures to colour"
 focus "$es"
+detti=$(said | wc -l)
 xdotool key ctrl+o               # "foglio orizzontale": the print dialog
 stampa=$(modal_over '^  Stampa Brolle' "$es")
 focus "$stampa"
@@ -103,10 +109,10 @@ is_full "$es" "exercise window after the print dialog"
 shot wm_esercizio_dopo_stampa
 
 # One answer ("Vero"), then the window manager closes the exercise window:
-# its row (level 1, one answer) is written and the menu shown.
-sleep 1
+# its row (level 1, one answer) is written and the menu shown.  Back from
+# the print dialog the exercise starts again: its sentence is said.
+eventually -t 30 test "$(said | wc -l)" -gt "$detti" || fail "no sentence after the print dialog"
 click_twips 10200 2450   # "Vero"
-sleep 0.5
 wm_close "$es"
 eventually -t 10 not xdotool search --onlyvisible --name '^Vero - falso$' >/dev/null || fail "exercise window still there"
 kill -0 "$pid" || fail "the program ended"
@@ -155,8 +161,7 @@ menu_full "after the results window closed by the window manager"
 # --- the configuration window closed by the window manager saves the settings.
 menu=$(cat "$work/menu")
 focus "$menu"
-xdotool key alt
-sleep 0.3
+xdotool key alt                  # the keys come to the program in order
 xdotool key Return               # "Configurazione"
 conf=$(visible_window '^Brolle - Configurazione$') || fail "no configuration window"
 is_full "$conf" "configuration window"

@@ -17,7 +17,8 @@ punto() {
   PX=$((X + WIDTH * $1 / 13200))
   PY=$((Y + MB + (HEIGHT - MB) * $2 / 9240))
 }
-clicca() { punto "$1" "$2"; xdotool mousemove "$PX" "$PY" click 1; sleep 0.6; }
+# Clicks and keys come to the program in order: none waits for the one before.
+clicca() { punto "$1" "$2"; xdotool mousemove "$PX" "$PY" click 1; }
 opzione() { clicca 800 $((1830 + $1 * 600)); } # "Utente predefinito", "Modifica utente", "Nuovo utente"
 # Line $2 of settings file $1, without blanks.
 riga() { sed -n "$2p" "$1" | tr -d '\r ' ; }
@@ -34,45 +35,46 @@ giocatore "$cartella/aNNA.ini" "1=80" "2=60"
 giocatore "$cartella/Bruno.ini" "1=90" "2=70"
 
 avvia
-inizia 2
+inizia
 m=$(xdotool getwindowfocus)
 eval "$(xdotool getwindowgeometry --shell "$m")"
 xdotool mousemove $((X + 40)) $((Y + 10)) click 1 # "Configurazione"
 w=$(visible_window '^Brolle - Configurazione$') || fail "no configuration window"
-sleep 1.5
+eventually -t 30 has_keyboard "$w" || fail "the configuration window does not take the keyboard"
 eval "$(xdotool getwindowgeometry --shell "$w")"
 
 opzione 1                        # "Modifica utente"
 punto 5160 1620                  # the list's first entry, ANNA
 xdotool mousemove $((PX + 40)) $((PY + 12)) click 1
-sleep 0.6
 opzione 0                        # "Utente predefinito": ANNA's file written
 opzione 2                        # "Nuovo utente"
 xdotool type --delay 60 "Élodie"
 xdotool key Return
-sleep 0.6
 xdotool key ctrl+a               # another name over the first
 xdotool type --delay 60 "Zoë"
 xdotool key Return
-sleep 0.6
 opzione 1                        # "Modifica utente"
 xdotool key Tab                  # into the list: no entry chosen
-sleep 0.6
 shot giocatori_lista
 opzione 2                        # "Nuovo utente"
 xdotool type --delay 60 "Léa"
 xdotool key Return
-sleep 0.6
 shot giocatori_lea
 xdotool mousemove $((X + 20)) $((Y + 10)) click 1 # "Esci"
 eventually -t 30 not xdotool search --onlyvisible --name '^Brolle - Configurazione$' >/dev/null ||
   fail "the configuration window stays"
-sleep 0.5
-elenco=$(cd "$cartella" && ls *.ini | sort | paste -sd' ')
+# The players' files, sorted.
+file_giocatori() { (cd "$cartella" && ls *.ini | sort | paste -sd' '); }
+file_attesi() {
+  elenco=$(file_giocatori)
+  [ "$elenco" = "Bruno.ini Léa.ini Zoë.ini _predefinito.ini aNNA.ini Élodie.ini" ] ||
+    [ "$elenco" = "Bruno.ini Léa.ini Zoë.ini aNNA.ini _predefinito.ini Élodie.ini" ]
+}
+eventually -t 15 file_attesi
+elenco=$(file_giocatori)
 echo "files: $elenco"
 for f in "$cartella"/*.ini; do echo "  $(basename "$f"): $(riga "$f" 1)/$(riga "$f" 2)"; done
-[ "$elenco" = "Bruno.ini Léa.ini Zoë.ini _predefinito.ini aNNA.ini Élodie.ini" ] ||
-  [ "$elenco" = "Bruno.ini Léa.ini Zoë.ini aNNA.ini _predefinito.ini Élodie.ini" ] || fail "files: $elenco"
+file_attesi || fail "files: $elenco"
 for n in Élodie Zoë Léa; do
   f="$cartella/$n.ini"
   [ "$(riga "$f" 1)/$(riga "$f" 2)" = 130/100 ] ||

@@ -24,10 +24,14 @@ inizia
 open_entry 0 "Vero - falso"
 es=$(visible_window '^Vero - falso$') || fail "no exercise window"
 focus "$es"
-sleep 1
 
 # A window named $1 (a pattern) is shown.
 shown_name() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# The exercise window, back from a dialog, starts again: its movie drawn anew
+# and on the screen since $1 (a count of drawn()).
+ridisegnata() { eventually -t 30 test "$(drawn)" -gt "$1" || fail "the exercise did not start again after the dialog"; }
+# Back to the menu from window $1 (a pattern): it has gone.
+lasciata() { eventually -t 30 not shown_name "$1" || fail "window $1 stays"; }
 # The window as the screen shows it: its client area.
 window_shot() {
   eval "$(xdotool getwindowgeometry --shell "$es")"
@@ -57,6 +61,7 @@ veloce veloce1
 shot veloce
 
 window_shot orizzontale-screen
+disegni=$(drawn)
 xdotool key ctrl+o
 dialogo=$(visible_window 'Stampa Brolle') || fail "no print dialog"
 focus "$dialogo"
@@ -71,11 +76,11 @@ alike "$work/orizzontale-part.png" "$work/orizzontale-screen.png" || fail "dialo
 
 # Back from the dialog the exercise starts again; the quick print is upright.
 focus "$es"
-sleep 1
+ridisegnata "$disegni"
 veloce veloce2
 
 xdotool key alt+e                         # Esci: back to the menu
-sleep 1
+lasciata '^Vero - falso$'
 apri_risultati risultati
 xdotool key alt+s                         # Stampa
 said 1 Brolle 'Avvio la stampa?'
@@ -83,7 +88,6 @@ wait_active '^Brolle$' "$risultati" >/dev/null || fail "results: the question is
 xdotool key Return                        # Sì
 page_out risultati || fail "results: nothing printed"
 said 2 Brolle 'Sto stampando'
-sleep 0.5
 shot sto_stampando
 xdotool key Return
 [ "$(page_size risultati)" = "842 595" ] || fail "results: sheet $(page_size risultati), not landscape A4"
@@ -96,14 +100,12 @@ refuse_jobs
 reason="La stampante \"$queue\" non accetta lavori di stampa."
 focus "$risultati"
 xdotool key alt+e                         # back to the menu
-sleep 1
+lasciata '^Esercizi eseguiti$'
 open_entry 0 "Vero - falso"
 es=$(visible_window '^Vero - falso$') || fail "no exercise window"
 focus "$es"
-sleep 1
 xdotool key ctrl+s
 said 3 Brolle "La finestra non è stata stampata.\n\n$reason"
-sleep 0.5
 shot veloce_rifiutata
 wait_active '^Brolle$' "$es" >/dev/null || fail "refused quick print: the message is not in front"
 xdotool key Return
@@ -114,10 +116,12 @@ dialogo=$(visible_window 'Stampa Brolle') || fail "no print dialog"
 focus "$dialogo"
 xdotool key Return
 said 4 " Errore in frmStampaFPB/Print_Form" "Il Form non viene stampato.\n\n$reason"
-sleep 0.5
 shot dialogo_rifiutato
 wait_active 'Errore in frmStampaFPB' "$dialogo" >/dev/null || fail "refused print dialog: the message is not in front"
 xdotool key Return
+# The message gone, the dialog is in front again; that it stays open is an
+# absence, given a moment more.
+wait_active 'Stampa Brolle' >/dev/null || fail "the print dialog closed after a refused print"
 sleep 0.5
 shown_name 'Stampa Brolle' || fail "the print dialog closed after a refused print"
 shot dialogo_aperto
@@ -127,16 +131,18 @@ eventually -t 10 not shown_name 'Stampa Brolle' || fail "the print dialog does n
 
 focus "$es"
 xdotool key alt+e
-sleep 1
+lasciata '^Vero - falso$'
 apri_risultati
 xdotool key alt+s
 said 5 Brolle 'Avvio la stampa?'
 wait_active '^Brolle$' "$risultati" >/dev/null || fail "refused results: the question is not in front"
 xdotool key Return
 said 6 Brolle "I risultati non sono stati stampati.\n\n$reason"
-sleep 0.5
 shot risultati_rifiutati
 xdotool key Return
+# The message gone, the results window is in front again; no message more
+# is an absence, given a moment.
+wait_active '^Esercizi eseguiti$' >/dev/null || fail "the results window is not in front after the message"
 sleep 0.5
 [ "$(wc -l < "$LURENA_MESSAGE_LOG")" -eq 6 ] || fail "more messages: $(cat "$LURENA_MESSAGE_LOG")"
 no_page || fail "a refused job came out"
@@ -146,11 +152,11 @@ echo "refused: each says so"
 accept_jobs
 focus "$risultati"
 xdotool key alt+e
-sleep 1
+lasciata '^Esercizi eseguiti$'
 open_entry 0 "Vero - falso"
 es=$(visible_window '^Vero - falso$') || fail "no exercise window"
 focus "$es"
-sleep 1
+disegni=$(drawn)
 xdotool key ctrl+o
 dialogo=$(visible_window 'Stampa Brolle') || fail "no print dialog"
 focus "$dialogo"
@@ -158,22 +164,19 @@ xdotool key alt+p
 proprieta=$(visible_window "^Proprieta' di $queue\$") || fail "no properties of the printer"
 focus "$proprieta"
 xdotool key alt+Down                      # the papers' list drops down
-sleep 0.5
 shot proprieta_lista
-xdotool key Down Return                   # A5, after A4
-sleep 0.5
+xdotool key Down Return                   # A5, after A4 (the keys come in order)
 shot proprieta_a5
 xdotool key Return                        # OK
 eventually -t 10 not shown_name "Proprieta' di" || fail "the properties stay open"
 focus "$dialogo"
-sleep 0.5
 shot dialogo_a5
 xdotool key alt+s                         # Stampa
 eventually -t 10 not shown_name 'Stampa Brolle' || fail "A5: the print dialog stays open"
 page_out a5 || fail "A5: nothing printed"
 [ "$(page_size a5)" = "595 420" ] || fail "A5: sheet $(page_size a5), not landscape A5"
 focus "$es"
-sleep 1
+ridisegnata "$disegni"
 veloce veloce3
 echo "printed: A5 from the properties, then the quick print on A4"
 
@@ -181,14 +184,12 @@ echo "printed: A5 from the properties, then the quick print on A4"
 pause_server
 xdotool key ctrl+s
 said_in 8 7 Brolle "La finestra non è stata stampata.\n\n$no_answer"
-sleep 0.5
 shot servizio_fermo_veloce
 wait_active '^Brolle$' "$es" >/dev/null || fail "no answer, quick print: the message is not in front"
 xdotool key Return
 focus "$es"
 xdotool key ctrl+o
 said_in 8 8 " Errore in frmStampaFPB/StampaFPB" "Il Form non viene stampato.\n\n$no_answer"
-sleep 0.5
 shot servizio_fermo_dialogo
 xdotool key Return
 resume_server
