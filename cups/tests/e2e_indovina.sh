@@ -41,7 +41,7 @@ eventually cups_are 4 || fail "Indovina chi?: $(ncups) cups after next"
 eventually cup_shown "$o" || fail "Indovina chi?: the new line-up is not whole"
 focus "$(visible_window '^Indovina chi\?$')"
 xdotool key alt+e
-sleep 1.2
+eventually -t 30 not xdotool search --onlyvisible --name '^Indovina chi\?$' >/dev/null 2>&1 || fail "Indovina chi? still open after Esci"
 
 # --- Elimina gli intrusi: the described cup stays (wrong), the other goes
 # (right) and "next" starts again.
@@ -58,7 +58,7 @@ click_twips 7500 5050
 eventually cups_are 8 || fail "Elimina gli intrusi: $(ncups) cups after next"
 focus "$(visible_window '^Elimina gli intrusi$')"
 xdotool key alt+e
-sleep 1.2
+eventually -t 30 not xdotool search --onlyvisible --name '^Elimina gli intrusi$' >/dev/null 2>&1 || fail "Elimina gli intrusi still open after Esci"
 
 # --- The results rows: one per window, level 1, one right and one wrong
 # (each "&Esci" moves on to a row the next opening leaves empty).

@@ -53,7 +53,7 @@ eventually shown 3540 3540 || fail "Insiemi: the new cup is not shown"
 eventually not place_shown 0 0 || fail "Insiemi: the sets were not emptied"
 focus "$(visible_window '^Insiemi$')"
 xdotool key alt+e
-sleep 1.2
+eventually -t 30 not xdotool search --onlyvisible --name '^Insiemi$' >/dev/null 2>&1 || fail "Insiemi still open after Esci"
 
 # --- The results row: level 1, the right answers and one wrong.
 salva_risultati

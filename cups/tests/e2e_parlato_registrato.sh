@@ -183,8 +183,11 @@ parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --chann
 rec_start=$(now_ms)
 wait "$sender"
 exec {to_parla}>&-
-# The last of them said, every line of the driver read so far.
-sleep 2
+# The last of them said to its end, every line of the driver read so far,
+# then half a second of silence that parts its sound from the next text's.
+until wait_for started 30 && [[ "$line" == *"Di nuovo, 12." ]]; do :; done
+wait_for finished 30
+sleep 0.5
 say "state"; wait_for state
 say_whole "Il suono è tornato e si sente bene."; lenF=$len
 stop_recording

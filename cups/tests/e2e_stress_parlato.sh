@@ -60,7 +60,6 @@ gioca() {
   [ "$(echo "$r" | grep -c .)" -ge 9 ] || fail "$titolo: rows $r"
   [ "$(said)" -ge $((prima + 8)) ] || fail "$titolo: only $(( $(said) - prima )) sentences said"
   echo "${titolo//\\/}: $(echo "$r" | grep -c .) rows, $(( $(said) - prima )) sentences said"
-  sleep 0.5
 }
 
 # Vero - falso, Uguale - Diverso: both answers and "next".

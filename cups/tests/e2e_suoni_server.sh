@@ -49,12 +49,14 @@ open_exercise() {
 }
 close_program() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=; }
 
+# The server has a recording stream (parec's) connected.
+recording() { pactl list short source-outputs 2>/dev/null | grep -q .; }
 # Records the monitor while "Vero" is answered (and the next sentence asked);
 # succeeds when the recording holds at least 0.3 s of sound.
 answer_heard() {
   parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --channels=1 >"$work/rec.raw" 2>>"$work/log" &
   rec=$!
-  sleep 0.5
+  eventually -t 30 recording || fail "the recording did not start"
   click_twips 10200 2450   # Vero
   sleep 3
   kill -INT "$rec"; wait "$rec" 2>/dev/null || true; rec=
@@ -86,6 +88,8 @@ click_twips 10200 3900     # Falso
 xdotool key F3
 eventually -t 1 rows_are 2 || fail "no results row within a second of F3 with the server hung"
 kill -CONT "$papid"
+# The server, going on, works off what it got while stopped (the program's
+# sounds of then, dropped or played): nothing the program writes tells when.
 sleep 1.5
 answer_heard || fail "no answer sound once the server goes on"
 close_program
@@ -97,7 +101,6 @@ server_stop
 click_twips 10200 2450     # silent: no server
 sleep 10
 server_start
-sleep 1.2
 answer_heard || fail "no answer sound after the server came back"
 close_program
 
@@ -107,6 +110,8 @@ open_exercise
 click_twips 10200 2450     # silent: no server yet
 click_twips 10200 5350
 server_start
+# The program looks for the server at most once a second, and it last did at
+# the click above: a second must pass.  Nothing it writes tells of a look.
 sleep 1.2
 answer_heard || fail "no answer sound from a server started after the program"
 grep -i "pa_context_connect\|PulseAudioService" "$work/log" && fail "the program complains of the server"

@@ -3,11 +3,26 @@
 # sourced after brolle_e2e.inc.sh.  A key is held as a switch user holds it:
 # pressed, 3 seconds, released, while the X server's auto-repeat runs.  What it
 # did is read from the windows that opened and from the results rows (each
-# exercise left by "Esci" writes its level, right and wrong answers).
+# exercise left by "Esci" writes its level, right and wrong answers).  The
+# scanning log tells when a key's release was taken.
 export LURENA_SEED=5 LURENA_RESULTS_LOG="$work/results.log" LURENA_SPEECH_LOG="$work/speech.log"
+scan_open
 
-# tieni KEY: KEY held down for 3 seconds, then released.
-tieni() { xdotool keydown "$1"; sleep 3; xdotool keyup "$1"; sleep 0.8; }
+# tieni KEY [EVENT]: KEY held down for 3 seconds, then released; on once the
+# scanning log has the EVENT ("Evidenziato", "Scelto") the release makes.  A
+# key that must do nothing has no event: then a fixed moment for it to act.
+tieni() {
+  scan_drain
+  xdotool keydown "$1"; sleep 3; xdotool keyup "$1"
+  if [ -n "${2:-}" ]; then
+    scan_wait "$2" "" "" 30 || fail "mode $modo: held $1 made no \"$2\""
+  else
+    sleep 0.8
+  fi
+}
+# What a key must not do (open a window) has no event: a fixed moment,
+# after the event the key did make.
+niente() { sleep 0.8; }
 # The visible window named $1 (a pattern) is there.
 aperta() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 # The exercise windows' titles, by menu entry.
@@ -28,18 +43,26 @@ risposte() { righe "$1" | tail -1 | awk -F'\t' '{ print $3 + $4 }'; }
 avvia_modo() {
   giocatore "$cartella/_predefinito.ini" 10=" $1 " 11=" ${2:-4} "
   : >"$LURENA_RESULTS_LOG"
+  scan_drain
   avvia
   inizia 1.5
   xdotool mousemove "$SW" "$SH"
   menu=$(menu_window) || exit 1
   focus "$menu"
+  # Stepping by keys, the menu lights its first entry at once.
+  if [ "$1" = 1 ] || [ "$1" = 3 ]; then
+    scan_wait Evidenziato FormMenu "" 30 || fail "mode $1: nothing lit in the menu"
+  fi
 }
-# Waits for exercise window $1 (its entry) to be the only one open, then
-# gives it the keyboard.
+# Waits for exercise window $1 (its entry) to be the only one open and to
+# light its first choice, then gives it the keyboard.
 in_esercizio() {
   local w
   w=$(visible_window "${titoli[$1]}") || fail "mode $modo: \"${titoli[$1]}\" did not open (open: $(aperte))"
-  sleep 1.5
+  until [ "$scan_ev" = Evidenziato ] && [ "$scan_win" != FormMenu ]; do
+    scan_next 30 || fail "mode $modo: \"${titoli[$1]}\" lit no choice"
+  done
+  niente # no second window
   [ "$(aperte)" = "$1" ] || fail "mode $modo: windows open: $(aperte), not only $1"
   focus "$w"
 }
@@ -81,27 +104,29 @@ prova_modo() {
     # Manual scanning: a held Space is one step, a held Enter one selection,
     # on the release.
     avvia_modo 1
-    tieni space                  # entry 1
+    tieni space Evidenziato      # entry 1
+    niente
     [ -z "$(aperte)" ] || fail "mode 1: a step opened $(aperte)"
-    tieni space                  # entry 2
-    tieni Return
+    tieni space Evidenziato      # entry 2
+    tieni Return Scelto
     in_esercizio 2
-    tieni Return                 # one drawing chosen
-    tieni space
+    tieni Return Scelto          # one drawing chosen
+    tieni space                  # a step, if any choice is left to step to
     esci 2
     [ "$(risposte "${titoli[2]}")" = 1 ] || fail "mode 1: answers after one held Enter: $(righe "${titoli[2]}")"
     ;;
   3)
     # The arrow keys: the same with Right and Left.
     avvia_modo 3
-    tieni Right                  # entry 1
+    tieni Right Evidenziato      # entry 1
+    niente
     [ -z "$(aperte)" ] || fail "mode 3: a step opened $(aperte)"
-    tieni Right                  # entry 2
-    tieni Left                   # entry 1
-    tieni Return
+    tieni Right Evidenziato      # entry 2
+    tieni Left Evidenziato       # entry 1
+    tieni Return Scelto
     in_esercizio 1
-    tieni Return                 # one answer
-    tieni Right
+    tieni Return Scelto          # one answer
+    tieni Right                  # a step, if any choice is left to step to
     esci 1
     [ "$(risposte "${titoli[1]}")" = 1 ] || fail "mode 3: answers after one held Enter: $(righe "${titoli[1]}")"
     ;;
@@ -109,9 +134,9 @@ prova_modo() {
     # Automatic scanning, a step every 15 s: Space released before the first
     # step starts entry 0; in the exercise Space selects the first answer.
     avvia_modo 2 60
-    tieni space
+    tieni space Scelto
     in_esercizio 0
-    tieni space
+    tieni space Scelto
     esci 0
     [ "$(risposte "${titoli[0]}")" = 1 ] || fail "mode 2: answers after one held Space: $(righe "${titoli[0]}")"
     ;;
