@@ -134,7 +134,8 @@ clip_point() {
   grep -o "data-clip=\"$1\" transform=\"translate([0-9.]* [0-9.]*)" "$SVG" | head -1 | sed 's/.*translate(\([0-9.]*\) \([0-9.]*\))/\1 \2/'
 }
 
-# Drags the presented figure onto a cell.
+# Drags the presented figure onto a cell: pressed, moved in steps and let go,
+# the steps spaced in time as a hand makes them.
 drag_to_cell() {
   local fx fy cx cy
   read -r fx fy < <(to_screen $(clip_point f0))

@@ -86,6 +86,7 @@ case "$HOUSE" in
   2) read -r HX HY < <(to_screen 440 125) ;;
   3) read -r HX HY < <(to_screen 445 318) ;;
 esac
+# The stroke: pressed, moved in steps and let go, spaced in time as a hand makes it.
 xdotool mousemove "$FX" "$FY"
 sleep 0.2
 xdotool mousedown 1
