@@ -12,6 +12,7 @@ WORK=$(mktemp -d)
 export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export LURENA_SCENE_LOG="$WORK/scene.log" LURENA_STATUS_LOG="$WORK/status.log"
+source "$(dirname "${BASH_SOURCE[0]}")/attese.inc.sh"
 MENUBAR=24
 STATUS=33
 PID=
@@ -54,16 +55,16 @@ open_window() {
   PID=$!
   local win menu
   win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zembrini$' | head -1) || fail "no splash"
-  sleep 1
+  focus "$win"
   eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove $((X + WIDTH * (3120 + 3375 / 2) / 10005)) $((Y + HEIGHT * (6120 + 1215 / 2) / 7665)) click 1
   menu=$(timeout 60 xdotool search --sync --onlyvisible --name 'scegli un gioco' | head -1) || fail "no menu"
-  sleep 1
+  focus "$menu"
   eval "$(xdotool getwindowgeometry --shell "$menu")"
   xdotool mousemove $((X + WIDTH * ENTRY_X / 7695)) $((Y + MENUBAR + (HEIGHT - MENUBAR) * ENTRY_Y / 4080)) click 1
   FORM=$(timeout 60 xdotool search --sync --onlyvisible --name "$TITLE" | head -1) || fail "no window $EXERCISE"
   wait_log $'^TSetProperty\t_root\\.f0\t7\t1$' || fail "no figure presented"
-  sleep 1
+  exercise_ready || fail "window $EXERCISE not drawn"
   eval "$(xdotool getwindowgeometry --shell "$FORM")"
 }
 
@@ -133,7 +134,8 @@ clip_point() {
   grep -o "data-clip=\"$1\" transform=\"translate([0-9.]* [0-9.]*)" "$SVG" | head -1 | sed 's/.*translate(\([0-9.]*\) \([0-9.]*\))/\1 \2/'
 }
 
-# Drags the presented figure onto a cell.
+# Drags the presented figure onto a cell: pressed, moved in steps and let go,
+# the steps spaced in time as a hand makes them.
 drag_to_cell() {
   local fx fy cx cy
   read -r fx fy < <(to_screen $(clip_point f0))
@@ -149,6 +151,13 @@ drag_to_cell() {
   xdotool mouseup 1
 }
 
+# A wrong drop on cell $1 is over (the window judges drops again) when the
+# cell is enabled again: once more than $2 times (count_wrong_done before it).
+count_wrong_done() { scene_count $'^SetVariable\tTestoRiabilita\\.QualeColore\t_root\\.f'"$1"'$'; }
+wrong_done() {
+  eventually -t 30 scene_more $'^SetVariable\tTestoRiabilita\\.QualeColore\t_root\\.f'"$1"'$' "$2"
+}
+
 # A wrong drop, then the right one: counted, placed, the next figure shown.
 wrong_then_right() {
   local cell wrong
@@ -160,10 +169,12 @@ wrong_then_right() {
   while grep -q $'^TSetProperty\t_root\\.f'"$wrong"$'\t7\t0$' "$LURENA_SCENE_LOG" || [ "$wrong" = "$cell" ]; do
     wrong=$((wrong % 12 + 1))
   done
+  local enabled
+  enabled=$(count_wrong_done "$wrong")
   drag_to_cell "$wrong"
   wait_log $'^FSCommand\tf'"$wrong"$'\t' || fail "no drop reported on cell $wrong"
   wait_status $'^'"$EXERCISE"$'\t.* 0\t.* 1$' || fail "wrong drop not counted"
-  sleep 1.5
+  wrong_done "$wrong" "$enabled" || fail "cell $wrong not given back after the wrong drop"
   drag_to_cell "$cell"
   wait_log $'^FSCommand\tf'"$cell"$'\t' || fail "no drop reported on cell $cell"
   wait_status $'^'"$EXERCISE"$'\t.* 1\t.* 1$' || fail "right drop not counted"

@@ -19,7 +19,6 @@ echo "figure: shape $F, colour $C, holes $B"
 clic() {
     punto $(( 3720 + 240 + 840 * $1 + 367 )) $(( 240 + $2 + 367 )) 7575 5055
     xdotool mousemove "$PX" "$PY" click 1
-    sleep 0.4
 }
 clic "$C" 1080
 attendi_stato 'Esatti: 1'

@@ -16,6 +16,7 @@ wrong_then_right
 read -r RX RY < <(to_screen 48 470)
 xdotool mousemove "$RX" "$RY" click 1
 wait_log $'^FSCommand\ts1\tstrada$' || fail "no road click reported"
+# A count that does not come has no event: a moment after the click is judged.
 sleep 0.5
 tail -1 "$LURENA_STATUS_LOG" | grep -q $'\t.* 1\t.* 1$' || fail "road click counted"
 tail -3 "$LURENA_SCENE_LOG" | grep -q $'^SetVariable\tTestoColore.QualeColore\t33ff99$' || fail "road not green"

@@ -11,7 +11,9 @@ source "$(dirname "$0")/../../common/tests/finestre_wm.inc.sh"
 SHOTS="${LURENA_SHOTS:-}"
 
 fail() { echo "FAIL: $*"; [ -f "$WORK/log" ] && cat "$WORK/log"; exit 1; }
-shot() { [ -n "$SHOTS" ] && import -window root "$SHOTS/zembrini_$1.png" || true; }
+# A picture of the screen for people, once the window has had a moment to
+# settle (no pause when no pictures are taken).
+shot() { [ -n "$SHOTS" ] && { sleep 0.5; import -window root "$SHOTS/zembrini_$1.png"; } || true; }
 # Window $1 (named $2 in messages) is full screen, or becomes so shortly.
 is_full() {
   settles full_screen "$1" || fail "$2 not full screen: $(describe "$1")"
@@ -26,11 +28,11 @@ click_design() {
 }
 # Chooses "Informazioni" > "about" in the menu's menu bar (the first menu).
 about() {
+  local menus
   focus "$1"
-  xdotool key alt
-  sleep 0.3
-  xdotool key Return
-  sleep 0.3
+  menus=$(windows_of "$PID")
+  xdotool key alt Return
+  eventually -t 30 more_windows_of "$PID" "$menus" || fail "the menu did not open"
   xdotool key Down Return
 }
 # The visible window named $1 that is smaller than the screen (a message box).
@@ -84,7 +86,7 @@ export LURENA_PROGRAM_DIR="$WORK/program"
 "$PROG" > "$WORK/log" 2>&1 &
 PID=$!
 splash=$(visible_window '^Zembrini$') || fail "no splash (no language)"
-sleep 0.5
+focus "$splash"
 xdotool key --window "$splash" alt+a
 box=$(settles -t 20 small_window '^Zembrini$') || fail "no message box about the language files"
 shot messaggio

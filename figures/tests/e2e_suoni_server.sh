@@ -41,25 +41,28 @@ wrong=$(other_cell "$cell")
 # The server hangs: each drop gives its answer sound, and each is counted at
 # once; the second can only be dropped if the window answers after the first.
 kill -STOP "$PAPID"
+enabled=$(count_wrong_done "$wrong")
 drag_to_cell "$wrong"
 status_within_1s $'^'"$EXERCISE"$'\t.* 0\t.* 1$' || fail "the wrong drop was not counted within a second, server hung"
-sleep 1.5
+wrong_done "$wrong" "$enabled" || fail "cell $wrong not given back after the wrong drop, server hung"
 drag_to_cell "$cell"
 t0=$(date +%s%N)
 status_within_1s $'^'"$EXERCISE"$'\t.* 1\t.* 1$' || fail "the right drop was not counted within a second, server hung"
 echo "right drop counted $(( ($(date +%s%N) - t0) / 1000000 )) ms after the drop, server hung"
 kill -CONT "$PAPID"
-for _ in $(seq 30); do
-  [ "$(count_log $'^TSetProperty\t_root\\.f0\\.tondo\t')" -ge 2 ] && break
-  sleep 0.2
-done
-sleep 1.5
-# The server goes on: the next drop is heard.
+# The next figure presented: the window judges drops again.
+eventually -t 30 scene_more $'^TSetProperty\t_root\\.f0\t7\t1$' 1 || fail "no second figure"
+# The server goes on: the next drop is heard, once the recording runs.
 parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --channels=1 >"$WORK/rec.raw" 2>/dev/null &
 REC=$!
-sleep 0.5
-drag_to_cell "$(other_cell "$cell")"
+recording() { pactl list short source-outputs 2>/dev/null | grep -q .; }
+eventually -t 30 recording || fail "the recording of the sink did not start"
+next=$(answer_cell) || fail "cannot read the board"
+third=$(other_cell "$cell")
+while [ "$third" = "$next" ] || [ "$third" = "$cell" ]; do third=$(other_cell "$third"); done
+drag_to_cell "$third"
 wait_status $'^'"$EXERCISE"$'\t.* 1\t.* 2$' || fail "the third drop was not counted"
+# The recording runs three seconds from the count, long enough for the answer sound.
 sleep 3
 kill -INT "$REC"; wait "$REC" 2>/dev/null
 python3 - "$WORK/rec.raw" <<'PY' || fail "the third drop's sound was not heard"

@@ -13,6 +13,7 @@ WORK=$(mktemp -d)
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export LURENA_SCENE_LOG="$WORK/scene.log" LURENA_STATUS_LOG="$WORK/status.log"
+source "$(dirname "$0")/attese.inc.sh"
 PID=
 fail() { echo "FAIL: $*"; [ -f "$LURENA_SCENE_LOG" ] && tail -20 "$LURENA_SCENE_LOG"; [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"; exit 1; }
 
@@ -22,14 +23,14 @@ PID=$!
 # The splash, then its button "Avvio" (design position 3120, 6120, 3375 x 1215
 # twips of 10005 x 7665, scaled to the whole screen).
 WIN=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zembrini$' | head -1) || fail "no splash"
-sleep 1
+focus "$WIN"
 eval "$(xdotool getwindowgeometry --shell "$WIN")"
 xdotool mousemove $((X + WIDTH * (3120 + 3375 / 2) / 10005)) $((Y + HEIGHT * (6120 + 1215 / 2) / 7665)) click 1
 
 # The menu: entry 0 is the label at 1320, 240 (1260 x 795) of 7695 x 4080 twips
 # below the menu bar.
 MENU=$(timeout 60 xdotool search --sync --onlyvisible --name 'scegli un gioco' | head -1) || fail "no menu"
-sleep 1
+focus "$MENU"
 eval "$(xdotool getwindowgeometry --shell "$MENU")"
 MENUBAR=24
 # A second copy ends at once, silently, and opens no window.
@@ -46,7 +47,7 @@ for i in $(seq 50); do
   sleep 0.2
 done
 grep -q 'TestoRiabilita.QualeColore	_root.casa3' "$LURENA_SCENE_LOG" || fail "no figure drawn"
-sleep 0.5
+exercise_ready || fail "the three houses not drawn"
 
 # The house whose roof has the figure's colour, from the scene log.
 read -r HOUSE < <(python3 - "$LURENA_SCENE_LOG" <<'PY'
@@ -85,6 +86,7 @@ case "$HOUSE" in
   2) read -r HX HY < <(to_screen 440 125) ;;
   3) read -r HX HY < <(to_screen 445 318) ;;
 esac
+# The stroke: pressed, moved in steps and let go, spaced in time as a hand makes it.
 xdotool mousemove "$FX" "$FY"
 sleep 0.2
 xdotool mousedown 1

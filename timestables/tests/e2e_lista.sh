@@ -7,7 +7,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 build="$1"
 exe="$build/Numbolario/Numbolario"
-source "$(dirname "$0")/../../common/tests/finestre.inc.sh"
+source "$(dirname "$0")/attese.inc.sh"
 work="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
@@ -17,8 +17,7 @@ cd "$work"
 pid=$!
 
 win=$(xdotool search --sync --onlyvisible --name "^Le Numbole" | head -1)
-sleep 0.5
-[ -f "$work/Numbolario.txt" ] || { echo "register not created at start"; exit 1; }
+eventually -t 30 test -f "$work/Numbolario.txt" || { echo "register not created at start"; exit 1; }
 [ ! -s "$work/Numbolario.txt" ] || { echo "register not empty"; exit 1; }
 
 focus "$win"
@@ -26,33 +25,28 @@ xdotool key alt+c                      # Chi sei
 focus "$(visible_window "^Chi Sei")"
 xdotool type --delay 30 "Giulia"
 xdotool key Return                     # name given
-sleep 0.5
 focus "$(visible_window "^Numbolario")"
 xdotool key Return                     # "Ciao Giulia!"
-sleep 0.5
+closed "^Numbolario" || { echo "the greeting stayed"; exit 1; }
 focus "$win"
 xdotool key alt+t                      # attempts: keep "al primo colpo"
 focus "$(visible_window "quanti tentativi")"
 xdotool key Return
-sleep 0.5
+closed "quanti tentativi" || { echo "the attempts window stayed"; exit 1; }
 focus "$win"
 # Table 7: its button lies right of the centre of the window, near the top.
 eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((X + WIDTH / 2 + 29)) $((Y + HEIGHT / 2 - 92)) click 1
-sleep 0.3
 xdotool key alt+v                      # pronti, attenti ... VIA!
 list=$(visible_window "BUON LAVORO")
-sleep 0.8
 focus "$list"
 xdotool key space                      # start the clock
-sleep 0.5
 for a in 0 7 14 21 28 35 42 48 56 63 ""; do
   [ -n "$a" ] && xdotool type --delay 20 "$a"
   xdotool key Tab
 done
 xdotool key shift+Tab
 xdotool key Return                     # check
-sleep 0.5
 focus "$(visible_window "^Numbolario")"
 xdotool key Return                     # "Tempo Utilizzato: ..."
 for _ in $(seq 1 150); do

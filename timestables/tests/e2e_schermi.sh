@@ -15,21 +15,8 @@ export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cd "$work"
 
-for res in 1024x768 1280x1024 1920x1080; do
-  shot="$work/inizio-$res.png"
-  # A server of that size of its own, inside the one the test runs under.
-  "$(dirname "$0")/../../cmake/under_xvfb.sh" "${res}x24" bash -c '
-    "$1" >"$2/log" 2>&1 & pid=$!
-    win=$(xdotool search --sync --onlyvisible --name "^Le Numbole" | head -1)
-    sleep 1
-    xdotool mousemove 0 767
-    sleep 0.3
-    xdotool getwindowgeometry --shell "$win" >"$2/geometry"
-    import -window root "$3"
-    kill $pid' _ "$exe" "$work" "$shot"
-  [ -n "${LURENA_KEEP_SHOTS:-}" ] && cp "$shot" "$LURENA_KEEP_SHOTS/"
-  convert "$shot" -format %c histogram:info:- >"$work/colours"
-  python3 - "$res" "$work/geometry" "$work/colours" <<'PY'
+# The check of one picture: python3 check.py RESOLUTION GEOMETRY COLOURS.
+cat >"$work/check.py" <<'PY'
 import re, sys
 w, h = map(int, sys.argv[1].split('x'))
 g = dict(l.strip().split('=') for l in open(sys.argv[2]) if '=' in l)
@@ -47,4 +34,27 @@ for colour, name in wanted.items():
     assert count.get(colour, 0) >= 2500, (sys.argv[1], name, count.get(colour, 0))
 print(sys.argv[1], 'ok')
 PY
+
+for res in 1024x768 1280x1024 1920x1080; do
+  shot="$work/inizio-$res.png"
+  # A server of that size of its own, inside the one the test runs under.  The
+  # program draws its window with no word of it outside: the screen is looked
+  # at until the check holds, for up to thirty seconds (the last picture is
+  # the one judged below).
+  "$(dirname "$0")/../../cmake/under_xvfb.sh" "${res}x24" bash -c '
+    exe=$1 work=$2 shot=$3 res=$4
+    "$exe" >"$work/log" 2>&1 & pid=$!
+    win=$(xdotool search --sync --onlyvisible --name "^Le Numbole" | head -1)
+    xdotool mousemove 0 767
+    looked() {
+      xdotool getwindowgeometry --shell "$win" >"$work/geometry" &&
+        import -window root "$shot" &&
+        convert "$shot" -format %c histogram:info:- >"$work/colours" &&
+        python3 "$work/check.py" "$res" "$work/geometry" "$work/colours" >/dev/null 2>&1
+    }
+    end=$((SECONDS + 30))
+    until looked || [ "$SECONDS" -ge "$end" ]; do sleep 0.2; done
+    kill $pid' _ "$exe" "$work" "$shot" "$res"
+  [ -n "${LURENA_KEEP_SHOTS:-}" ] && cp "$shot" "$LURENA_KEEP_SHOTS/"
+  python3 "$work/check.py" "$res" "$work/geometry" "$work/colours"
 done

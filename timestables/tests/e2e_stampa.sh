@@ -19,7 +19,9 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 shots="${LURENA_SHOTS:-}"
-shot() { [ -n "$shots" ] && import -window root "$shots/numbolario_$1.png" || true; }
+# A picture of the screen for people, once the window has had a moment to
+# settle (no pause when no pictures are taken).
+shot() { [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/numbolario_$1.png"; } || true; }
 fail() {
   echo "FAIL: $*"
   shot fail
@@ -27,7 +29,7 @@ fail() {
   exit 1
 }
 source "$here/../../common/tests/print_e2e.inc.sh"
-source "$here/../../common/tests/finestre.inc.sh"
+source "$here/attese.inc.sh"
 
 # One recorded work: table 3 of "Nicolò Bianchi-Rossi di Montelupo".
 cp "$here/fixtures/lista_giusta.bin" "$work/Numbolario.txt"
@@ -35,26 +37,20 @@ cd "$work"
 "$exe" >"$work/log" 2>&1 &
 pid=$!
 win=$(visible_window "^Le Numbole") || fail "no start window"
-sleep 0.5
 
 # Into the viewer: Informazioni, "Vedo i lavori eseguiti", the code.
-focus "$win"
-xdotool key alt+i
-sleep 0.3
+open_menu "$win" "$pid" alt+i || fail "the menu Informazioni did not open"
 xdotool key v
 login=$(visible_window "^Le numbole$") || fail "no login window"
 focus "$login"
 xdotool type --delay 30 "74"
 xdotool key Return
 viewer=$(visible_window "dettaglio dei lavori eseguiti") || fail "no viewer"
-sleep 0.5
 
 # stampa N: Lavori, Stampa; the question is message N, answered Sì; the print
 # dialog opens and prints on the printer it offers (Enter).
 stampa() {
-  focus "$viewer"
-  xdotool key alt+l
-  sleep 0.3
+  open_menu "$viewer" "$pid" alt+l || fail "the menu Lavori did not open"
   xdotool key s
   said "$1" Numbolario 'Stampa: Confermare'
   wait_active '^Numbolario$' "$viewer" >/dev/null || fail "the question is not in front"
@@ -62,7 +58,6 @@ stampa() {
   local d
   d=$(visible_window "^Stampa dei lavori$") || fail "no print dialog"
   focus "$d"
-  sleep 0.5
   shot dialogo
   xdotool key Return
 }
@@ -78,7 +73,6 @@ echo "printed: the works"
 refuse_jobs
 stampa 2
 said 3 Numbolario "I lavori non sono stati stampati.\n\nLa stampante \"$queue\" non accetta lavori di stampa."
-sleep 0.5
 shot rifiutata
 wait_active '^Numbolario$' "$viewer" >/dev/null || fail "the message is not in front"
 xdotool key Return
@@ -87,15 +81,12 @@ echo "refused: the viewer says so"
 
 accept_jobs
 pause_server
-focus "$viewer"
-xdotool key alt+l
-sleep 0.3
+open_menu "$viewer" "$pid" alt+l || fail "the menu Lavori did not open"
 xdotool key s
 said 4 Numbolario 'Stampa: Confermare'
 wait_active '^Numbolario$' "$viewer" >/dev/null || fail "the question is not in front"
 xdotool key Return
 said_in 8 5 Numbolario "I lavori non sono stati stampati.\n\n$no_answer"
-sleep 0.5
 shot servizio_fermo
 wait_active '^Numbolario$' "$viewer" >/dev/null || fail "no answer: the message is not in front"
 xdotool key Return
