@@ -67,15 +67,13 @@ frame_on_screen() {
     [ $((X - l)) -ge 0 ] && [ $((Y - t)) -ge 0 ]
 }
 # Starts the program under the window manager (finestre_wm.inc.sh): the
-# canvas window in WID, once the window manager has framed it and it holds
-# the keyboard.
+# canvas window in WID, once the window manager has framed it.
 start() {
   "$PROG" > "$WORK/log" 2>&1 &
   PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
   [ -n "$WID" ] || fail "no canvas window"
   settles -t 20 framed "$WID" || fail "the window manager drew no frame: $(describe "$WID")"
-  focus "$WID"
 }
 # Starts the program (its output in $WORK/log): its window in WID, framed
 # when a window manager runs and holding the keyboard; the canvas's top-left
