@@ -32,13 +32,13 @@ if [ -z "$PAL" ]; then
 fi
 eval "$(xdotool getwindowgeometry --shell "$PAL")"
 # optTool(6) lies at (75 + 1035, 390 + 1530) twips in the palette, 400 twips wide.
+# The program takes that click before the canvas's click below: they come in
+# order from the X server.
 xdotool mousemove $((X + (75 + 1035 + 200) / 15)) $((Y + (390 + 1530 + 200) / 15)) click 1
-sleep 0.5
-BEFORE=$(stat -c %Y%N "$DUMP")
+BEFORE=$(dump_stamp)
 # A click at (300, 150): 45 sectors about the centre (200, 150), radius 100.
 xdotool mousemove $((CX + 300)) $((CY + 150)) click 1
 waitdump "$BEFORE"
-sleep 0.3
 n=0
 # Dots at 0, 8, 16, 88, 176, 264 and 352 degrees.
 for p in "300 150" "299 164" "296 178" "203 250" "100 157" "190 51" "299 136"; do

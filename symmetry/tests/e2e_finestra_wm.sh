@@ -23,6 +23,8 @@ store() {
   printf '[Setting]\nParentState=0\nParentLeft=%d\nParentTop=%d\nParentWidth=%d\nParentHeight=%d\n' \
     $(($1 * 15)) $(($2 * 15)) $(($3 * 15)) $(($4 * 15)) > "$INI"
 }
+# Window $1's own rectangle is "$2" ("X Y WIDTH HEIGHT").
+placed_at() { [ "$(inner_of "$1")" = "$2" ]; }
 # Closes the canvas window through the window manager; the program ends.
 stop() {
   wm_close "$WID"
@@ -39,7 +41,7 @@ store 100 100 800 600
 first=
 for run in $(seq 1 10); do
   start
-  [ "$(inner_of "$WID")" = "100 100 800 600" ] || fail "start $run: $(describe "$WID")"
+  settles -t 20 placed_at "$WID" "100 100 800 600" || fail "start $run: $(describe "$WID")"
   on_screen "$WID" || fail "start $run: off the screen: $(describe "$WID")"
   stop
   # The palette's place is written at the first close.
@@ -55,13 +57,13 @@ echo "ten starts: ok ($first)"
 store 0 0 800 600
 start
 settles on_screen "$WID" || fail "title bar off the screen: $(describe "$WID")"
-read -r x y _ _ < <(outer_of "$WID")
-[ "$x $y" = "$AREA_X $AREA_Y" ] || fail "frame at $x $y, expected $AREA_X $AREA_Y"
+at_corner() { read -r x y _ _ < <(outer_of "$WID"); [ "$x $y" = "$AREA_X $AREA_Y" ]; }
+settles -t 20 at_corner || fail "frame at $x $y, expected $AREA_X $AREA_Y"
 placed=$(inner_of "$WID")
 stop
 for run in 1 2; do
   start
-  [ "$(inner_of "$WID")" = "$placed" ] || fail "top corner, start $run: $(describe "$WID"), first $placed"
+  settles -t 20 placed_at "$WID" "$placed" || fail "top corner, start $run: $(describe "$WID"), first $placed"
   stop
 done
 echo "title bar on the screen: ok ($placed)"
@@ -70,9 +72,12 @@ echo "title bar on the screen: ok ($placed)"
 printf '[Setting]\nParentState=2\n' > "$INI"
 start
 settles maximised "$WID" || fail "not maximised: $(describe "$WID")"
+full=$(inner_of "$WID")
 restore "$WID"
 settles not maximised "$WID" || fail "still maximised: $(describe "$WID")"
-sleep 0.5
+# Given back, it leaves the whole available screen for its own size: only
+# then is its place the one to check.
+settles -t 20 not placed_at "$WID" "$full" || fail "restored as large as maximised: $(describe "$WID")"
 settles on_screen "$WID" || fail "restored off the screen: $(describe "$WID")"
 stop
 echo "restored on the screen: ok"

@@ -79,17 +79,19 @@ choose() {
     DLG=$(timeout 20 xdotool search --sync --onlyvisible --name '^Apri file$' | head -1)
     [ -n "$DLG" ] || fail "no open dialog"
     xdotool windowactivate --sync "$DLG" 2>/dev/null
-    sleep 0.5
+    focus "$DLG"
     xdotool type --delay 20 "$PICS/"
     xdotool key Return
+    # The dialog fills its list of the folder from a thread of its own and
+    # sorts it a moment later; nothing outside the dialog tells when that is
+    # done, and a key in the list before it picks the wrong entry.
     sleep 1
     # From the name field back to the list; the last entry and the first
     # (a move selects only when it changes the current entry), then down.
+    # The keys come to the dialog in order, each taken before the next.
     xdotool key shift+Tab
-    sleep 0.3
     xdotool key End Home
     for _ in $(seq 2 "$1"); do xdotool key Down; done
-    sleep 0.3
     xdotool key Return
     for _ in $(seq 1 100); do
         xdotool search --onlyvisible --name '^Apri file$' > /dev/null 2>&1 || return 0
@@ -150,7 +152,8 @@ done
 T0=$(date +%s%N)
 mirror_stroke
 MS=$((($(date +%s%N) - T0) / 1000000))
-[ "$(pixel $((CX + 80)) $((CY + 100)))" = "255,0,0" ] ||
+stroke_shown() { [ "$(pixel $((CX + 80)) $((CY + 100)))" = "255,0,0" ]; }
+eventually stroke_shown ||
     fail "the stroke is not shown while the picture loads: $(pixel $((CX + 80)) $((CY + 100)))"
 [ -n "$(helper)" ] || fail "the picture was done before the stroke: nothing shown about a slow one"
 [ "$(red_box)" = "$BOX" ] || fail "the overlay changed while loading: $(red_box), was $BOX"
@@ -163,6 +166,8 @@ for _ in $(seq 1 20); do
     sleep 0.1
 done
 [ -z "$(helper)" ] || fail "Esc did not stop the drawing helper"
+# No message: nothing tells that none comes, so a second after the helper
+# has gone.
 sleep 1
 xdotool search --onlyvisible --name '^Specchiole$' 2>/dev/null | grep -qv "^$WID\$" &&
     fail "a message after Esc"

@@ -12,7 +12,10 @@ set -u
 source "$(dirname "$0")/specchiole_e2e.inc.sh" "$1"
 work=$WORK
 shots="${LURENA_SHOTS:-}"
-shot() { [ -n "$shots" ] && import -window root "$shots/specchiole_$1.png" || true; }
+# A picture of the screen for people to look at, once what was just shown
+# has been drawn (nothing tells when a message box is painted: half a
+# second, only when pictures are taken).
+shot() { [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/specchiole_$1.png"; } || true; }
 fail() {
     echo "FAIL: $*"
     shot fail
@@ -50,7 +53,6 @@ refuse_jobs
 xdotool windowfocus --sync "$WID" 2>/dev/null
 xdotool key ctrl+p
 said 1 "Errore nr° 482" "Il disegno non è stato stampato.\n\nLa stampante \"$queue\" non accetta lavori di stampa."
-sleep 0.5
 shot rifiutata
 wait_active '^Errore nr' "$WID" >/dev/null || fail "the message is not in front"
 xdotool key Return
@@ -62,7 +64,6 @@ pause_server
 xdotool windowfocus --sync "$WID" 2>/dev/null
 xdotool key ctrl+p
 said_in 8 2 "Errore nr° 482" "Il disegno non è stato stampato.\n\n$no_answer"
-sleep 0.5
 shot servizio_fermo
 wait_active '^Errore nr' "$WID" >/dev/null || fail "no answer: the message is not in front"
 xdotool key Return

@@ -42,6 +42,17 @@ stop() {
   wait "$PID" || fail "the program ended with $?"
   PID=
 }
+# Window $1 has the room it was stored with ($2 $3 $4, see store): the
+# whole available screen when maximised, else its own size.
+sized() {
+  local w h
+  if [ "$2" = 2 ]; then
+    [ "$(outer_of "$1")" = "$AREA_X $AREA_Y $AREA_W $AREA_H" ]
+  else
+    read -r _ _ w h < <(inner_of "$1")
+    [ "$w $h" = "$3 $4" ]
+  fi
+}
 # Starts and closes the program $1 times with the window stored as $2 $3 $4
 # (see store); the canvas must come back $5 each time.
 starts() {
@@ -50,6 +61,11 @@ starts() {
     store "$2" "$3" "$4"
     start
     if [ "$2" = 2 ]; then settles maximised "$WID" || fail "not maximised: $(describe "$WID")"; fi
+    # Closed only once the window manager has given the window its room.
+    settles -t 20 sized "$WID" "$2" "$3" "$4" || fail "$6, start $run: the window manager gave no room: $(describe "$WID")"
+    # The program gives the canvas its stored size back a moment after the
+    # window has its room, and tells nobody when: a second before the close.
+    sleep 1
     [ -n "${LURENA_E2E_SHOTS:-}" ] && import -window root "$LURENA_E2E_SHOTS/tela-$2-$3x$4-$run.png"
     stop
     [ "$(stored_canvas)" = "$5" ] || fail "$6, start $run: canvas $(stored_canvas), expected $5"

@@ -10,6 +10,7 @@
 # goes in PID: it is killed at the end.  Each script has its own fail().
 # Window titles and texts are matched the same way whatever the caller's locale.
 export LC_ALL=C.UTF-8
+source "$(dirname "${BASH_SOURCE[0]}")/../../common/tests/finestre.inc.sh"
 BUILD="$1"
 PROG="$BUILD/Specchiole/Specchiole"
 WORK=$(mktemp -d)
@@ -36,32 +37,57 @@ INI
 DUMP="$WORK/canvas.ppm"
 export LURENA_CANVAS_DUMP="$DUMP"
 
-waitdump() { # waits for a new dump after the given modification time
-    for _ in $(seq 1 100); do
-        [ -f "$DUMP" ] && [ "$(stat -c %Y%N "$DUMP" 2>/dev/null)" != "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "no canvas written"
+# A check that may need a moment on a busy machine: "eventually [-t SECONDS]
+# COMMAND...", tried until true for fifteen seconds (or SECONDS).
+eventually() {
+    local n=150
+    [ "$1" = -t ] && { n=$(($2 * 10)); shift 2; }
+    for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+# What tells one written canvas from the next: the program replaces the file
+# at every write (a new inode) and its time is kept to the nanosecond.
+dump_stamp() { stat -c '%i %.9Y' "$DUMP" 2>/dev/null; }
+new_dump() { [ -f "$DUMP" ] && [ "$(dump_stamp)" != "$1" ]; }
+waitdump() { # waits for a new dump after the given dump_stamp ("" for the first)
+    eventually -t 20 new_dump "$1" || fail "no canvas written"
+}
+# A window manager frames the windows of this run (scripts that say
+# "# e2e: --wm").
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The frame the window manager draws around window $1: "LEFT RIGHT TOP BOTTOM".
+frame_of() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ','; }
+framed() { local e; e=$(frame_of "$1"); [ -n "$e" ] && [ "$e" != "0 0 0 0" ]; }
+# Window $1's frame starts on the screen (where the program brings it once
+# the window manager has placed it).
+frame_on_screen() {
+    local l r t b
+    read -r l r t b < <(frame_of "$1")
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^[XY]=')"
+    [ $((X - l)) -ge 0 ] && [ $((Y - t)) -ge 0 ]
 }
 # Starts the program under the window manager (finestre_wm.inc.sh): the
-# canvas window in WID, once the window manager has framed it where it goes,
-# then a moment more.
+# canvas window in WID, once the window manager has framed it.
 start() {
   "$PROG" > "$WORK/log" 2>&1 &
   PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
   [ -n "$WID" ] || fail "no canvas window"
-  settles test "$(extents_of "$WID")" != "0 0 0 0" || fail "the window manager drew no frame: $(describe "$WID")"
-  sleep 1
+  settles -t 20 framed "$WID" || fail "the window manager drew no frame: $(describe "$WID")"
 }
-# Starts the program (its output in $WORK/log): its window in WID, the
-# canvas's top-left corner on the screen in CX, CY.
+# Starts the program (its output in $WORK/log): its window in WID, framed
+# when a window manager runs and holding the keyboard; the canvas's top-left
+# corner on the screen in CX, CY.
 start_program() {
     "$PROG" > "$WORK/log" 2>&1 &
     PID=$!
     WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Specchiole$' | head -1)
     [ -n "$WID" ] || fail "no window"
-    sleep 1
+    if wm_runs; then
+        eventually -t 20 framed "$WID" || fail "the window manager drew no frame"
+        eventually -t 20 frame_on_screen "$WID" || fail "the window's frame is off the screen"
+    fi
+    focus "$WID"
     eval "$(xdotool getwindowgeometry --shell "$WID")"
     CX=$((X + 25)); CY=$((Y + 25))
 }
@@ -72,5 +98,4 @@ mirror_stroke() {
     for x in 70 80 90 100 110 120 130 140; do xdotool mousemove $((CX + x)) $((CY + 100)); sleep 0.02; done
     xdotool mouseup 1
     waitdump ""
-    sleep 0.3
 }
