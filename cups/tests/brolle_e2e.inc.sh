@@ -113,6 +113,13 @@ scan_next() {
     read -r -t 0.05 -u "$pausa_fd" _ || true
   done
 }
+# Waits (up to $1 seconds, 30) for a window other than the menu to light a
+# choice: an exercise window that has done so takes input.
+scan_exercise_lit() {
+  until [ "$scan_ev" = Evidenziato ] && [ "$scan_win" != FormMenu ]; do
+    scan_next "${1:-30}" || return 1
+  done
+}
 # Takes every line written so far, as old ones (the highlight they tell of
 # may have moved on since).
 scan_drain() {

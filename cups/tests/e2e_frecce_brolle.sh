@@ -59,9 +59,7 @@ menu() { # the menu's entry $1 by the arrows; on once its window lights its firs
   for _ in $(seq 1 "$1"); do arrow Right; done
   enter
   w=$(visible_window "^$2\$") || fail "no window \"$2\""
-  until [ "$scan_ev" = Evidenziato ] && [ "$scan_win" != FormMenu ]; do
-    scan_next 30 || fail "\"$2\" lit no cup"
-  done
+  scan_exercise_lit || fail "\"$2\" lit no cup"
   focus "$w"
 }
 # The frame of the line-up (its colour in sel) is on the first cup.

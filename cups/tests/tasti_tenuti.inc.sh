@@ -59,9 +59,7 @@ avvia_modo() {
 in_esercizio() {
   local w
   w=$(visible_window "${titoli[$1]}") || fail "mode $modo: \"${titoli[$1]}\" did not open (open: $(aperte))"
-  until [ "$scan_ev" = Evidenziato ] && [ "$scan_win" != FormMenu ]; do
-    scan_next 30 || fail "mode $modo: \"${titoli[$1]}\" lit no choice"
-  done
+  scan_exercise_lit || fail "mode $modo: \"${titoli[$1]}\" lit no choice"
   niente # no second window
   [ "$(aperte)" = "$1" ] || fail "mode $modo: windows open: $(aperte), not only $1"
   focus "$w"
