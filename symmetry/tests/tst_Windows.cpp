@@ -490,20 +490,22 @@ private slots:
         QFile::remove(empty.fileName());
     }
 
-    // The window manager may show the window at a passing size before it
-    // gives it the stored one.  Closed meanwhile, the program keeps the
-    // stored canvas; a size the user chose meanwhile is kept as chosen.
-    void earlyCloseKeepsStoredCanvas_data()
+    // The window manager may show the window at passing sizes, before and
+    // even after it gives it the stored one.  The canvas follows them back to
+    // its stored size, and a program closed meanwhile keeps that size; a
+    // size the user chose meanwhile is kept as chosen.
+    void passingSizesKeepStoredCanvas_data()
     {
+        QTest::addColumn<bool>("roomFirst");
         QTest::addColumn<bool>("userSizes");
-        QTest::addColumn<float>("expectedW");
-        QTest::newRow("closed while cut") << false << 700.f;
-        QTest::newRow("sized by the user while cut") << true << -1.f;
+        QTest::newRow("closed while cut") << false << false;
+        QTest::newRow("a passing size after the room") << true << false;
+        QTest::newRow("sized by the user while cut") << false << true;
     }
-    void earlyCloseKeepsStoredCanvas()
+    void passingSizesKeepStoredCanvas()
     {
+        QFETCH(bool, roomFirst);
         QFETCH(bool, userSizes);
-        QFETCH(float, expectedW);
         DrawingState st;
         colors w(st);
         w.show();
@@ -511,21 +513,28 @@ private slots:
         s.ParentState = 0;
         s.ParentLeft = 1500;
         s.ParentTop = 1500;
-        s.ParentWidth = 800 * 15;
-        s.ParentHeight = 680 * 15;
-        s.wPaint = 700;
-        s.hPaint = 600;
+        s.ParentWidth = 600 * 15;
+        s.ParentHeight = 500 * 15;
+        s.wPaint = 500;
+        s.hPaint = 400;
         s.Lock = 0;
         w.applySettings(s);
-        w.resize(500, 400); // the passing size
-        QCoreApplication::processEvents();
-        QVERIFY2(st.CanvasW < 700, "the canvas is not cut by the passing size");
+        const QSize room = w.size();
+        if (roomFirst) {
+            QCOMPARE(QSize(int(st.CanvasW), int(st.CanvasH)), QSize(500, 400));
+            w.resize(room);
+        }
+        w.resize(400, 300); // a passing size
+        QCOMPARE(QSize(int(st.CanvasW), int(st.CanvasH)), QSize(375, 275));
         if (userSizes)
             w.hScroll()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        const QSize chosen(int(st.CanvasW), int(st.CanvasH));
         DrawingSettings out;
         w.fillSettings(out);
-        QCOMPARE(*out.wPaint, expectedW < 0 ? float(w.hScroll()->value()) : expectedW);
-        QCOMPARE(*out.hPaint, expectedW < 0 ? st.CanvasH : 600.f);
+        const QSize kept = userSizes ? chosen : QSize(500, 400);
+        QCOMPARE(QSize(int(*out.wPaint), int(*out.hPaint)), kept);
+        w.resize(room);
+        QCOMPARE(QSize(int(st.CanvasW), int(st.CanvasH)), kept);
     }
 };
 

@@ -230,8 +230,10 @@ void colors::applySettings(const DrawingSettings& s)
         VScroll->setValue(WindowPlacement::clampedInt(*s.hPaint, VScroll->minimum(), VScroll->maximum()));
     // Until the window has that room, the canvas is as large as the window
     // it has now lets it be; as the window grows it is given the stored size
-    // back, until it has it or the user sizes the canvas or draws on it.  A
-    // canvas larger than the window really is, stays cut to the window.
+    // back.  A window manager may pass the window through other sizes even
+    // after it had its room, so this holds until the user sizes the canvas
+    // or draws on it.  A canvas larger than the window really is, stays cut
+    // to the window.
     m_storedCanvas = QSize(HScroll->value(), VScroll->value());
     layoutControls();
 }
@@ -286,8 +288,6 @@ void colors::layoutControls()
         HScroll->setValue(std::min(m_storedCanvas->width(), HScroll->maximum()));
         VScroll->setValue(std::min(m_storedCanvas->height(), VScroll->maximum()));
         m_inBars = false;
-        if (QSize(HScroll->value(), VScroll->value()) == *m_storedCanvas)
-            m_storedCanvas.reset(); // the canvas has it: from now on it follows the bars alone
     }
     PicMeter[0]->setGeometry(0, BarThickness, W, RulerThickness);
     PicMeter[1]->setGeometry(BarThickness, 0, RulerThickness, H);
