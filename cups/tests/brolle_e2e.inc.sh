@@ -47,6 +47,9 @@ eventually() {
   return 1
 }
 not() { ! "$@"; }
+# A check that something did NOT happen has no event to wait for: it is made
+# after this moment, long enough for the program to have taken the input.
+a_moment() { sleep 1; }
 # Process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 # Window $1 covers the whole screen (as a program window does once it has

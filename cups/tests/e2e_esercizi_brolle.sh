@@ -52,6 +52,7 @@ chiudi
 apri 2 "Trova le differenze"
 eventually cups_are 2 || fail "Trova le differenze: $(cups) cups at the start"
 click_twips 11060 7650     # new exercise: not usable yet
+a_moment
 eventually cups_are 2 || fail "Trova le differenze: the new exercise started too early"
 for i in 0 1 2 3 4 5 6; do
   click_twips $((910 + 1250 * i)) 7650

@@ -32,6 +32,7 @@ o=$((1 - d))
 cup_click "$o"
 eventually not cup_shown "$o" || fail "Indovina chi?: the wrong cup is still shown"
 click_twips 7500 5050          # next: not usable yet
+a_moment
 eventually cups_are 2 || fail "Indovina chi?: next before the answer"
 cup_click "$d"
 eventually cup_shown "$d" || fail "Indovina chi?: the described cup went away"
