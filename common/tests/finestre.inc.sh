@@ -29,3 +29,16 @@ focus() {
   done
   echo "window $1 did not take the keyboard" >&2
 }
+# A check that may need a moment on a busy machine: "eventually [-t SECONDS]
+# COMMAND...", tried until true for fifteen seconds (or SECONDS).
+eventually() {
+  local n=150
+  [ "$1" = -t ] && { n=$(($2 * 10)); shift 2; }
+  for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+not() { ! "$@"; }
+# Number of visible windows of process $1 (an open menu is one of them), and
+# whether it has more than $2 of them.
+windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+more_windows_of() { [ "$(windows_of "$1")" -gt "$2" ]; }

@@ -60,12 +60,8 @@ restore() { wmctrl -i -r "$1" -b remove,maximized_vert,maximized_horz; }
 # Closes the window as the window manager does (WM_DELETE_WINDOW).
 wm_close() { wmctrl -i -c "$1"; }
 # The command fails.
-not() { ! "$@"; }
-# A check that may need a moment on a busy machine: "settles [-t SECONDS]
+# A state the window manager settles into soon: "settles [-t SECONDS]
 # COMMAND...", tried until true for five seconds (or SECONDS).
 settles() {
-  local n=50
-  [ "$1" = -t ] && { n=$(($2 * 10)); shift 2; }
-  for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
+  if [ "$1" = -t ]; then eventually "$@"; else eventually -t 5 "$@"; fi
 }

@@ -38,15 +38,6 @@ fail() {
 # settle on the screen (only when pictures are taken).
 shot() { [ -n "$shots" ] && { sleep 0.5; import -window root "$shots/$1.png"; } || true; }
 source "$(dirname "${BASH_SOURCE[0]}")/../../common/tests/finestre.inc.sh"
-# A check that may need a moment on a busy machine: "eventually [-t SECONDS]
-# COMMAND...", tried until true for fifteen seconds (or SECONDS).
-eventually() {
-  local n=150
-  [ "$1" = -t ] && { n=$(($2 * 10)); shift 2; }
-  for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-not() { ! "$@"; }
 # A check that something did NOT happen has no event to wait for: it is made
 # after this moment, long enough for the program to have taken the input.
 a_moment() { sleep 1; }

@@ -4,19 +4,6 @@
 # The caller exports LURENA_SCENE_LOG before the program starts.
 source "$(dirname "${BASH_SOURCE[0]}")/../../common/tests/finestre.inc.sh"
 
-# A check that may need a moment on a busy machine: "eventually [-t SECONDS]
-# COMMAND...", tried until true for fifteen seconds (or SECONDS).
-eventually() {
-  local n=150
-  [ "$1" = -t ] && { n=$(($2 * 10)); shift 2; }
-  for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-not() { ! "$@"; }
-# Number of visible windows of process $1 (an open menu is one of them), and
-# whether it has more than $2 of them.
-windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
-more_windows_of() { [ "$(windows_of "$1")" -gt "$2" ]; }
 # Number of lines of the scene log matching the pattern (grep -E).
 scene_count() { grep -caE "$1" "$LURENA_SCENE_LOG" 2>/dev/null || true; }
 # The scene log holds more than $2 lines matching the pattern $1.

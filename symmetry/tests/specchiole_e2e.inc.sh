@@ -37,14 +37,6 @@ INI
 DUMP="$WORK/canvas.ppm"
 export LURENA_CANVAS_DUMP="$DUMP"
 
-# A check that may need a moment on a busy machine: "eventually [-t SECONDS]
-# COMMAND...", tried until true for fifteen seconds (or SECONDS).
-eventually() {
-    local n=150
-    [ "$1" = -t ] && { n=$(($2 * 10)); shift 2; }
-    for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
 # What tells one written canvas from the next: the program replaces the file
 # at every write (a new inode) and its time is kept to the nanosecond.
 dump_stamp() { stat -c '%i %.9Y' "$DUMP" 2>/dev/null; }
