@@ -18,14 +18,19 @@ visible_window() {
   return 1
 }
 # Gives window $1 the keyboard, and returns once the X server tells that it
-# has it (up to ten seconds): the keys sent after that come to the program
-# after its focus event, in order.
+# has it and still has it a moment later (up to ten seconds).  The moment is
+# for what nothing outside tells: a window manager may still move the
+# keyboard after a window has closed, and the program takes the change of
+# active window in through its own queue before its shortcuts follow it.
 focus() {
-  xdotool windowfocus --sync "$1" 2>/dev/null && return 0
-  for _ in $(seq 1 100); do
-    xdotool windowfocus "$1" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
+  for _ in $(seq 1 30); do
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; then
+      sleep 0.3
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    else
+      sleep 0.1
+    fi
   done
   echo "window $1 did not take the keyboard" >&2
 }

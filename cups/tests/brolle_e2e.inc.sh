@@ -41,6 +41,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../common/tests/finestre.inc.sh"
 # A check that something did NOT happen has no event to wait for: it is made
 # after this moment, long enough for the program to have taken the input.
 a_moment() { sleep 1; }
+# Alt alone: the menu bar takes the keys that follow once the program has
+# taken the key's release, which nothing outside tells: a short moment.
+menu_bar() { xdotool key alt; sleep 0.3; }
 # Process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 # Window $1 covers the whole screen (as a program window does once it has
@@ -243,8 +246,7 @@ apri_risultati() {
   m=$(menu_window) || exit 1
   focus "$m"
   # The menu bar: Alt, then right to "Esercizi eseguiti", Enter.
-  # The keys come to the program in order: no pause between them.
-  xdotool key alt
+  menu_bar
   xdotool key Right Return
   risultati=$(visible_window '^Esercizi eseguiti$') || fail "no results window"
   eventually -t 30 has_keyboard "$risultati" || fail "the results window does not take the keyboard"

@@ -64,9 +64,9 @@ menu_full "first show"
 shot wm_menu
 menu=$(cat "$work/menu")
 focus "$menu"
-# The keys come to the program in order; the menu that drops down is waited for.
+# The menu that drops down is waited for.
 n=$(program_windows)
-xdotool key alt
+menu_bar
 xdotool key Right Right Return   # "Informazioni"
 eventually -t 30 test "$(program_windows)" -gt "$n" || fail "the menu \"Informazioni\" did not drop down"
 xdotool key Down Return          # "about"
@@ -161,7 +161,7 @@ menu_full "after the results window closed by the window manager"
 # --- the configuration window closed by the window manager saves the settings.
 menu=$(cat "$work/menu")
 focus "$menu"
-xdotool key alt                  # the keys come to the program in order
+menu_bar
 xdotool key Return               # "Configurazione"
 conf=$(visible_window '^Brolle - Configurazione$') || fail "no configuration window"
 is_full "$conf" "configuration window"

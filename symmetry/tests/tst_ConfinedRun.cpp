@@ -124,7 +124,9 @@ void TestConfinedRun::howItEnded_data()
     QTest::newRow("abort") << "abort" << End::Crashed << QByteArray() << 3;
     // Its exit status tells the caller the answer is not whole.
     QTest::newRow("exit halfway") << "exit halfway" << End::Exited << QByteArray("mezza risposta") << 3;
-    QTest::newRow("endless loop") << "endless loop" << End::OutOfTime << QByteArray() << 3;
+    // Its processor time ends it, however little of a processor a busy
+    // computer gives it: the ceiling stays out of the way.
+    QTest::newRow("endless loop") << "endless loop" << End::OutOfTime << QByteArray() << 30;
     QTest::newRow("too many bytes") << "too many bytes" << End::TooMuchOutput << QByteArray() << 3;
     // Waiting for nothing, it uses no processor time: given up long before
     // the ceiling, as not answering, not as too slow.
@@ -165,8 +167,10 @@ void TestConfinedRun::howItEnded()
     if (what == QLatin1String("exit halfway")) QCOMPARE(got.exitCode, 3);
     if (what == QLatin1String("descendant")) QCOMPARE(got.exitCode, 0);
     // Within the idle time and the ceiling (3 s each), with a margin for a
-    // loaded machine.
-    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+    // loaded machine; a helper ended by its processor time, within its
+    // ceiling.
+    const qint64 bound = end == ConfinedRun::End::OutOfTime ? (wallSeconds + 7) * 1000 : 10000;
+    QVERIFY2(took < bound, qPrintable(QString::number(took)));
     QVERIFY(got.processGroup > 0);
     checkNothingLeft(got, files);
 }
