@@ -44,6 +44,8 @@ a_moment() { sleep 1; }
 # Alt alone: the menu bar takes the keys that follow once the program has
 # taken the key's release, which nothing outside tells: a short moment.
 menu_bar() { xdotool key alt; sleep 0.3; }
+# A window named $1 (a pattern) is shown.
+shown_name() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # Process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 # Window $1 covers the whole screen (as a program window does once it has
@@ -242,12 +244,22 @@ open_entry() {
 # From the menu: "Esercizi eseguiti" (its window in risultati; a picture $1
 # when given).
 apri_risultati() {
-  local m
-  m=$(menu_window) || exit 1
-  focus "$m"
-  # The menu bar: Alt, then right to "Esercizi eseguiti", Enter.
-  menu_bar
-  xdotool key Right Return
+  local m tentativo
+  # The pointer off the menu's pictures: a move between Alt's press and its
+  # release takes the menu bar out of keyboard mode.
+  xdotool mousemove "$SW" "$SH"
+  for tentativo in 1 2 3; do
+    m=$(menu_window) || exit 1
+    focus "$m"
+    # The menu bar: Alt, then right to "Esercizi eseguiti", Enter.
+    menu_bar
+    xdotool key Right Return
+    eventually -t 10 shown_name '^Esercizi eseguiti$' && break
+    # On a busy computer the program may still be coming back to the menu
+    # and miss the keys: the menu bar left, and the keys again.
+    echo "Esercizi eseguiti: not opened by the keys (attempt $tentativo)"
+    xdotool key Escape
+  done
   risultati=$(visible_window '^Esercizi eseguiti$') || fail "no results window"
   eventually -t 30 has_keyboard "$risultati" || fail "the results window does not take the keyboard"
   if [ -n "${1:-}" ]; then shot "$1"; fi

@@ -25,8 +25,6 @@ open_entry 0 "Vero - falso"
 es=$(visible_window '^Vero - falso$') || fail "no exercise window"
 focus "$es"
 
-# A window named $1 (a pattern) is shown.
-shown_name() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # The exercise window, back from a dialog, starts again: its movie drawn anew
 # and on the screen since $1 (a count of drawn()).
 ridisegnata() { eventually -t 30 test "$(drawn)" -gt "$1" || fail "the exercise did not start again after the dialog"; }
