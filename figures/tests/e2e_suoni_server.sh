@@ -45,13 +45,16 @@ enabled=$(count_wrong_done "$wrong")
 drag_to_cell "$wrong"
 status_within_1s $'^'"$EXERCISE"$'\t.* 0\t.* 1$' || fail "the wrong drop was not counted within a second, server hung"
 wrong_done "$wrong" "$enabled" || fail "cell $wrong not given back after the wrong drop, server hung"
+# The figure is shown again (a new one) only after the right drop.
+presented=$(scene_count $'^TSetProperty\t_root\\.f0\t7\t1$')
+echo "figure shown $presented times before the right drop"
 drag_to_cell "$cell"
 t0=$(date +%s%N)
 status_within_1s $'^'"$EXERCISE"$'\t.* 1\t.* 1$' || fail "the right drop was not counted within a second, server hung"
 echo "right drop counted $(( ($(date +%s%N) - t0) / 1000000 )) ms after the drop, server hung"
 kill -CONT "$PAPID"
 # The next figure presented: the window judges drops again.
-eventually -t 30 scene_more $'^TSetProperty\t_root\\.f0\t7\t1$' 1 || fail "no second figure"
+eventually -t 30 scene_more $'^TSetProperty\t_root\\.f0\t7\t1$' "$presented" || fail "no second figure"
 # The server goes on: the next drop is heard, once the recording runs.
 parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --channels=1 >"$WORK/rec.raw" 2>/dev/null &
 REC=$!
