@@ -41,14 +41,10 @@ wait_log() {
 }
 # Number of lines of the scene log matching the pattern.
 count_log() { grep -cE "$1" "$LURENA_SCENE_LOG" 2>/dev/null || true; }
-# Waits for the status bar's last texts.
-wait_status() {
-  for _ in $(seq 200); do
-    tail -1 "$LURENA_STATUS_LOG" 2>/dev/null | grep -q "$1" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# The status bar's last texts match $1.
+status_is() { tail -1 "$LURENA_STATUS_LOG" 2>/dev/null | grep -q "$1"; }
+# Waits (up to forty seconds) for the status bar's last texts.
+wait_status() { eventually -t 40 status_is "$1"; }
 
 open_window() {
   "$PROG" >"$WORK/out.txt" 2>&1 &

@@ -28,13 +28,7 @@ other_cell() {
   echo "$w"
 }
 # The status bar's last line matches $1 within a second.
-status_within_1s() {
-  for _ in $(seq 20); do
-    tail -1 "$LURENA_STATUS_LOG" 2>/dev/null | grep -q "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+status_within_1s() { eventually -t 1 status_is "$1"; }
 
 cell=$(answer_cell) || fail "cannot read the board"
 wrong=$(other_cell "$cell")
