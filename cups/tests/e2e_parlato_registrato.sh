@@ -184,10 +184,12 @@ rec_start=$(now_ms)
 wait "$sender"
 exec {to_parla}>&-
 # The last of them said to its end, every line of the driver read so far,
-# then half a second of silence that parts its sound from the next text's.
+# then a second and a half of silence that parts its sound from the next
+# text's: segments() joins stretches less than 400 ms apart, and half a
+# second between two texts measures barely more than that.
 until wait_for started 30 && [[ "$line" == *"Di nuovo, 12." ]]; do :; done
 wait_for finished 30
-sleep 0.5
+sleep 1.5
 say "state"; wait_for state
 say_whole "Il suono è tornato e si sente bene."; lenF=$len
 stop_recording
