@@ -131,6 +131,48 @@ private slots:
         QCOMPARE(m_holder->got, QStringLiteral("PRPRPR"));
     }
 
+    // A busy program may read a held key's pair long after its release
+    // came: the release waits for the mark sent behind it, not for a time.
+    void releaseWaitsForTheMark_data()
+    {
+        QTest::addColumn<bool>("pairFollows");
+        QTest::addColumn<QString>("beforeTheEnd");
+        QTest::newRow("the pair's press, read late") << true << "P";
+        QTest::newRow("a real release") << false << "PR";
+    }
+    void releaseWaitsForTheMark()
+    {
+        QFETCH(bool, pairFollows);
+        QFETCH(QString, beforeTheEnd);
+        auto& guard = KeyRepeatGuard::instance();
+        QList<quint32> sent;
+        guard.setMarkSender([&sent](quint32 id) {
+            sent << id;
+            return true;
+        });
+        guard.setConfirmReleases(true);
+        send(m_holder, QEvent::KeyPress, 7000);
+        send(m_holder, QEvent::KeyRelease, 7500);
+        QCOMPARE(sent.size(), 1);
+        // Long past the confirming time, and still no word of the mark.
+        QTest::qWait(4 * KeyRepeatGuard::ConfirmMs);
+        QCOMPARE(m_holder->got, QStringLiteral("P"));
+        if (pairFollows)
+            send(m_holder, QEvent::KeyPress, 7500);
+        guard.markArrived(sent.last());
+        QTest::qWait(3 * KeyRepeatGuard::ConfirmMs);
+        QCOMPARE(m_holder->got, beforeTheEnd);
+        if (pairFollows) {
+            // Still down; let go at last, its mark back at once.
+            QCOMPARE(guard.keysDown(), 1);
+            send(m_holder, QEvent::KeyRelease, 7900);
+            guard.markArrived(sent.last());
+        }
+        QTRY_COMPARE(m_holder->got, QStringLiteral("PR"));
+        QCOMPARE(guard.keysDown(), 0);
+        guard.setMarkSender({});
+    }
+
     // A release whose press went to another window does nothing here, nor
     // does the press that a window got before the key came here.
     void pressElsewhereDoesNothingHere()

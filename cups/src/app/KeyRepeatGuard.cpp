@@ -107,6 +107,7 @@ KeyRepeatGuard::KeyRepeatGuard() : QObject(QCoreApplication::instance())
     // program).
     m_staleMs = quint64(qMax(delay, interval)) + 2 * quint64(qMax(interval, 0)) + 250;
     m_confirm = asIfWithout || (!m_detectable && QGuiApplication::platformName() == QLatin1String("xcb"));
+    sendMarksThroughX();
     m_heldTimer.setInterval(10);
     connect(&m_heldTimer, &QTimer::timeout, this, [this] { deliverHeld(false); });
     // Keys released while another program had the keyboard never come here.
@@ -115,6 +116,73 @@ KeyRepeatGuard::KeyRepeatGuard() : QObject(QCoreApplication::instance())
             forgetAll();
     });
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+void KeyRepeatGuard::sendMarksThroughX()
+{
+#ifdef LURENA_XCB_XKB
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_screen_t* screen = setup ? xcb_setup_roots_iterator(setup).data : nullptr;
+    if (!screen)
+        return;
+    // A window of the guard's own, never shown: a mark sent to it with no
+    // event mask comes back to this program alone.
+    m_markWindow = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, m_markWindow, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_sendMark = [c, window = m_markWindow](quint32 id) {
+        // The mark is a key press (key code 0, never a real key) so that it
+        // keeps its place among the key events: Qt holds key events back
+        // in loops that leave user input for later, and the mark with them.
+        xcb_key_press_event_t mark{};
+        mark.response_type = XCB_KEY_PRESS;
+        mark.detail = 0;
+        mark.time = id;
+        mark.root = window;
+        mark.event = window;
+        mark.same_screen = 1;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&mark));
+        return xcb_flush(c) > 0;
+    };
+#endif
+}
+
+bool KeyRepeatGuard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+#ifdef LURENA_XCB_XKB
+    if (m_markWindow == 0 || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_KEY_PRESS)
+        return false;
+    const auto* press = static_cast<const xcb_key_press_event_t*>(message);
+    if (press->event != m_markWindow || press->detail != 0)
+        return false;
+    markArrived(press->time);
+    return true;
+#else
+    (void)eventType;
+    (void)message;
+    return false;
+#endif
+}
+
+void KeyRepeatGuard::setMarkSender(MarkSender send)
+{
+    m_sendMark = std::move(send);
+}
+
+void KeyRepeatGuard::markArrived(quint32 id)
+{
+    // Only noted: the events read before the mark are still on their way to
+    // the windows; the held releases are looked at on the timer's next turn.
+    if (qint32(id - m_markBack) > 0)
+        m_markBack = id;
 }
 
 void KeyRepeatGuard::setConfirmReleases(bool on)
@@ -220,6 +288,13 @@ bool KeyRepeatGuard::decide(QObject* watched, const QWidget* window, bool guarde
         h.receiver = watched;
         h.event.reset(ke->clone());
         h.since.start();
+        if (m_sendMark) {
+            quint32 id = ++m_lastMark;
+            if (id == 0)
+                id = ++m_lastMark;
+            if (m_sendMark(id))
+                h.mark = id;
+        }
         m_held[key] = std::move(h);
         if (!m_heldTimer.isActive())
             m_heldTimer.start();
@@ -232,9 +307,13 @@ bool KeyRepeatGuard::decide(QObject* watched, const QWidget* window, bool guarde
 void KeyRepeatGuard::deliverHeld(bool all)
 {
     QList<quint32> due;
-    for (const auto& [key, held] : m_held)
-        if (all || held.since.elapsed() >= ConfirmMs)
+    for (const auto& [key, held] : m_held) {
+        const qint64 waited = held.since.elapsed();
+        // A pair's press came with its release: once the mark sent behind
+        // the release is back, it would have been read.
+        if (all || waited >= MarkWaitMs || (waited >= ConfirmMs && (held.mark == 0 || markBack(held.mark))))
             due << key;
+    }
     for (quint32 key : due)
         release(key);
 }

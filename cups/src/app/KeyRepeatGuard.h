@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -32,22 +34,36 @@ class QWidget;
 //     release was lost (it went to no window, or to another program), the
 //     next press comes later than the keyboard's auto-repeat would and counts
 //     again;
-//   - where the X server cannot do that, a release is held back for
-//     ConfirmMs and dropped, with the press that follows, when a press of the
-//     same key comes at the same moment (X's pairs share their time); it is
-//     delivered when the time is up or a later press of the key comes;
+//   - where the X server cannot do that, a release is held back and
+//     dropped, with the press that follows, when a press of the same key
+//     comes at the same moment (X's pairs share their time).  It is
+//     delivered when a later press of the key comes, or once ConfirmMs have
+//     passed and a mark sent to the X server behind the release has come
+//     back: the server sends a pair's press with its release, so by then
+//     the press has been read, however long the program waited for the
+//     processor meanwhile;
 //   - a release whose press went to another window (a dialog that closed on
 //     the press, the window that the press left) is dropped, so that a press
 //     acts in one window only;
 //   - key events aimed at a button of these windows are dropped.
 // Key events of the other windows (dialogs, the configuration window) are
 // only watched, to know which keys are down.
-class KeyRepeatGuard : public QObject
+class KeyRepeatGuard : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
     // How long a release waits for the press of a release/press pair.
     static constexpr int ConfirmMs = 60;
+    // A release whose mark never comes back is delivered after this long.
+    static constexpr int MarkWaitMs = 5000;
+
+    // Sends a mark behind every event the window system has sent so far;
+    // markArrived(id) is called when it comes back, after those events.
+    // False when it cannot be sent.  On X11 the guard sends its own; without
+    // one, releases are confirmed by time alone.
+    using MarkSender = std::function<bool(quint32 id)>;
+    void setMarkSender(MarkSender send);
+    void markArrived(quint32 id);
 
     // Marks a top-level window as one whose keys act once per press; the
     // guard is installed on the application the first time.
@@ -68,6 +84,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     KeyRepeatGuard();
@@ -85,6 +102,7 @@ private:
         QPointer<QObject> receiver;
         std::unique_ptr<QKeyEvent> event;
         QElapsedTimer since;
+        quint32 mark = 0; // sent behind it; 0: none
     };
     struct Seen
     {
@@ -102,6 +120,9 @@ private:
     // Delivers the release of key held back, now.
     void release(quint32 key);
     void forgetAll();
+    bool markBack(quint32 mark) const { return qint32(m_markBack - mark) >= 0; }
+    // Sets the marks up on X11 (an input-only window of the guard's own).
+    void sendMarksThroughX();
 
     bool m_detectable = false;
     quint64 m_staleMs = 1000;
@@ -110,5 +131,9 @@ private:
     std::map<quint32, Held> m_held;
     QTimer m_heldTimer;
     Seen m_last;
+    MarkSender m_sendMark;
+    quint32 m_lastMark = 0;
+    quint32 m_markBack = 0;
+    quint32 m_markWindow = 0; // the X window the marks go to
     const QEvent* m_replaying = nullptr;
 };
