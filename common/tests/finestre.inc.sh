@@ -43,7 +43,9 @@ eventually() {
   return 1
 }
 not() { ! "$@"; }
-# Number of visible windows of process $1 (an open menu is one of them), and
-# whether it has more than $2 of them.
-windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+# A window named $1 (a pattern) is shown.
+shown_name() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# Number of visible windows of process $1 (an open menu is one of them; none
+# is 0, under pipefail too), and whether it has more than $2 of them.
+windows_of() { { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; } | wc -l; }
 more_windows_of() { [ "$(windows_of "$1")" -gt "$2" ]; }

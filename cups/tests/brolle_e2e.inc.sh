@@ -44,8 +44,6 @@ a_moment() { sleep 1; }
 # Alt alone: the menu bar takes the keys that follow once the program has
 # taken the key's release, which nothing outside tells: a short moment.
 menu_bar() { xdotool key alt; sleep 0.3; }
-# A window named $1 (a pattern) is shown.
-shown_name() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # Process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 # Window $1 covers the whole screen (as a program window does once it has
@@ -58,7 +56,7 @@ covers_screen() {
 # Window $1 holds the keyboard.
 has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # How many of the program's windows are shown (menus dropped down included).
-program_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l || true; }
+program_windows() { windows_of "$pid"; }
 # How many times a player has drawn a whole new movie and put it on the
 # screen (the scene log's "Step onScreen" lines, each after its "Drawn").
 drawn() {

@@ -86,6 +86,7 @@ private slots:
     void cleanup()
     {
         KeyRepeatGuard::instance().setConfirmReleases(false);
+        KeyRepeatGuard::instance().setMarkSender({});
         m_window.reset();
         m_other.reset();
     }
@@ -170,7 +171,6 @@ private slots:
         }
         QTRY_COMPARE(m_holder->got, QStringLiteral("PR"));
         QCOMPARE(guard.keysDown(), 0);
-        guard.setMarkSender({});
     }
 
     // A release whose press went to another window does nothing here, nor

@@ -2,10 +2,8 @@
 # Waiting on what Numbolario does, for every end-to-end run of the folder.
 source "$(dirname "${BASH_SOURCE[0]}")/../../common/tests/finestre.inc.sh"
 
-# A visible window's name matches $1 now.
-shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # Waits up to thirty seconds for every window whose name matches $1 to close.
-closed() { eventually -t 30 not shown "$1"; }
+closed() { eventually -t 30 not shown_name "$1"; }
 # Opens a menu of window $1 of process $2 with the keys $3 (alt+i) and waits
 # up to thirty seconds for it to show.
 open_menu() {

@@ -107,7 +107,8 @@ KeyRepeatGuard::KeyRepeatGuard() : QObject(QCoreApplication::instance())
     // program).
     m_staleMs = quint64(qMax(delay, interval)) + 2 * quint64(qMax(interval, 0)) + 250;
     m_confirm = asIfWithout || (!m_detectable && QGuiApplication::platformName() == QLatin1String("xcb"));
-    sendMarksThroughX();
+    if (m_confirm)
+        sendMarksThroughX();
     m_heldTimer.setInterval(10);
     connect(&m_heldTimer, &QTimer::timeout, this, [this] { deliverHeld(false); });
     // Keys released while another program had the keyboard never come here.

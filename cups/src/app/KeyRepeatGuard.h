@@ -52,7 +52,7 @@ class KeyRepeatGuard : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
-    // How long a release waits for the press of a release/press pair.
+    // The least a release waits for the press of a release/press pair.
     static constexpr int ConfirmMs = 60;
     // A release whose mark never comes back is delivered after this long.
     static constexpr int MarkWaitMs = 5000;
@@ -73,7 +73,7 @@ public:
 
     // The X server sends held keys as presses without releases.
     bool detectableAutoRepeat() const { return m_detectable; }
-    // Releases are confirmed (held back for ConfirmMs): on X11 without
+    // Releases are confirmed (held back, as above): on X11 without
     // detectable auto-repeat, or when set so (tests, and LURENA_KEY_CONFIRM=1
     // for end-to-end runs of this way).
     bool confirmsReleases() const { return m_confirm; }
