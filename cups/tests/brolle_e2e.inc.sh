@@ -6,13 +6,18 @@
 # options: each script keeps its own `set` line.  It gives the program (exe),
 # a work folder removed at the end (work) with the program's home, settings
 # and runtime folders in it, the players' folder (cartella), the screen's size
-# (SW, SH) and the helpers below.  The program's pid goes in pid: it is killed
-# at the end unless the script empties pid.
+# (SW, SH) and the helpers below.  The program's pid goes in pid, a recorder's
+# in rec, a sound server of the script's own in papid: each is ended at the end
+# (the server resumed first, if it was paused) unless the script empties it.
 build="$1"
 exe="$build/Brolle/Brolle"
 work="$(mktemp -d)"
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+rec=
+papid=
+trap '[ -n "$rec" ] && kill "$rec" 2>/dev/null
+      [ -n "$papid" ] && { kill -CONT "$papid"; kill "$papid"; } 2>/dev/null
+      [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data"
 # Window titles and texts are matched the same way whatever the caller's locale.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8

@@ -12,15 +12,6 @@ set -euo pipefail
 source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
 source "$(dirname "$0")/../../cmake/sound_server.inc.sh"
 export LURENA_SEED=5 LURENA_SPEECH_LOG="$work/speech.log"
-papid=
-rec=
-cleanup() {
-  [ -n "$rec" ] && kill "$rec" 2>/dev/null
-  [ -n "$papid" ] && { kill -CONT "$papid"; kill "$papid"; } 2>/dev/null
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 design 12000 8400
 
 start_sound_server "$work/pa" "$work/pa.log" || fail "no sound server of the test's own"

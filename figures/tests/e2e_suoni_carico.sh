@@ -29,31 +29,15 @@ parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --chann
 REC=$!
 eventually -t 60 recording || fail "the recording did not start"
 N=0
-# Clicks picture $1 of the row at top $2 (twips in Picture2, 3720, 240; each
-# picture 735 wide, 840 apart; client 7575 x 5055) and waits until its sound
-# has been heard to its end.
+# Clicks picture $1 of the row at top $2 and waits until its sound has been
+# heard to its end.
 ended() { [ "$(python3 "$ANALISI" finiti "$WORK/rec.raw")" -ge "$1" ]; }
 clic() {
-  punto $(( 3720 + 240 + 840 * $1 + 367 )) $(( 240 + $2 + 367 )) 7575 5055
+  punto_figura "$1" "$2"
   xdotool mousemove "$PX" "$PY" click 1
   N=$((N + 1))
   eventually -t 60 ended "$N" || fail "click $N: its sound was not heard to its end"
 }
-# The figure shown: F (shape 0-3), C (colour 0-2), B (holes 0-3), read from
-# the scene log's lines that drew it (those up to the last time the figure
-# was shown, after the time before).
-figura() {
-  local forma col
-  awk '{ block = block $0 "\n" } $0 == "TSetProperty\t_root.f1\t7\t1" { last = block; block = "" }
-       END { printf "%s", last }' "$LURENA_SCENE_LOG" >"$WORK/figura.log"
-  forma=$(grep -aoE $'_root.f1.(tondo|quadrato|rettangolo|triangolo)\t7\t1' "$WORK/figura.log" | tail -1 | cut -d. -f3 | cut -f1)
-  case "$forma" in tondo) F=0 ;; quadrato) F=1 ;; rettangolo) F=2 ;; triangolo) F=3 ;; *) fail "no figure" ;; esac
-  col=$(grep -aA1 $'QualeOggetto\t_root.f1.'"$forma" "$WORK/figura.log" | grep -a TestoColore | tail -1 | cut -f3)
-  case "$col" in 0000FF) C=0 ;; FF0000) C=1 ;; FFFF00) C=2 ;; *) fail "no colour" ;; esac
-  B=$(grep -aoE $'_root.f1.buchi[123]\t7\t[123]' "$WORK/figura.log" | tail -1 | cut -f3)
-  [ -n "$B" ] || B=0
-}
-
 for giro in 1 2 3 4 5 6; do
   figura
   echo "figure $giro: shape $F, colour $C, holes $B"

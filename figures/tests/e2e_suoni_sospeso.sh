@@ -19,22 +19,16 @@ trap '[ -n "$REC" ] && kill "$REC" 2>/dev/null; kill -CONT "$PAPID" 2>/dev/null;
 
 streams() { pactl list short sink-inputs 2>/dev/null; }
 no_streams() { [ -z "$(streams)" ]; }
-# Clicks picture $1 of the row at top $2 (twips in Picture2, 3720, 240; client
-# 7575 x 5055).
+# Clicks picture $1 of the row at top $2.
 clic() {
-  punto $(( 3720 + 240 + 840 * $1 + 367 )) $(( 240 + $2 + 367 )) 7575 5055
+  punto_figura "$1" "$2"
   xdotool mousemove "$PX" "$PY" click 1
 }
 
 apri_voce "$1" 2640 1
 finestra 'Descrivi lo Zembrino'
 attendi $'TSetProperty\t_root.f1\t7\t1'
-FORMA=$(grep -aoE $'_root.f1.(tondo|quadrato|rettangolo|triangolo)\t7\t1' "$LURENA_SCENE_LOG" | tail -1 | cut -d. -f3 | cut -f1)
-case "$FORMA" in tondo) F=0 ;; quadrato) F=1 ;; rettangolo) F=2 ;; triangolo) F=3 ;; *) fail "no figure" ;; esac
-COL=$(grep -aA1 $'QualeOggetto\t_root.f1.'"$FORMA" "$LURENA_SCENE_LOG" | grep -a TestoColore | tail -1 | cut -f3)
-case "$COL" in 0000FF) C=0 ;; FF0000) C=1 ;; FFFF00) C=2 ;; *) fail "no colour" ;; esac
-B=$(grep -aoE $'_root.f1.buchi[123]\t7\t[123]' "$LURENA_SCENE_LOG" | tail -1 | cut -f3)
-[ -n "$B" ] || B=0
+figura
 echo "figure: shape $F, colour $C, holes $B"
 
 # One answer heard before the pause: the program is connected, then at rest.
