@@ -4,6 +4,9 @@ wave files that were played.  The recording is parec's raw output (16-bit
 mono at 8000 Hz); both are read as 20 ms frames, each loud or silent, and a
 sound is a stretch of loud frames with silences of at most 300 ms inside.
 
+  suoni_registrati.py forte REC
+      prints how long the recording is loud; fails when it is loud for less
+      than 300 ms (no sound of a program's was heard)
   suoni_registrati.py finiti REC
       prints how many sounds the recording holds that have ended (600 ms of
       silence recorded after them)
@@ -23,6 +26,7 @@ JOIN_MS = 300
 END_MS = 600
 LOUD = 150
 SLACK_MS = 60
+HEARD_MS = 300
 
 
 def frames(samples, rate):
@@ -91,6 +95,10 @@ def distance(rec, file_rms):
 
 
 def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == 'forte':
+        loud = sum(1 for r in recording(sys.argv[2]) if r > LOUD) * FRAME_MS
+        print('%d ms loud' % loud)
+        return 0 if loud >= HEARD_MS else 1
     if len(sys.argv) >= 3 and sys.argv[1] == 'finiti':
         print(len(sounds(recording(sys.argv[2]))))
         return 0

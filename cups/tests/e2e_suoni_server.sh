@@ -53,14 +53,7 @@ answer_heard() {
   sleep 3
   kill -INT "$rec"; wait "$rec" 2>/dev/null || true; rec=
   click_twips 10200 5350   # the next sentence
-  python3 - "$work/rec.raw" <<'PY'
-import array, sys
-a = array.array('h'); d = open(sys.argv[1], 'rb').read(); a.frombytes(d[:len(d) // 2 * 2])
-loud = sum(1 for i in range(0, len(a) - 160, 160)
-           if (sum(x * x for x in a[i:i + 160]) / 160) ** 0.5 > 150)
-print("answer sound: %d ms" % (loud * 20))
-sys.exit(0 if loud * 20 >= 300 else 1)
-PY
+  python3 "$(dirname "$0")/../../common/tests/suoni_registrati.py" forte "$work/rec.raw"
 }
 
 # --- 1. a server that hangs holds up nothing ------------------------------------------

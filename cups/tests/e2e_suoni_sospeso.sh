@@ -61,14 +61,7 @@ click_twips 10200 2450     # Vero
 click_twips 10200 3900     # Falso
 sleep 4
 kill -INT "$rec"; wait "$rec" 2>/dev/null || true; rec=
-python3 - "$work/rec.raw" <<'PY' || fail "no sound once the server went on"
-import array, sys
-a = array.array('h'); d = open(sys.argv[1], 'rb').read(); a.frombytes(d[:len(d) // 2 * 2])
-loud = sum(1 for i in range(0, len(a) - 160, 160)
-           if (sum(x * x for x in a[i:i + 160]) / 160) ** 0.5 > 150)
-print("sound after the pause: %d ms" % (loud * 20))
-sys.exit(0 if loud * 20 >= 300 else 1)
-PY
+python3 "$(dirname "$0")/../../common/tests/suoni_registrati.py" forte "$work/rec.raw" || fail "no sound once the server went on"
 
 # At rest: no stream of Brolle's, and the server idle.
 eventually -t 30 no_streams || fail "streams left open at rest: $(streams)"

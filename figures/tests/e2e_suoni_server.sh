@@ -62,14 +62,7 @@ wait_status $'^'"$EXERCISE"$'\t.* 1\t.* 2$' || fail "the third drop was not coun
 # The recording runs three seconds from the count, long enough for the answer sound.
 sleep 3
 kill -INT "$REC"; wait "$REC" 2>/dev/null
-python3 - "$WORK/rec.raw" <<'PY' || fail "the third drop's sound was not heard"
-import array, sys
-a = array.array('h'); d = open(sys.argv[1], 'rb').read(); a.frombytes(d[:len(d) // 2 * 2])
-loud = sum(1 for i in range(0, len(a) - 160, 160)
-           if (sum(x * x for x in a[i:i + 160]) / 160) ** 0.5 > 150)
-print("answer sound: %d ms" % (loud * 20))
-sys.exit(0 if loud * 20 >= 300 else 1)
-PY
+python3 "$(dirname "$0")/../../common/tests/suoni_registrati.py" forte "$WORK/rec.raw" || fail "the third drop's sound was not heard"
 grep -i "pa_context_connect\|PulseAudioService" "$WORK/out.txt" && fail "the program complains of the sound server"
 finish
 echo "PASS: the window answered with the server hung, and the sound came back"

@@ -63,14 +63,7 @@ clic "$F" 240
 attendi_stato 'Esatti: 3'
 sleep 3
 kill -INT "$REC"; wait "$REC" 2>/dev/null; REC=
-python3 - "$WORK/rec.raw" <<'PY' || fail "no sound once the server went on"
-import array, sys
-a = array.array('h'); d = open(sys.argv[1], 'rb').read(); a.frombytes(d[:len(d) // 2 * 2])
-loud = sum(1 for i in range(0, len(a) - 160, 160)
-           if (sum(x * x for x in a[i:i + 160]) / 160) ** 0.5 > 150)
-print("sound after the pause: %d ms" % (loud * 20))
-sys.exit(0 if loud * 20 >= 300 else 1)
-PY
+python3 "$(dirname "$0")/../../common/tests/suoni_registrati.py" forte "$WORK/rec.raw" || fail "no sound once the server went on"
 
 # At rest: no stream of Zembrini's.
 eventually -t 30 no_streams || fail "streams left open at rest: $(streams)"
