@@ -507,7 +507,7 @@ void SoundServerOutput::feed(Stream& s)
                                          &SoundServerOutput::onRefill, &s);
 }
 
-qint64 SoundServerOutput::heldByServer(Stream& s) const
+qint64 SoundServerOutput::heldByServer(const Stream& s) const
 {
     const qint64 usec = untilHeardUsec(s);
     if (usec < 0)

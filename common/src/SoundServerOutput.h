@@ -161,7 +161,7 @@ private:
     void dropPending();
     void feed(Stream& s);
     void closeWhenPlayed(Stream& s);
-    qint64 heldByServer(Stream& s) const;
+    qint64 heldByServer(const Stream& s) const;
     static qint64 untilHeardUsec(const Stream& s);
     void stopRefill(Stream& s);
     void connectionLost();

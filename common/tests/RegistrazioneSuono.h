@@ -69,16 +69,7 @@ public:
         return false;
     }
 
-    void ferma()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    void ferma() { ServerSuonoProva::finisci(m_process); }
 
     // The frames recorded so far, true where louder than silence.
     QList<bool> fotogrammi() const

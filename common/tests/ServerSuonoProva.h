@@ -176,7 +176,7 @@ public:
             .split(u'\n', Qt::SkipEmptyParts);
     }
 
-private:
+    // Ends a process of the test's own: asked to, then killed if it lingers.
     static void finisci(QProcess& p)
     {
         if (p.state() == QProcess::NotRunning)
@@ -187,6 +187,8 @@ private:
             p.waitForFinished(5000);
         }
     }
+
+private:
 
     QStringList flussiSecondo(const QString& what) const
     {

@@ -149,9 +149,9 @@ bool answer(int fd, const MetafileReader::Result& result)
         const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
         // Room for the row at its largest, its pixels; the runs are written
         // there as they are found, unless they would take as much room.
-        const qsizetype head = out.size();
-        out.resize(head + RowHeadBytes + pixelBytes);
-        char* const first = out.data() + head + RowHeadBytes;
+        const qsizetype rowAt = out.size();
+        out.resize(rowAt + RowHeadBytes + pixelBytes);
+        char* const first = out.data() + rowAt + RowHeadBytes;
         char* at = first;
         quint32 runs = 0;
         int x = 0;
@@ -171,7 +171,7 @@ bool answer(int fd, const MetafileReader::Result& result)
             runs = 0;
             std::memcpy(first, line, size_t(pixelBytes));
         }
-        qToLittleEndian<quint32>(runs, out.data() + head);
+        qToLittleEndian<quint32>(runs, out.data() + rowAt);
         if (out.size() >= Chunk || y + 1 == image.height()) {
             if (!writeAll(fd, out.constData(), out.size())) return false;
             out.resize(0); // keeps its room
