@@ -33,6 +33,8 @@ aperte() {
   for i in 0 1 2 3 4 5; do aperta "${titoli[$i]}" && out+=("$i"); done
   echo "${out[*]:-}"
 }
+# Exercise window $1 (its entry) is the only one open.
+solo_aperta() { [ "$(aperte)" = "$1" ]; }
 # Results rows of exercise $1 (its title; the rows after it have none).
 righe() { awk -F'\t' -v t="$1" '$1 == t { on = 1 } $1 != t && $1 != "" { on = 0 } on' "$LURENA_RESULTS_LOG" 2>/dev/null || true; }
 # The answers (right + wrong) of the last row of exercise $1.
@@ -61,7 +63,13 @@ in_esercizio() {
   w=$(visible_window "${titoli[$1]}") || fail "mode $modo: \"${titoli[$1]}\" did not open (open: $(aperte))"
   scan_exercise_lit || fail "mode $modo: \"${titoli[$1]}\" lit no choice"
   niente # no second window
-  [ "$(aperte)" = "$1" ] || fail "mode $modo: windows open: $(aperte), not only $1"
+  # A window search can miss a window while another one is going away (the
+  # X server's list changes under it): it is asked again for a while, and
+  # what it says the first time is told.  A second window stays open.
+  local first
+  first=$(aperte)
+  [ "$first" = "$1" ] || eventually -t 5 solo_aperta "$1" ||
+    fail "mode $modo: windows open: $first, then $(aperte), not only $1"
   focus "$w"
 }
 # "Esci" of the exercise window (its menu bar), back to the menu.
