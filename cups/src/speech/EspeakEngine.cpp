@@ -60,6 +60,27 @@ int synthCallback(short* wav, int count, espeak_EVENT* events)
 
 } // namespace
 
+// espeak-ng asks its audio library (pcaudiolib) for a playback device when it
+// is set up, whatever the output mode: even in synchronous mode, where every
+// sample comes back through our callback, the library opens and closes a
+// PulseAudio stream to see that a server is there.  That is a second
+// connection beside the program's own sound output, made on the thread that
+// first uses the engine (the window's, at start), and a server that takes
+// the connection and then hangs holds that thread until libpulse gives up,
+// 30 s later.  The engine only synthesises, so the program's own definition
+// of the library's device factory, which the dynamic linker finds before the
+// library's, gives espeak-ng no device: it opens nothing and waits on nothing
+// (espeak-ng runs without a device when none is found, and never touches one
+// outside its own playback modes).
+extern "C" __attribute__((visibility("default"))) struct audio_object*
+create_audio_device_object(const char* device, const char* applicationName, const char* description)
+{
+    (void)device;
+    (void)applicationName;
+    (void)description;
+    return nullptr;
+}
+
 EspeakEngine& EspeakEngine::instance()
 {
     static EspeakEngine engine;

@@ -10,7 +10,10 @@
 // in, 16-bit mono PCM comes back in small pieces, with the word marks that
 // drive the character's mouth.  espeak-ng keeps global state, so it is set up
 // once per process and every call is serialised; synthesize() may be called
-// from any thread (the speaker calls it from its worker thread).
+// from any thread (the speaker calls it from its worker thread).  The engine
+// opens no audio device nor any connection to the sound server: the program's
+// sound output plays what it makes, and setting it up waits on nothing
+// outside the program but its data files.
 class EspeakEngine
 {
 public:
