@@ -374,6 +374,72 @@ private slots:
         QCOMPARE(Brolle::EserciziEseguiti.riga(riga)[2], QStringLiteral("1"));
     }
 
+    // A window that comes back after it was unloaded with a choice lit
+    // shows nothing lit until its set-up has run (the first picture of it
+    // is of what the scanning knows), and a key before then selects nothing.
+    void tornaSenzaLaVecchiaEvidenziazione_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<int>("modo");
+        for (const bool menu : {true, false}) {
+            for (const int modo : {1, 2, 3})
+                QTest::addRow("%s, mode %d", menu ? "menu" : "exercise", modo) << menu << modo;
+        }
+    }
+    void tornaSenzaLaVecchiaEvidenziazione()
+    {
+        QFETCH(bool, menu);
+        QFETCH(int, modo);
+        Brolle::Imp.ModalitaInput = modo;
+        Brolle::Imp.VelocitaScansione = 120; // no step of the timer's own here
+        FormMenu& m = FormMenu::instance();
+        FinestraEsercizio& f = FinestraEsercizio::instance();
+        BrolleWindow& w = menu ? static_cast<BrolleWindow&>(m) : f;
+        ScanningController& c = menu ? MenuScansione::di(m).controller() : f.scanning();
+        const QList<QWidget*> scelte = menu ? QList<QWidget*>(std::begin(m.Command1), std::end(m.Command1))
+                                            : QList<QWidget*>(f.Command1.begin(), f.Command1.end());
+        const auto colore = [menu](QWidget* s) { return s->palette().color(menu ? QPalette::Window : QPalette::Button); };
+        const QColor rosso(255, 0, 0);
+        QWidget* tasti = modo == 2 ? w.findChild<QWidget*>(QStringLiteral("PictureScansioneAutomatica"))
+                                   : w.findChild<QWidget*>(QStringLiteral("PictureScansioneManuale"));
+        QVERIFY(tasti);
+
+        quint64 prima = w.attivazioni();
+        w.mostra();
+        QTRY_VERIFY(w.attivazioni() > prima);
+        // One step: choice 1 lit.
+        if (modo == 2)
+            c.tick();
+        else
+            c.stepForward();
+        QCOMPARE(colore(scelte[1]), rosso);
+        w.scarica();
+        QVERIFY(!w.isVisible());
+
+        f.scelte.clear();
+        prima = w.attivazioni();
+        w.mostra();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.attivazioni(), prima); // its set-up still to come
+        QCOMPARE(c.highlighted(), -1);
+        const QImage quadro = w.grab().toImage();
+        for (QWidget* s : scelte) {
+            QVERIFY2(colore(s) != rosso, qPrintable(s->objectName() + s->property("Index").toString()));
+            const QPoint centro = s->mapTo(&w, s->rect().center()) * quadro.devicePixelRatio();
+            QVERIFY(quadro.pixelColor(centro) != rosso);
+        }
+        // A key before the set-up: nothing is selected.
+        rilascia(tasti, modo == 2 ? Qt::Key_Space : Qt::Key_Return);
+        QVERIFY(f.scelte.isEmpty());
+        QVERIFY(menu ? m.isVisible() && !f.isVisible() : f.isVisible());
+
+        QTRY_VERIFY(w.attivazioni() > prima);
+        // The set-up's first highlight: choice 0, but in the menu's automatic
+        // scanning nothing until the first step.
+        QCOMPARE(c.highlighted(), menu && modo == 2 ? -1 : 0);
+        QCOMPARE(colore(scelte[0]) == rosso, !(menu && modo == 2));
+    }
+
     // The main menu scanned: manual (Space walks, Enter starts entry 0) and
     // automatic (first tick on entry 1).
     void menuScandito()

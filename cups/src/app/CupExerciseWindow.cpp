@@ -164,7 +164,7 @@ void CupExerciseWindow::Form_Load()
 
 void CupExerciseWindow::Form_Unload()
 {
-    m_scanning->stop();
+    m_scanning->end();
     PersonaggioFinestra::ScaricaPersonaggio(Merlino);
 }
 

@@ -50,6 +50,8 @@ MenuScansione::MenuScansione(FormMenu& menu) : QObject(&menu), m_menu(menu)
             }
         }
     }
+    // Unloaded: the highlight goes with the menu.
+    menu.installEventFilter(this);
     menu.client()->installEventFilter(this);
     menu.client()->setMouseTracking(true);
     menu.PictureScansioneManuale->installEventFilter(this);
@@ -140,6 +142,13 @@ void MenuScansione::takeFocus(bool automatic)
 bool MenuScansione::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
+    if (watched == &m_menu) {
+        // Hidden by the program (unloaded, the program ending), not
+        // minimised by the desktop.
+        if (t == QEvent::Hide && !event->spontaneous())
+            m_scanning->end();
+        return false;
+    }
     if ((watched == m_menu.PictureScansioneManuale || watched == m_menu.PictureScansioneAutomatica)
         && (t == QEvent::KeyPress || t == QEvent::KeyRelease)) {
         auto* ke = static_cast<QKeyEvent*>(event);

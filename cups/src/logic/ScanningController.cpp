@@ -217,6 +217,7 @@ void ScanningController::start(int mode, int velocitaScansione)
 {
     m_mode = (mode >= 0 && mode <= 3) ? mode : 0;
     m_spaceDown = false;
+    m_ended = false;
     m_clock->stop();
     clearAll();
     m_position = 0;
@@ -247,6 +248,15 @@ void ScanningController::start(int mode, int velocitaScansione)
 void ScanningController::stop()
 {
     m_clock->stop();
+}
+
+void ScanningController::end()
+{
+    m_clock->stop();
+    m_spaceDown = false;
+    clearAll();
+    m_position = 0;
+    m_ended = true;
 }
 
 void ScanningController::walk(int direction)
@@ -338,6 +348,8 @@ int ScanningController::platformKey(int qtKey)
 
 bool ScanningController::keyPressed(int qtKey, bool autoRepeat, std::optional<ScreenMoment> at)
 {
+    if (m_ended)
+        return false;
     const int key = platformKey(qtKey);
     if (m_mode == 2 && key == KeySpace) {
         if (!autoRepeat) {
@@ -391,6 +403,8 @@ bool ScanningController::keyPressed(int qtKey, bool autoRepeat, std::optional<Sc
 
 bool ScanningController::keyReleased(int qtKey, bool autoRepeat)
 {
+    if (m_ended)
+        return false;
     const int key = platformKey(qtKey);
     const bool walksFree = m_hold < 0 || m_position != m_hold;
     switch (m_mode) {
@@ -440,7 +454,7 @@ bool ScanningController::keyReleased(int qtKey, bool autoRepeat)
 
 void ScanningController::hoverChoice(int i)
 {
-    if (m_mode != 0 || i < 0 || i >= m_view->choiceCount())
+    if (m_ended || m_mode != 0 || i < 0 || i >= m_view->choiceCount())
         return;
     if (m_highlighted == i)
         return;
@@ -449,7 +463,7 @@ void ScanningController::hoverChoice(int i)
 
 void ScanningController::hoverBackground()
 {
-    if (m_mode != 0 || m_highlighted < 0)
+    if (m_ended || m_mode != 0 || m_highlighted < 0)
         return;
     highlight(-1);
     m_position = 0;

@@ -45,6 +45,8 @@ class QTimer;
 //                with highlight(j) (e.g. to "next" after a right answer, back
 //                to 0 for the next question).  In mode 2 the timer is running
 //                again when select() is called.
+//   - both:      end() when the window unloads, so that it comes back
+//                with nothing lit until its set-up runs start() again.
 //   - a window that walks its own choices (cups, drawings) sets
 //     setOwnTick(f): each tick in mode 2 then calls f instead of the step
 //     over the buttons; the keys still stop the timer and select.
@@ -168,6 +170,10 @@ public:
     void start(int mode, int velocitaScansione);
     // Stops the timer; the highlight stays.  start() begins again.
     void stop();
+    // The window closes: the timer stops, every choice is cleared (a window
+    // shown again shows no highlight of before while its set-up is still to
+    // come) and the keys do nothing until start().
+    void end();
 
     int mode() const { return m_mode; }
     // PosizioneScansione: the choice the keys act on (in mode 2 of the menu
@@ -258,6 +264,7 @@ private:
     int m_highlighted = -1;
     int m_hold = -1;
     bool m_spaceDown = false;
+    bool m_ended = false;
     std::function<void()> m_ownTick;
     int m_shown = -1;
     bool m_inTick = false;
