@@ -6,6 +6,7 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/mainloop-api.h>
 #include <pulse/operation.h>
 #include <pulse/rtclock.h>
 #include <pulse/sample.h>
@@ -343,12 +344,25 @@ void SoundServerOutput::connectToServer()
     if (!m_context)
         return;
     pa_context_set_state_callback(m_context, &SoundServerOutput::onContextState, this);
-    // Never starts a server of its own; the answer comes on the loop's thread.
-    if (pa_context_connect(m_context, m_server.isEmpty() ? nullptr : m_server.constData(), PA_CONTEXT_NOAUTOSPAWN,
-                           nullptr)
+    // The socket is opened and the server's name looked up on the loop's
+    // thread, never on the caller's (a window's).
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    m_connectDue = api->defer_new(api, &SoundServerOutput::onConnectDue, this);
+}
+
+void SoundServerOutput::onConnectDue(pa_mainloop_api* api, pa_defer_event* e, void* self)
+{
+    auto* out = static_cast<SoundServerOutput*>(self);
+    api->defer_free(e);
+    out->m_connectDue = nullptr;
+    if (!out->m_context || pa_context_get_state(out->m_context) != PA_CONTEXT_UNCONNECTED)
+        return;
+    // Never starts a server of its own; the answer comes on this thread.
+    if (pa_context_connect(out->m_context, out->m_server.isEmpty() ? nullptr : out->m_server.constData(),
+                           PA_CONTEXT_NOAUTOSPAWN, nullptr)
         < 0) {
-        dropPending();
-        dropConnection();
+        out->dropPending();
+        out->dropConnection();
     }
 }
 
@@ -417,6 +431,10 @@ void SoundServerOutput::dropStream(Stream& s)
 
 void SoundServerOutput::dropConnection()
 {
+    if (m_connectDue) {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+        api->defer_free(std::exchange(m_connectDue, nullptr));
+    }
     for (Stream& s : m_lanes)
         dropStream(s);
     // Streams let go while the server had not answered are ended with it

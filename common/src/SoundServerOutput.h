@@ -12,6 +12,7 @@
 #include <memory>
 
 struct pa_context;
+struct pa_defer_event;
 struct pa_mainloop_api;
 struct pa_stream;
 struct pa_time_event;
@@ -33,8 +34,9 @@ struct pa_threaded_mainloop;
 // sound still playing at once: a new sound replaces the old one.
 //
 // The server is looked for only when there is something to play, never more
-// than once a second, and never waited for: connecting runs on the loop's own
-// thread while the program goes on.  A sound begun in the first second of
+// than once a second, and never waited for: connecting (the socket, the
+// server's name looked up) runs on the loop's own thread while the program
+// goes on.  A sound begun in the first second of
 // that is kept whole and played from its start once the stream is open; what
 // waited longer than three seconds (a server that hangs) is dropped rather
 // than heard late, and while the server cannot be reached every sound is
@@ -167,6 +169,7 @@ private:
     void connectionLost();
     void checkTimeout();
 
+    static void onConnectDue(pa_mainloop_api* api, pa_defer_event* e, void* self);
     static void onContextState(pa_context* c, void* self);
     static void onStreamState(pa_stream* s, void* lane);
     static void onRetiredState(pa_stream* s, void* self);
@@ -178,6 +181,9 @@ private:
     QByteArray m_server;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
+    // The context is made where the sound is asked for; it connects on the
+    // loop's thread, when this comes round.
+    pa_defer_event* m_connectDue = nullptr;
     bool m_contextReady = false;
     // The connection failed: it is let go on the window's thread.
     bool m_contextDead = false;
