@@ -230,6 +230,8 @@ private slots:
     void textsLieInTheirRecordedBounds();
     void symbolFacesHaveTheirCharacters_data();
     void symbolFacesHaveTheirCharacters();
+    void mathTypeExtrasAreUnicode_data();
+    void mathTypeExtrasAreUnicode();
     void matchesReference_data();
     void matchesReference();
     void outsizedPictureIsScaledDown_data();
@@ -367,6 +369,44 @@ void TestMetafileCorpus::symbolFacesHaveTheirCharacters()
             missing << QStringLiteral("0x%1 (U+%2)").arg(code, 2, 16).arg(quint32(c), 4, 16, QLatin1Char('0'));
     }
     QVERIFY2(missing.isEmpty(), qPrintable(family + QStringLiteral(": no face has ") + missing.join(QLatin1Char(' '))));
+}
+
+void TestMetafileCorpus::mathTypeExtrasAreUnicode_data()
+{
+    // MathType's extra face: the accents formula editors set over letters,
+    // as spacing accents; signs and letters of its published encoding; its
+    // pieces of large brackets, which Unicode has no characters of, as
+    // nothing drawn.
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("unicode");
+    QTest::newRow("dot accent") << 0x26 << 0x02D9;
+    QTest::newRow("hat accent") << 0x24 << 0x02C6;
+    QTest::newRow("tilde accent") << 0x25 << 0x02DC;
+    QTest::newRow("much less than") << 0x3D << 0x226A;
+    QTest::newRow("ellipsis on the axis") << 0x4C << 0x22EF;
+    QTest::newRow("script l") << 0x6C << 0x2113;
+    QTest::newRow("h bar") << 0x68 << 0x210F;
+    QTest::newRow("minus plus") << 0x6D << 0x2213;
+    QTest::newRow("double-struck R") << 0xA1 << 0x211D;
+    QTest::newRow("in the private area") << 0xF026 << 0x02D9;
+    QTest::newRow("curly bracket piece") << 0x31 << 0x20;
+}
+
+void TestMetafileCorpus::mathTypeExtrasAreUnicode()
+{
+    QFETCH(int, code);
+    QFETCH(int, unicode);
+    for (const int charset : {0, 2}) {
+        const MetafileDrawing::SymbolFace face = MetafileDrawing::symbolFace(QStringLiteral("MT Extra"), charset);
+        QCOMPARE(face, MetafileDrawing::SymbolFace::MtExtra);
+        const QString text = MetafileDrawing::symbolText({quint16(code)}, face);
+        QCOMPARE(text.toUcs4().value(0), char32_t(unicode));
+        // Drawn by the face it is drawn with, or by Symbola where Qt looks
+        // for a character that face lacks.
+        const QRawFont primary = QRawFont::fromFont(QFont(MetafileDrawing::symbolFamily(face)));
+        const QRawFont symbola = QRawFont::fromFont(QFont(QStringLiteral("Symbola")));
+        QVERIFY(primary.supportsCharacter(char32_t(unicode)) || symbola.supportsCharacter(char32_t(unicode)));
+    }
 }
 
 void TestMetafileCorpus::matchesReference_data()
