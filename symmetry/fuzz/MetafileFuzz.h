@@ -8,7 +8,8 @@
 //    confinement at work and shows only as a refusal, never in the fuzzer's
 //    crash reports (the helper's error output goes nowhere).
 //  - draw(): the drawing itself, in the fuzzer's own process, where the
-//    sanitizers see every bad read, overflow and crash of the players.
+//    sanitizers see every bad read, overflow and crash of the players; each
+//    input drawn twice, the two pictures the same.
 #include "FuzzSupport.h"
 #include "MetafileReader.h"
 
@@ -46,13 +47,18 @@ inline constexpr qint64 DrawnPixels = qint64(1) << 20;
 inline void draw(const uint8_t* data, size_t size, MetafileReader::Format format)
 {
     FuzzSupport::init();
-    const MetafileReader::Result drawn = MetafileReader::drawInProcess(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), format, DrawnPixels);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const MetafileReader::Result drawn = MetafileReader::drawInProcess(bytes, format, DrawnPixels);
     const QImage& picture = drawn.image;
     if (picture.isNull() != (drawn.failure != MetafileReader::Failure::None)) abort();
-    if (picture.isNull()) return;
-    if (qint64(picture.width()) * picture.height() > DrawnPixels) abort();
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied) abort();
+    if (!picture.isNull()) {
+        if (qint64(picture.width()) * picture.height() > DrawnPixels) abort();
+        if (picture.format() != QImage::Format_ARGB32_Premultiplied) abort();
+    }
+    // Drawn again, the same: nothing of one drawing (a state, a cache, where
+    // memory lies) may show in the next.
+    const MetafileReader::Result again = MetafileReader::drawInProcess(bytes, format, DrawnPixels);
+    if (again.failure != drawn.failure || again.image != picture) abort();
 }
 
 } // namespace MetafileFuzz

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -229,6 +230,8 @@ private slots:
     void textsLieInTheirRecordedBounds();
     void symbolFacesHaveTheirCharacters_data();
     void symbolFacesHaveTheirCharacters();
+    void mathTypeExtrasAreUnicode_data();
+    void mathTypeExtrasAreUnicode();
     void matchesReference_data();
     void matchesReference();
     void outsizedPictureIsScaledDown_data();
@@ -238,6 +241,9 @@ private slots:
     void rasterOperationsCombineBitmaps_data();
     void rasterOperationsCombineBitmaps();
     void crossingEdgesAreFilledInTime();
+    void drawnAlikeEveryTime_data();
+    void drawnAlikeEveryTime();
+    void restoresNameTheirStates();
 
 private:
     QTemporaryDir m_work;
@@ -365,6 +371,44 @@ void TestMetafileCorpus::symbolFacesHaveTheirCharacters()
     QVERIFY2(missing.isEmpty(), qPrintable(family + QStringLiteral(": no face has ") + missing.join(QLatin1Char(' '))));
 }
 
+void TestMetafileCorpus::mathTypeExtrasAreUnicode_data()
+{
+    // MathType's extra face: the accents formula editors set over letters,
+    // as spacing accents; signs and letters of its published encoding; its
+    // pieces of large brackets, which Unicode has no characters of, as
+    // nothing drawn.
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("unicode");
+    QTest::newRow("dot accent") << 0x26 << 0x02D9;
+    QTest::newRow("hat accent") << 0x24 << 0x02C6;
+    QTest::newRow("tilde accent") << 0x25 << 0x02DC;
+    QTest::newRow("much less than") << 0x3D << 0x226A;
+    QTest::newRow("ellipsis on the axis") << 0x4C << 0x22EF;
+    QTest::newRow("script l") << 0x6C << 0x2113;
+    QTest::newRow("h bar") << 0x68 << 0x210F;
+    QTest::newRow("minus plus") << 0x6D << 0x2213;
+    QTest::newRow("double-struck R") << 0xA1 << 0x211D;
+    QTest::newRow("in the private area") << 0xF026 << 0x02D9;
+    QTest::newRow("curly bracket piece") << 0x31 << 0x20;
+}
+
+void TestMetafileCorpus::mathTypeExtrasAreUnicode()
+{
+    QFETCH(int, code);
+    QFETCH(int, unicode);
+    for (const int charset : {0, 2}) {
+        const MetafileDrawing::SymbolFace face = MetafileDrawing::symbolFace(QStringLiteral("MT Extra"), charset);
+        QCOMPARE(face, MetafileDrawing::SymbolFace::MtExtra);
+        const QString text = MetafileDrawing::symbolText({quint16(code)}, face);
+        QCOMPARE(text.toUcs4().value(0), char32_t(unicode));
+        // Drawn by the face it is drawn with, or by Symbola where Qt looks
+        // for a character that face lacks.
+        const QRawFont primary = QRawFont::fromFont(QFont(MetafileDrawing::symbolFamily(face)));
+        const QRawFont symbola = QRawFont::fromFont(QFont(QStringLiteral("Symbola")));
+        QVERIFY(primary.supportsCharacter(char32_t(unicode)) || symbola.supportsCharacter(char32_t(unicode)));
+    }
+}
+
 void TestMetafileCorpus::matchesReference_data()
 {
     // Each picture against the independent renderers' picture of a file that
@@ -442,6 +486,16 @@ void TestMetafileCorpus::matchesReference_data()
     QTest::newRow("isotropic") << "isotropico.wmf" << "pixel.wmf" << 0.8;
     QTest::newRow("window y up, no frame") << "finestra_su_senza_cornice.wmf" << "pixel.wmf" << 0.8;
     QTest::newRow("scaled and moved") << "scala_sposta.wmf" << "pixel.wmf" << 0.8;
+    // Drawing states that keep their objects while the object table changes
+    // (make_objects.py): a saved state's pen, brush and font deleted while
+    // selected and their places taken by objects of other kinds, then the
+    // state restored; a selected pen deleted and its place taken.
+    for (const char* name : {"oggetti_penna", "oggetti_pennello", "oggetti_carattere", "oggetti_cancellati"}) {
+        for (const char* suffix : {".wmf", ".emf"}) {
+            const QString file = QLatin1String(name) + QLatin1String(suffix);
+            QTest::newRow(qPrintable(file)) << file << file + QStringLiteral(".libreoffice.png") << 0.9;
+        }
+    }
 }
 
 void TestMetafileCorpus::matchesReference()
@@ -633,6 +687,99 @@ void TestMetafileCorpus::crossingEdgesAreFilledInTime()
     MetafileReader::setProcessorSeconds(ConfinedRun::Limits{}.cpuSeconds);
     QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
     QCOMPARE(opened.image.size(), QSize(5093, 6588));
+}
+
+void TestMetafileCorpus::drawnAlikeEveryTime_data()
+{
+    // Every metafile of the folder.
+    QTest::addColumn<QString>("file");
+    const QDir folder(corpus(QString()));
+    const QStringList files =
+        folder.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files, QDir::Name);
+    QVERIFY(files.contains(QStringLiteral("manifesto.wmf")));
+    for (const QString& file : files)
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+void TestMetafileCorpus::drawnAlikeEveryTime()
+{
+    // The same picture whenever a file is drawn: by two helper processes
+    // (each its first drawing, its memory laid out anew, as the system
+    // places it at random) and twice more in this process, after every
+    // drawing before; nothing a drawing reads may depend on where memory
+    // lies or on what was drawn before.  Pictures are kept to 8 million
+    // pixels here: the poster's are scaled down.
+    QFETCH(QString, file);
+    QFile f(corpus(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const MetafileReader::Format format = MetafileReader::formatOf(bytes);
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(32);
+    const auto restoreLimit = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    constexpr qint64 MostPixels = qint64(32) * 1024 * 1024 / 4;
+
+    const MetafileReader::Result first = MetafileReader::read(bytes, format);
+    QVERIFY2(first.failure == MetafileReader::Failure::None, qPrintable(file));
+    auto differences = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return qint64(-1);
+        qint64 n = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x)
+                n += la[x] != lb[x];
+        }
+        return n;
+    };
+    auto same = [&](const MetafileReader::Result& other, const char* how) {
+        QVERIFY2(other.failure == MetafileReader::Failure::None, qPrintable(file + QLatin1String(how)));
+        QCOMPARE(other.image.format(), first.image.format());
+        const qint64 n = differences(first.image, other.image);
+        QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 %2: %3 pixels differ (-1: another size)")
+                                        .arg(file, QLatin1String(how))
+                                        .arg(n)));
+    };
+    same(MetafileReader::read(bytes, format), "drawn by another helper");
+    if (QTest::currentTestFailed()) return;
+    same(MetafileReader::drawInProcess(bytes, format, MostPixels), "drawn in this process");
+    if (QTest::currentTestFailed()) return;
+    const MetafileReader::Result again = MetafileReader::drawInProcess(bytes, format, MostPixels);
+    const qint64 n = again.failure == MetafileReader::Failure::None ? differences(first.image, again.image) : -2;
+    // The poster's title, drawn a second time in one process, comes out a
+    // little narrower (some 4,500 pixels of its letters): not found yet.
+    QEXPECT_FAIL("manifesto.wmf", "the poster's title drawn again in one process differs", Continue);
+    QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 drawn in this process again: %2 pixels differ (-1: another "
+                                               "size, -2: no picture)")
+                                    .arg(file)
+                                    .arg(n)));
+}
+
+void TestMetafileCorpus::restoresNameTheirStates()
+{
+    // ripristini.wmf (make_objects.py): two states saved (red on cyan, then
+    // green on yellow) and a blue pen selected; a restore further back than
+    // saved changes nothing (blue on yellow), one naming the first state
+    // restores it (red on cyan), and restores with nothing saved, or of
+    // state 0, change nothing again.  The outlines are 10 pixels wide on the
+    // squares' edges.
+    cGdiPlus codec;
+    const ImageFiles::LoadResult opened = ImageFiles::load(corpus(QStringLiteral("ripristini.wmf")), codec);
+    QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
+    const QImage picture = onWhite(opened.image);
+    QCOMPARE(picture.size(), QSize(300, 200));
+    const struct
+    {
+        QPoint at;
+        QColor colour;
+    } expected[] = {{{20, 100}, Qt::blue},  {{60, 100}, Qt::yellow}, {{110, 100}, Qt::red},
+                    {{150, 100}, Qt::cyan}, {{200, 100}, Qt::red},   {{240, 100}, Qt::cyan}};
+    for (const auto& e : expected)
+        QVERIFY2(near(picture.pixel(e.at), e.colour.rgb()),
+                 qPrintable(QStringLiteral("(%1, %2): %3, %4 wanted")
+                                .arg(e.at.x())
+                                .arg(e.at.y())
+                                .arg(QColor(picture.pixel(e.at)).name(), e.colour.name())));
 }
 
 QTEST_MAIN(TestMetafileCorpus)

@@ -361,6 +361,11 @@ QPen Player::qpen() const
         default: pen.setJoinStyle(Qt::RoundJoin); break;
         }
         pen.setMiterLimit(m_state.miterLimit);
+    } else if (!thin) {
+        // CREATEPEN's wide pens are geometric ones of the default ends and
+        // joins: round, as the Windows metafile player draws them too.
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
     } else {
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::MiterJoin);

@@ -70,7 +70,7 @@ std::optional<QRect> pixelRectangle(const QPainterPath& area);
 // --- texts -----------------------------------------------------------------
 
 // The faces whose characters stand at other places than Unicode's.
-enum class SymbolFace { None, Symbol, Wingdings, Wingdings2, Wingdings3, Webdings };
+enum class SymbolFace { None, Symbol, Wingdings, Wingdings2, Wingdings3, Webdings, MtExtra };
 
 // The symbol face a font of this face name and character set draws with.
 SymbolFace symbolFace(const QString& family, int charset);
@@ -81,7 +81,8 @@ SymbolFace symbolFace(const QString& family, int charset);
 QString symbolText(const QVector<quint16>& codes, SymbolFace face);
 
 // The face to draw a symbol face's Unicode characters with: one that has
-// them all where it is installed (Symbola for the pictograph faces).
+// them all where it is installed (Symbola for the pictograph faces), or that
+// Qt completes with Symbola.
 QString symbolFamily(SymbolFace face);
 
 // Text alignment bits of the Windows graphics interface.

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <set>
 
 #include <libwmf/api.h>
 #include <libwmf/defs.h>
@@ -69,6 +70,8 @@ struct Record
     qsizetype at = 0;  // its first byte
     qsizetype end = 0; // past its last
     quint16 function = 0;
+    bool ignored = false; // a record that changes nothing (a save past the deepest kept)
+    qsizetype playedEnd = 0; // past its last byte in the copy the library plays
 };
 
 // The records after the header, up to and with the end record (the file has
@@ -92,6 +95,32 @@ QByteArray paramsOf(const QByteArray& wmf, const Record& r)
 {
     return QByteArray::fromRawData(wmf.constData() + r.at + RecordHead, r.end - r.at - RecordHead);
 }
+
+// The records of the object table and of the saved states.
+constexpr quint16 SaveDc = 0x001E;
+constexpr quint16 RestoreDc = 0x0127;
+constexpr quint16 SelectObject = 0x012D;
+constexpr quint16 DeleteObject = 0x01F0;
+constexpr quint16 SelectClipRegion = 0x012C;
+constexpr quint16 InvertRegion = 0x012A;
+constexpr quint16 PaintRegion = 0x012B;
+constexpr quint16 FillRegion = 0x0228;
+constexpr quint16 FrameRegion = 0x0429;
+constexpr quint16 CreatePen = 0x02FA;
+constexpr quint16 CreateBrush = 0x02FC;
+constexpr quint16 CreatePalette = 0x00F7;
+constexpr quint16 CreateRegion = 0x06FF;
+constexpr quint16 CreateDibPatternBrush = 0x0142;
+constexpr quint16 CreatePatternBrush = 0x01F9;
+
+constexpr int FileSizeAt = 6;       // in the metafile header, in words
+constexpr int ObjectCountAt = 10;
+// Object places a record can name (its index is 16 bits), and the most the
+// library's table holds (its size is a 16-bit field).
+constexpr int MostPlaces = 1 << 16;
+constexpr int MostLibraryPlaces = MostPlaces - 1;
+// Saved states kept at most, as WmfMapping keeps them.
+constexpr int MostSaved = 1 << 12;
 
 bool draws(quint16 function)
 {
@@ -125,6 +154,279 @@ bool draws(quint16 function)
     default:
         return false;
     }
+}
+
+// The lowest free place of an object table, as Windows and the library both
+// give a new object.
+class Places
+{
+public:
+    explicit Places(int most) : m_most(most) {}
+    // The place taken, or -1 when the table is full.
+    int take()
+    {
+        if (!m_free.empty()) {
+            const int p = *m_free.begin();
+            m_free.erase(m_free.begin());
+            return p;
+        }
+        return m_next < m_most ? m_next++ : -1;
+    }
+    void give(int p) { m_free.insert(p); }
+    int used() const { return m_next; } // places ever taken
+
+private:
+    int m_most;
+    int m_next = 0;
+    std::set<int> m_free;
+};
+
+// Makes libwmf play the object records as Windows does, on the copy it plays.
+// The library keeps each drawing state's pen, brush and font as addresses in
+// its object table: a state saved while an object was selected, that object
+// deleted and its place taken by another (of another kind, say a font where
+// a pen was), would read the newcomer as the old object once restored.
+// Windows keeps a selected object whole until it is deselected, whatever its
+// place in the table holds since.  So the copy names the library's places,
+// not the file's: an object deleted while a state (the current one or a
+// saved one) still holds it keeps its place in the library's table, which no
+// later object takes; records that name an empty place, or one of the wrong
+// kind, are passed over (as Windows draws nothing for them); a restore of
+// several states at once passes over the saves it discards (the library
+// restores one state a record); a restore of a state never saved, and a save
+// past the deepest kept, are passed over.  The library also selects each pen,
+// brush and font it makes, as Windows does not: the copy selects the one
+// selected before again after each (the library's own default pen, brush and
+// font made first as objects of the copy for that).  An object past the
+// 65,535 the library's table can hold at once is not made.  Returns the
+// copy, each record's end in it set.
+QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& records)
+{
+    QByteArray played = wmf;
+    enum Kind : quint8 { Free, Pen, Brush, Font, Palette, Region };
+    // The file's places: the library's place of each object, or -1 for one
+    // the library does not keep (a pattern brush of an old bitmap).
+    constexpr int Empty = -2;
+    constexpr int NotKept = -1;
+    QVector<int> file;
+    Places filePlaces(MostPlaces);
+    QVector<Kind> library;
+    Places libraryPlaces(MostLibraryPlaces);
+    // What the library's states select: a place, or -1 for its own defaults.
+    struct Selected
+    {
+        int pen = -1, brush = -1, font = -1;
+    };
+    Selected current;
+    QVector<Selected> saved;
+    QVector<int> savedAt; // the record of each save
+    QVector<int> holders; // how many selections (in every state) hold each library place
+
+    auto hold = [&](int place, int by) {
+        if (place >= 0) holders[place] += by;
+    };
+    auto holdAll = [&](const Selected& s, int by) {
+        hold(s.pen, by);
+        hold(s.brush, by);
+        hold(s.font, by);
+    };
+    auto passOver = [&](const Record& r) { ByteFields::put16(played, r.at + 4, PassedOver); };
+    // The library's place of the object the file names at a record's word.
+    auto libraryPlace = [&](const Record& r, int word) -> int {
+        if (r.end - r.at < RecordHead + 2 * (word + 1)) return NotKept;
+        const int index = u16(played, r.at + RecordHead + 2 * word);
+        return index < file.size() ? file[index] : NotKept;
+    };
+    auto rename = [&](const Record& r, int word, int place) {
+        ByteFields::put16(played, r.at + RecordHead + 2 * word, quint16(place));
+    };
+    // Records the copy plays before the file's, and after each of them.
+    QByteArray first;
+    QVector<QByteArray> after(records.size());
+    auto record = [](quint16 function, const QByteArray& params) {
+        QByteArray out(RecordHead, '\0');
+        ByteFields::put32(out, 0, quint32((RecordHead + params.size()) / 2));
+        ByteFields::put16(out, 4, function);
+        return out + params;
+    };
+    auto selectRecord = [&](int place) {
+        QByteArray index(2, '\0');
+        ByteFields::put16(index, 0, quint16(place));
+        return record(SelectObject, index);
+    };
+    auto make = [&](Kind kind) {
+        const int l = libraryPlaces.take();
+        library.append(kind);
+        holders.append(1);
+        return l;
+    };
+    // The library's defaults: a black pen, a hollow brush, a font 12 units
+    // high of no face (which the drawing takes for its own default).
+    {
+        first += record(CreatePen, QByteArray(10, '\0'));
+        QByteArray brush(8, '\0');
+        ByteFields::put16(brush, 0, BS_NULL);
+        first += record(CreateBrush, brush);
+        QByteArray font(18 + 32, '\0');
+        ByteFields::put16(font, 0, 12);
+        first += record(CreateFontIndirect, font);
+        current.pen = make(Pen);
+        current.brush = make(Brush);
+        current.font = make(Font);
+    }
+
+    for (int i = 0; i < records.size(); ++i) {
+        Record& r = records[i];
+        Kind made = Free;
+        switch (r.function) {
+        case CreatePen: made = Pen; break;
+        case CreateBrush:
+        case CreateDibPatternBrush: made = Brush; break;
+        case CreateFontIndirect: made = Font; break;
+        case CreatePalette: made = Palette; break;
+        case CreateRegion: made = Region; break;
+        case CreatePatternBrush: {
+            const int f = filePlaces.take();
+            if (f >= 0) {
+                if (f >= file.size()) file.resize(f + 1, Empty);
+                file[f] = NotKept;
+            }
+            continue;
+        }
+        default: break;
+        }
+        if (made != Free) {
+            const int f = filePlaces.take();
+            if (f < 0) {
+                passOver(r); // no place left: Windows makes nothing
+                continue;
+            }
+            const int l = libraryPlaces.take();
+            if (f >= file.size()) file.resize(f + 1, Empty);
+            file[f] = l >= 0 ? l : NotKept;
+            if (l < 0) {
+                passOver(r);
+                continue;
+            }
+            if (l >= library.size()) {
+                library.resize(l + 1, Free);
+                holders.resize(l + 1, 0);
+            }
+            library[l] = made;
+            // The library selects what it makes: what was selected is
+            // selected again.
+            const int selected = made == Pen ? current.pen : made == Brush ? current.brush
+                                 : made == Font ? current.font : -1;
+            if (selected >= 0) after[i] += selectRecord(selected);
+            continue;
+        }
+        switch (r.function) {
+        case SelectObject: {
+            const int l = libraryPlace(r, 0);
+            if (l < 0) {
+                passOver(r);
+                break;
+            }
+            rename(r, 0, l);
+            int* selected = library[l] == Pen ? &current.pen : library[l] == Brush ? &current.brush
+                            : library[l] == Font ? &current.font : nullptr;
+            if (selected) {
+                hold(*selected, -1);
+                *selected = l;
+                hold(l, 1);
+            }
+            break;
+        }
+        case DeleteObject: {
+            if (r.end - r.at < RecordHead + 2) {
+                passOver(r);
+                break;
+            }
+            const int index = u16(played, r.at + RecordHead);
+            if (index >= file.size() || file[index] == Empty) {
+                passOver(r);
+                break;
+            }
+            const int l = file[index];
+            file[index] = Empty;
+            filePlaces.give(index);
+            if (l < 0 || holders[l] > 0) {
+                // Kept whole for the states that hold it; its place stays taken.
+                passOver(r);
+                break;
+            }
+            rename(r, 0, l);
+            library[l] = Free;
+            libraryPlaces.give(l);
+            break;
+        }
+        case SelectClipRegion:
+        case PaintRegion:
+        case InvertRegion: {
+            const int l = libraryPlace(r, 0);
+            if (l < 0 || library[l] != Region)
+                passOver(r);
+            else
+                rename(r, 0, l);
+            break;
+        }
+        case FillRegion:
+        case FrameRegion: {
+            const int region = libraryPlace(r, 0), brush = libraryPlace(r, 1);
+            if (region < 0 || brush < 0 || library[region] != Region || library[brush] != Brush) {
+                passOver(r);
+            } else {
+                rename(r, 0, region);
+                rename(r, 1, brush);
+            }
+            break;
+        }
+        case SaveDc:
+            if (saved.size() >= MostSaved) {
+                passOver(r);
+                r.ignored = true;
+                break;
+            }
+            saved.append(current);
+            savedAt.append(i);
+            holdAll(current, 1);
+            break;
+        case RestoreDc: {
+            const int n = r.end - r.at >= RecordHead + 2 ? s16(played, r.at + RecordHead) : 0;
+            const int size = int(saved.size());
+            const int keep = n < 0 ? size + n : n - 1;
+            if (n == 0 || keep < 0 || keep >= size) {
+                passOver(r);
+                break;
+            }
+            // The library restores the last state it saved: the saves
+            // between are passed over.
+            for (int j = keep + 1; j < size; ++j) {
+                passOver(records[savedAt[j]]);
+                holdAll(saved[j], -1);
+            }
+            holdAll(current, -1);
+            current = saved[keep];
+            saved.resize(keep);
+            savedAt.resize(keep);
+            break;
+        }
+        default: break;
+        }
+    }
+    QByteArray out = played.left(HeaderSize) + first;
+    for (int i = 0; i < records.size(); ++i) {
+        out += played.mid(records[i].at, records[i].end - records[i].at);
+        records[i].playedEnd = out.size();
+        out += after[i];
+    }
+    if (!records.isEmpty()) out += played.mid(records.last().end);
+    // The library's table as large as the places taken, the size the copy's.
+    if (out.size() >= HeaderSize) {
+        ByteFields::put16(out, ObjectCountAt, quint16(libraryPlaces.used()));
+        ByteFields::put32(out, FileSizeAt, quint32(out.size() / 2));
+    }
+    return out;
 }
 
 // The library reads the played copy through this, so that every call knows
@@ -217,10 +519,10 @@ struct Device
     // Plays the mapping records up to the one the library has just read.
     void follow()
     {
-        while (next < records.size() && records[next].end <= stream.pos) {
+        while (next < records.size() && records[next].playedEnd <= stream.pos) {
             const Record& r = records[next];
             const QByteArray params = paramsOf(wmf, r);
-            mapping.apply(r.function, params);
+            if (!r.ignored) mapping.apply(r.function, params);
             if ((r.function == MoveTo || r.function == LineTo) && params.size() >= 4)
                 position = QPointF(s16(params, 2), s16(params, 0));
             if (r.function == ExtTextOut && params.size() >= 16 && u16(params, 4) == 0 && (u16(params, 6) & ETO_OPAQUE))
@@ -987,6 +1289,7 @@ QImage WmfPlayer::paint(const WmfFile& file, qint64 maxPixels)
     dev.stream.bytes = dev.wmf;
     for (const Record& r : std::as_const(dev.records))
         if (WmfMapping::isMappingRecord(r.function)) ByteFields::put16(dev.stream.bytes, r.at + 4, PassedOver);
+    dev.stream.bytes = objectsPlayedAsWindows(dev.stream.bytes, dev.records);
 
     wmfAPI_Options options{};
     options.function = setUp;

@@ -39,6 +39,9 @@
 #   make_texts.py: texts placed through a mapping each (see there): etichetta_windows
 #     (a record as Windows wrote it, its bounds with it), testo_su, sfondo_opaco
 #     (.emf, .wmf), dingbats (.emf)
+#   make_objects.py: drawing states that keep their objects through the
+#     object table's changes (see there): oggetti_penna, oggetti_pennello,
+#     oggetti_carattere, oggetti_cancellati (.wmf, .emf), ripristini (.wmf)
 # LibreOffice's pictures of the files compared with its own: each file opened
 # by its converter, written as PNG and cut to what it draws.
 set -euo pipefail
@@ -75,10 +78,17 @@ done
 python3 make_mappings.py
 python3 make_degenerate.py
 python3 make_raster.py
+python3 make_objects.py
 rm -rf __pycache__ ../fixtures/__pycache__
 
 for file in grafico_scuro.emf tabella.emf simboli.emf sfumature.emf archi.wmf archi_su.wmf \
   etichetta_windows.emf testo_su.emf sfondo_opaco.emf testo_ruotato.wmf; do
   "${office[@]}" --convert-to png --outdir "$work" "$file" >/dev/null
   convert "$work/${file%.*}.png" -trim +repage "${file%.*}.libreoffice.png"
+done
+# The object tables' files come as WMF and EMF of one name: each picture is
+# named after its whole file name.
+for file in oggetti_*.wmf oggetti_*.emf; do
+  "${office[@]}" --convert-to png --outdir "$work" "$file" >/dev/null
+  convert "$work/${file%.*}.png" -trim +repage "$file.libreoffice.png"
 done

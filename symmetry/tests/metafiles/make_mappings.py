@@ -88,13 +88,14 @@ class Scene:
         return self.frame() + self.rectangle() + self.triangle() + self.ellipse()
 
 
-def metafile(records, frame=None, inch=1440):
+def metafile(records, frame=None, inch=1440, objects=2):
     """The header (and a placeable one when a frame, in logical units, is
-    given) before the records and the end record."""
+    given) before the records and the end record; the header's object table
+    of the given size."""
     records = records + [struct.pack('<IH', 3, 0)]
     body = b''.join(records)
     biggest = max(struct.unpack_from('<I', r)[0] for r in records)
-    out = struct.pack('<HHHIHIH', 1, 9, 0x0300, 9 + len(body) // 2, 2, biggest, 0) + body
+    out = struct.pack('<HHHIHIH', 1, 9, 0x0300, 9 + len(body) // 2, objects, biggest, 0) + body
     if frame:
         head = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, *frame, inch, 0)
         checksum = 0
