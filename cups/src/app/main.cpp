@@ -6,6 +6,7 @@
 #include "Messaggi.h"
 #include "ProgramFolder.h"
 #include "RandomSource.h"
+#include "SessionBus.h"
 #include "SingleInstance.h"
 #include "StatoBrolle.h"
 
@@ -38,6 +39,7 @@ bool AvviaProgramma(const SingleInstance& single)
 
 int main(int argc, char** argv)
 {
+    SessionBus::checkBeforeStart(); // a hung session bus must not hold up the first window
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Brolle"));
     MessageLog::installFromEnvironment();

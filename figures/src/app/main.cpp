@@ -4,6 +4,7 @@
 #include "FormAvvio.h"
 #include "Modulo1.h"
 #include "ProgramFolder.h"
+#include "SessionBus.h"
 #include "SingleInstance.h"
 #include "modLanguageSupport.h"
 
@@ -29,6 +30,7 @@ bool AvviaProgramma(const SingleInstance& single)
 
 int main(int argc, char** argv)
 {
+    SessionBus::checkBeforeStart(); // a hung session bus must not hold up the first window
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Zembrini"));
     setProgramIcon(ProgramFolder::file(QStringLiteral("zembrini.png")));

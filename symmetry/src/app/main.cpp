@@ -5,6 +5,7 @@
 #include "KeyState.h"
 #include "MessageLog.h"
 #include "ProgramFolder.h"
+#include "SessionBus.h"
 #include "ToolPalette.h"
 #include "colors.h"
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    SessionBus::checkBeforeStart(); // a hung session bus must not hold up the first window
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Specchiole"));
     MessageLog::installFromEnvironment();

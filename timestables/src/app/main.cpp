@@ -7,9 +7,11 @@
 #include <QApplication>
 
 #include "ProgramFolder.h"
+#include "SessionBus.h"
 
 int main(int argc, char** argv)
 {
+    SessionBus::checkBeforeStart(); // a hung session bus must not hold up the first window
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Numbolario"));
     MessageLog::installFromEnvironment();
