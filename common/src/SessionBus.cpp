@@ -2,6 +2,7 @@
 #include "SessionBus.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
@@ -143,6 +144,7 @@ QByteArray sessionAddress()
 
 Answer checkBeforeStart()
 {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     const QByteArray address = sessionAddress();
     if (address.isEmpty())
         return Answer::Unknown;

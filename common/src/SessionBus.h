@@ -16,6 +16,12 @@
 // without a session bus: DBUS_SESSION_BUS_ADDRESS is set to "disabled:",
 // which libdbus refuses at once.  The program then lacks what it would have
 // through the bus (the screen reader bridge) rather than its windows.
+//
+// A bus that hangs later is not asked from the window's thread by us; Qt
+// asks it once more there, at the first menu bar, with a timeout of 25 s:
+// whether the desktop shows applications' menus in a bar of its own.  The
+// programs keep their menus in their windows (Qt::AA_DontUseNativeMenuBar),
+// so that question is never asked.
 namespace SessionBus {
 
 // How long the bus has, from the connection to its first answer.
@@ -38,7 +44,8 @@ Answer ask(const QByteArray& address, int ms = answerMs);
 QByteArray sessionAddress();
 
 // Asks the session bus; when it is Silent, the run uses none (see above).
-// To be called in main(), before the QApplication and any thread exist.
+// Keeps menu bars in their windows.  To be called in main(), before the
+// QApplication and any thread exist.
 // Gives the answer.
 Answer checkBeforeStart();
 

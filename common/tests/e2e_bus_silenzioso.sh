@@ -7,12 +7,16 @@
 # the program asks the bus first with a bound and goes on without it.  The
 # silent socket keeps its own record of the connections taken: one, the
 # program's question, and none made by Qt after it.
+# Then a bus that answers at the start and hangs later: Zembrini's menu
+# window, its first with a menu bar, opens at once from the splash (Qt asks
+# the bus at a first menu bar whether the desktop has a global menu, with a
+# 25 s timeout, unless menu bars stay in their windows).
 set -u
 BUILD="$1"
 WORK=$(mktemp -d)
-PID= BUS= LISTENER=
+PID= BUS= LATE= LISTENER=
 trap 'for p in $PID $LISTENER; do kill "$p" 2>/dev/null; done
-      [ -n "$BUS" ] && { kill -CONT "$BUS"; kill "$BUS"; } 2>/dev/null; rm -rf "$WORK"' EXIT
+      for b in $BUS $LATE; do kill -CONT "$b"; kill "$b"; done 2>/dev/null; rm -rf "$WORK"' EXIT
 trap 'echo "FAIL: command failed at line $LINENO: $BASH_COMMAND"; exit 1' ERR
 fail() { echo "FAIL: $*" >&2; exit 1; }
 export LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$WORK/run" XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
@@ -34,11 +38,16 @@ for _ in $(seq 1 100); do [ -S "$WORK/muto" ] && break; sleep 0.1; done
 [ -S "$WORK/muto" ] || fail "the silent socket did not start"
 : > "$WORK/taken"
 
-# A dbus-daemon of the run's own, paused once it answers.
-dbus-daemon --session --nofork --address="unix:path=$WORK/bus" --print-address=3 3> "$WORK/bus.address" 2> "$WORK/bus.log" &
-BUS=$!
-for _ in $(seq 1 100); do [ -s "$WORK/bus.address" ] && break; sleep 0.1; done
-[ -s "$WORK/bus.address" ] || fail "no dbus-daemon of the run's own"
+# bus NAME: starts a dbus-daemon of the run's own at $WORK/NAME; its pid in BUSPID.
+bus() {
+  dbus-daemon --session --nofork --address="unix:path=$WORK/$1" --print-address=3 3> "$WORK/$1.address" 2> "$WORK/$1.log" &
+  BUSPID=$!
+  for _ in $(seq 1 100); do [ -s "$WORK/$1.address" ] && break; sleep 0.1; done
+  [ -s "$WORK/$1.address" ] || fail "no dbus-daemon of the run's own"
+}
+# A dbus-daemon paused once it answers.
+bus bus
+BUS=$BUSPID
 kill -STOP "$BUS"
 
 # first_window PROGRAM BUS-ADDRESS: starts the program with that session bus
@@ -68,4 +77,27 @@ for p in Zembrini Brolle Numbolario Specchiole; do
   echo "$p, silent bus: first window after ${s} s, $taken connection(s) taken"
   [ "$taken" -eq 1 ] || fail "$p: $taken connections to the silent bus, not the one question"
 done
+
+# A bus that answers at the start, its clients as it tells them; paused once
+# Zembrini's splash shows.
+bus late
+LATE=$BUSPID
+clients() {
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/late" dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.ListNames | grep -c 'string ":' || true
+}
+source "$(dirname "$0")/finestre.inc.sh"
+before=$(clients)
+(cd "$BUILD/Zembrini" && DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/late" exec ./Zembrini) > "$WORK/late.out" 2>&1 &
+PID=$!
+splash=$(visible_window '^Zembrini$')
+eventually -t 10 test "$(clients)" -gt "$before" || fail "Zembrini did not connect to the bus that answers"
+focus "$splash"
+kill -STOP "$LATE"
+start=$(date +%s%N)
+xdotool key --window "$splash" alt+a
+eventually -t 20 shown_name 'scegli un gioco' || fail "no menu window"
+ms=$((($(date +%s%N) - start) / 1000000))
+echo "Zembrini, bus paused after the start: menu window after $ms ms"
+[ "$ms" -lt 5000 ] || fail "the menu window waited $ms ms for the paused bus"
 echo ok
