@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 // What a test's sound server really played: its null sink's monitor
-// ("aula.monitor") recorded by parec, 8000 Hz mono, from the moment the
-// server has the recording stream.  The sound is read as 20 ms frames, each
+// ("aula.monitor") recorded by parec, mono (8000 Hz unless asked otherwise),
+// from the moment the server has the recording stream.  The sound is read as 20 ms frames, each
 // loud or silent, and as stretches of sound.  The recorder never outlives the
 // test (killed with it).
 class RegistrazioneSuono
@@ -43,18 +43,21 @@ public:
     RegistrazioneSuono(const RegistrazioneSuono&) = delete;
     RegistrazioneSuono& operator=(const RegistrazioneSuono&) = delete;
 
-    // Starts recording and returns once the server records (false if it
-    // never does within thirty seconds).
-    bool avvia(const ServerSuonoProva& server)
+    // Starts recording, at `rate` with the server asked for `latenzaMs` of
+    // latency, and returns once the server records (false if it never does
+    // within thirty seconds).  At the sink's own rate (44100 Hz) the
+    // recording holds a sound played at that rate sample for sample.
+    bool avvia(const ServerSuonoProva& server, int rate = 8000, int latenzaMs = 20)
     {
+        m_rate = rate;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PULSE_SERVER"), server.indirizzo());
         m_process.setProcessEnvironment(env);
         m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("rec.raw")));
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral("parec"),
-                        {QStringLiteral("-d"), QStringLiteral("aula.monitor"), QStringLiteral("--latency-msec=20"),
-                         QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=8000"),
+                        {QStringLiteral("-d"), QStringLiteral("aula.monitor"), QStringLiteral("--latency-msec=%1").arg(latenzaMs),
+                         QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
                          QStringLiteral("--channels=1")});
         if (!m_process.waitForStarted(10000))
             return false;
@@ -71,14 +74,18 @@ public:
 
     void ferma() { ServerSuonoProva::finisci(m_process); }
 
-    // The frames recorded so far, true where louder than silence.
-    QList<bool> fotogrammi() const
+    // The samples recorded so far (16-bit, mono).
+    QByteArray campioni() const
     {
         QFile f(m_dir.filePath(QStringLiteral("rec.raw")));
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        return forti(f.readAll(), 8000);
+        const QByteArray pcm = f.readAll();
+        return pcm.left(pcm.size() / 2 * 2);
     }
+
+    // The frames recorded so far, true where louder than silence.
+    QList<bool> fotogrammi() const { return forti(campioni(), m_rate); }
 
     // Waits (up to `entroMs`) until some sound has been recorded and then
     // `silenzioMs` of silence after it; false if not.
@@ -150,4 +157,5 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    int m_rate = 8000;
 };

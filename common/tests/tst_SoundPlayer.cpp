@@ -5,6 +5,7 @@
 #include "SoundPlayer.h"
 #include "SoundServerOutput.h"
 #include "WavBytes.h"
+#include "WavSound.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -12,6 +13,12 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 // The short sounds through the program's sound output, with a PulseAudio
 // server of the test's own: play() never waits, a new sound cuts the one
@@ -25,22 +32,96 @@ class TestSoundPlayer : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString m_short, m_long;
+    QString m_short, m_long, m_long44;
     qint64 m_shortBytes = 0, m_longBytes = 0;
 
     // Bytes of a sound as given to the server: its samples and the fifth of
     // a second of silence after it.
     static qint64 withTail(qint64 bytes, int rate) { return bytes + qint64(rate) / 5 * 2; }
 
-    QString writeWav(const QString& name, int frames)
+    QString writeWav(const QString& name, int frames, int rate = 22050)
     {
-        const QByteArray pcm = WavBytes::tone16(frames, 22050);
+        const QByteArray pcm = WavBytes::tone16(frames, rate);
         QFile f(m_dir.filePath(name));
         if (!f.open(QIODevice::WriteOnly))
             return {};
-        f.write(WavBytes::file(1, 1, 22050, 16, pcm));
+        f.write(WavBytes::file(1, 1, quint32(rate), 16, pcm));
         return f.fileName();
     }
+
+    // How many of the first samples of this sound (16-bit mono at 44100 Hz)
+    // a recording of the sink at its own rate does not hold: the sound is
+    // found there by its samples a tenth of a second in, and must be there
+    // from that point back to that many samples after its start and on to
+    // its end, sample for sample; -1 when it is not (yet).
+    static qsizetype firstSamplesLost(const QByteArray& rec, const QByteArray& sound)
+    {
+        constexpr qsizetype kAt = 4410, kProbe = 256;
+        const auto* r = reinterpret_cast<const qint16*>(rec.constData());
+        const auto* w = reinterpret_cast<const qint16*>(sound.constData());
+        const qsizetype nr = rec.size() / 2, nw = sound.size() / 2;
+        if (nw < kAt + kProbe)
+            return -1;
+        const QByteArray probe = sound.mid(kAt * 2, kProbe * 2);
+        qsizetype at = rec.indexOf(probe);
+        while (at >= 0 && at % 2)
+            at = rec.indexOf(probe, at + 1);
+        if (at < 0)
+            return -1;
+        const qsizetype start = at / 2 - kAt;
+        if (start + nw > nr)
+            return -1; // not all recorded yet
+        for (qsizetype i = kAt; i < nw; ++i)
+            if (r[start + i] != w[i])
+                return -1;
+        qsizetype k = kAt;
+        while (k > 0 && start + k - 1 >= 0 && r[start + k - 1] == w[k - 1])
+            --k;
+        return k;
+    }
+
+    // The latency the server set its sink to (what it may go back over when
+    // a stream starts), from its own list of sinks; -1 if it does not tell.
+    static qint64 sinkLatencyUsec(const ServerSuonoProva& server)
+    {
+        const QString sinks = server.pactl({QStringLiteral("list"), QStringLiteral("sinks")}).value_or(QString());
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Latency: \\d+ usec, configured (\\d+) usec")).match(sinks);
+        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+    }
+
+    // Processes that keep every processor busy while this lives (and never
+    // outlive the test).
+    class BusyLoops
+    {
+    public:
+        explicit BusyLoops(int n)
+        {
+            for (int i = 0; i < n; ++i) {
+                auto p = std::make_unique<QProcess>();
+                p->setChildProcessModifier([parent = ::getpid()] {
+                    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                    if (::getppid() != parent)
+                        ::_exit(1);
+                });
+                p->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+                if (p->waitForStarted(5000))
+                    m_loops.push_back(std::move(p));
+            }
+        }
+        ~BusyLoops()
+        {
+            for (auto& p : m_loops) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+        BusyLoops(const BusyLoops&) = delete;
+        BusyLoops& operator=(const BusyLoops&) = delete;
+
+    private:
+        std::vector<std::unique_ptr<QProcess>> m_loops;
+    };
 
     // The player plays through this output, on the sounds' lane.
     static void playThrough(SoundServerOutput& output)
@@ -67,6 +148,7 @@ private slots:
         QVERIFY2(ServerSuonoProva::disponibile(), "pulseaudio (package pulseaudio) is needed");
         m_short = writeWav(QStringLiteral("corto.wav"), 22050 / 4);
         m_long = writeWav(QStringLiteral("lungo.wav"), 22050 * 3);
+        m_long44 = writeWav(QStringLiteral("lungo44.wav"), 44100 * 3, 44100);
         m_shortBytes = 22050 / 4 * 2;
         m_longBytes = 22050 * 3 * 2;
     }
@@ -121,6 +203,69 @@ private slots:
         const int ms = RegistrazioneSuono::fortiMs(heard);
         QVERIFY2(ms >= 250 - 2 * RegistrazioneSuono::kFrameMs && ms < 1500, qPrintable(QString::number(ms)));
         QTRY_VERIFY_WITH_TIMEOUT(!output.hasStream(), 10000);
+    }
+
+    // An answer sound is heard from its first sample: the sink's monitor,
+    // recorded at the sink's own rate, holds the sound sample for sample to
+    // its end, and from its start but for what the server went back over
+    // when the stream started.  (A stream that starts makes the server go
+    // back over what it had already mixed, at most its sink's latency, to mix
+    // the new sound in at once: the sink mixes that stretch again with the
+    // sound in it, but its monitor had already passed the stretch on, silent.
+    // The recorder asks for a short latency, so that bound is short.)  The
+    // first sound, one after rest, one that replaces a sound playing, and
+    // both beside busy loops.
+    void answerSoundHeardFromItsStart_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("first sound") << QString() << false;
+        QTest::newRow("after rest") << QStringLiteral("rest") << false;
+        QTest::newRow("replacing one that plays") << QStringLiteral("playing") << false;
+        QTest::newRow("after rest, busy loops") << QStringLiteral("rest") << true;
+        QTest::newRow("replacing, busy loops") << QStringLiteral("playing") << true;
+    }
+
+    void answerSoundHeardFromItsStart()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, busy);
+        const QString path = QStringLiteral(LURENA_SOURCE "/figures/data/suoni/appartiene.wav");
+        const WavSound sound = WavSound::fromFile(path);
+        QVERIFY(sound.isValid() && sound.sampleRate() == 44100 && sound.channels() == 1);
+        ServerSuonoProva server;
+        QVERIFY(server.avvia());
+        RegistrazioneSuono rec;
+        QVERIFY(rec.avvia(server, 44100, 5));
+        // Recorded from before the sound on.
+        QTRY_VERIFY_WITH_TIMEOUT(!rec.campioni().isEmpty(), 10000);
+        const qint64 latencyUsec = sinkLatencyUsec(server);
+        QVERIFY2(latencyUsec > 0 && latencyUsec <= 10000, qPrintable(QString::number(latencyUsec)));
+        SoundServerOutput output(server.indirizzo());
+        playThrough(output);
+        std::optional<BusyLoops> loops;
+        if (busy)
+            loops.emplace(4 * QThread::idealThreadCount());
+        if (before == QLatin1String("rest")) {
+            play(m_short);
+            QTRY_VERIFY_WITH_TIMEOUT(rec.suona(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!output.hasStream(), 10000);
+            QTest::qWait(500);
+        } else if (before == QLatin1String("playing")) {
+            play(m_long44);
+            QTRY_VERIFY_WITH_TIMEOUT(rec.suona(), 10000);
+            QTest::qWait(300);
+            QVERIFY(output.hasStream());
+        }
+        play(path);
+        QTRY_VERIFY_WITH_TIMEOUT(!output.hasStream(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(firstSamplesLost(rec.campioni(), sound.pcm()) >= 0, 10000);
+        loops.reset();
+        const qint64 lostUsec = qint64(firstSamplesLost(rec.campioni(), sound.pcm())) * 1000000 / 44100;
+        qInfo("first %lld us of the sound not recorded (the sink's latency %lld us)", lostUsec, latencyUsec);
+        // The latency as the server rounds it to whole samples, and a few more.
+        QVERIFY2(lostUsec <= latencyUsec + 100,
+                 qPrintable(QStringLiteral("%1 us lost, the sink's latency %2 us").arg(lostUsec).arg(latencyUsec)));
     }
 
     // The program held off the processor for two seconds while a sound of
