@@ -16,7 +16,10 @@ if(LURENA_FUZZ)
   endif()
   set(LURENA_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined
       -fno-omit-frame-pointer)
-  add_compile_options(-fsanitize=fuzzer-no-link ${LURENA_SANITIZERS})
+  # libFuzzer's coverage is clang's alone: a C compiler of another kind (gcc
+  # for the small C helpers) gets the sanitizers only.
+  add_compile_options(${LURENA_SANITIZERS}
+    "$<$<OR:$<COMPILE_LANG_AND_ID:CXX,Clang>,$<COMPILE_LANG_AND_ID:C,Clang>>:-fsanitize=fuzzer-no-link>")
   add_link_options(${LURENA_SANITIZERS})
 endif()
 
