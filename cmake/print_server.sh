@@ -112,8 +112,9 @@ if ! lpadmin -p "$LURENA_PRINT_QUEUE" -v "file:$LURENA_PRINT_FILE" -P "$HERE/pri
     exit 1
 fi
 
-# Waited for in the background, so that a signal reaches the traps at once.
-"$@" <&0 &
+# Waited for in the background, so that a signal reaches the traps at once;
+# SIGINT and SIGQUIT as from a terminal (a background job ignores them).
+env --default-signal=INT,QUIT "$@" <&0 &
 CMDPID=$!
 wait "$CMDPID"
 rc=$?

@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command under an X server of its own and gives back its exit code.
 #   cmake/under_xvfb.sh [--sound] [--wm] [--print] <screen, as 1280x1024x24> <command> [arguments...]
-# The server picks a free display itself and tells which once it takes
-# connections (-displayfd), so servers started at the same moment by other
-# tests or programs cannot take the same display.  The command starts only
-# once a client has reached the server; a server that does not come up is
-# tried again.
+# The server takes the first display from :20 up whose lock file no live
+# server holds (the lock is made at once or not at all, so servers started at
+# the same moment by other tests cannot take the same display).  It listens
+# on its socket in /tmp/.X11-unix only, not on the abstract one, so that runs
+# in other network namespaces or chroots never reach it.  The command starts
+# only once a client has reached the server; a server that does not come up
+# is tried again.
 #   --sound  a private PulseAudio server with one null sink ("aula"), reached
 #            through PULSE_SERVER; its monitor source is "aula.monitor".
 #   --wm     a window manager (openbox) on the X server, as on a classroom PC.
@@ -17,9 +19,20 @@
 # All live in this run's own folders and are stopped at the end, however the
 # run ends (the command's end, a signal): the command runs in a session of its
 # own, and whatever is left in it then (a program the test started, a driver,
-# a server of the test's own) is ended with it.
+# a server of the test's own) is ended with it.  The run also ends with its
+# runner: a watcher ends it when the process that started it (ctest) is gone,
+# as when a CI runner stops ctest, which does not pass the signal on, and
+# ends whatever the run left when this script itself is killed outright.
+# Everything the run starts carries LURENA_E2E_RUN in its environment, which
+# is how the watcher and the end find what is left of it.
+# Every bash the run starts reads cmake/run_errors.inc.sh (BASH_ENV): a
+# script stopped by a failed command (set -e) names it and its line.
 set -u
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+RUNNER=$PPID
+RUN_ID="lurena-e2e-$$-$(date +%s%N)-$RANDOM"
+export LURENA_E2E_RUN="${LURENA_E2E_RUN:+$LURENA_E2E_RUN,}$RUN_ID"
+export BASH_ENV="$HERE/run_errors.inc.sh"
 SOUND=
 WM=
 PRINT=
@@ -66,35 +79,130 @@ stop_command() {
     wait "$CMDPID" 2>/dev/null
     CMDPID=
 }
-trap 'stop_command; stop_pid "$WMPID"; stop_pid "$PAPID"; stop_server; rm -rf "$WORK"' EXIT
+# The processes of this run still alive, but those given (the pids of the
+# processes that ask), one a line.
+run_left() {
+    local f p
+    for f in $(grep -lzF -- "$RUN_ID" /proc/[0-9]*/environ 2>/dev/null); do
+        p=${f#/proc/}
+        p=${p%/environ}
+        case " $* $BASHPID " in *" $p "*) continue ;; esac
+        [ -e "/proc/$p" ] && echo "$p"
+    done
+}
+# Ends what is left of the run, but the processes given: asked first, then
+# killed after five seconds.
+end_run_left() {
+    local left
+    left=$(run_left "$@")
+    [ -n "$left" ] || return 0
+    kill -TERM $left 2>/dev/null
+    for _ in $(seq 1 50); do
+        left=$(run_left "$@")
+        [ -n "$left" ] || return 0
+        sleep 0.1
+    done
+    kill -KILL $left 2>/dev/null
+}
+# The watcher: once the runner is gone (this script then has another parent)
+# the run is asked to end; once this script is gone (ended or killed: a
+# zombie its runner has not yet waited for), whatever is left ends.  It waits
+# on a pipe nobody writes to (no process of its own to leave behind), and
+# holds none of the runner's pipes.
+MAIN=$$
+mkfifo "$WORK/watch"
+(
+    exec 9<> "$WORK/watch"
+    while [ -e "/proc/$MAIN" ]; do
+        read -r _ _ state parent _ 2>/dev/null < "/proc/$MAIN/stat" || break
+        [ "$state" != Z ] || break
+        if [ "$parent" != "$RUNNER" ]; then
+            kill -TERM "$MAIN" 2>/dev/null
+            for ((i = 0; i < 150; i++)); do
+                [ -e "/proc/$MAIN" ] || break
+                read -r -t 0.1 -u 9 _
+            done
+            break
+        fi
+        read -r -t 0.5 -u 9 _
+    done
+    end_run_left "$BASHPID"
+    rm -rf "$WORK"
+) > /dev/null 2>&1 &
+WATCHPID=$!
+on_exit() {
+    # A runner that has gone reads no more of what is said: saying it must
+    # not end this script before the end is done.
+    trap '' PIPE
+    kill -KILL "$WATCHPID" 2>/dev/null
+    wait "$WATCHPID" 2>/dev/null
+    stop_command
+    stop_pid "$WMPID"
+    stop_pid "$PAPID"
+    stop_server
+    # Anything that left the command's session (a process that made one of
+    # its own) or outlived its server.
+    local left
+    left=$(run_left "$MAIN")
+    if [ -n "$left" ]; then
+        echo "under_xvfb: ending what the run left:" >&2
+        ps -o pid=,args= -p "$(echo $left | tr ' ' ,)" >&2
+        end_run_left "$MAIN"
+    fi
+    rm -rf "$WORK"
+}
+trap on_exit EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-for attempt in 1 2 3; do
-    : > "$WORK/display"
+# The X server takes a display of its own through its lock file,
+# /tmp/.X<number>-lock, made at once or not at all: a server that finds the
+# number's lock held by a live process ends at once, and the next number is
+# tried.  (Without the abstract socket, a server that picks its display
+# itself, -displayfd, would take :0 beside another: the socket in
+# /tmp/.X11-unix is taken over, and nothing else tells.)  A number whose
+# abstract socket another server holds in this network namespace is passed
+# over, as clients try that socket first.
+taken() {
+    local holder=
+    grep -q " @/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null && return 0
+    read -r holder 2>/dev/null < "/tmp/.X$1-lock" || return 1
+    [ -n "$holder" ] && kill -0 "$holder" 2>/dev/null
+}
+number=20
+tries=0
+while [ -z "$XPID" ] && [ "$number" -lt 500 ] && [ "$tries" -lt 3 ]; do
+    if taken "$number"; then
+        number=$((number + 1))
+        continue
+    fi
     # -noreset: the server must not reset when its first client (the check
     # below) leaves, or a client that connects meanwhile (the window manager)
     # finds no display.
-    Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset 3> "$WORK/display" 2> "$WORK/server.log" &
+    Xvfb ":$number" -screen 0 "$SCREEN" -nolisten tcp -nolisten local -noreset \
+        > "$WORK/server.log" 2>&1 &
     XPID=$!
-    number=
+    export DISPLAY=":$number"
     for _ in $(seq 1 300); do
-        number=$(head -n 1 "$WORK/display" 2>/dev/null)
-        [ -n "$number" ] && break
         kill -0 "$XPID" 2>/dev/null || break
+        xdotool getdisplaygeometry > /dev/null 2>&1 && break
         sleep 0.1
     done
-    if [ -n "$number" ]; then
-        export DISPLAY=":$number"
-        for _ in $(seq 1 150); do
-            xdotool getdisplaygeometry > /dev/null 2>&1 && break 2
-            sleep 0.1
-        done
+    if ! kill -0 "$XPID" 2>/dev/null && grep -q "already active" "$WORK/server.log"; then
+        # Another run took the number meanwhile.
+        XPID=
+        number=$((number + 1))
+        continue
     fi
-    echo "under_xvfb: X server not ready (try $attempt):" >&2
+    if kill -0 "$XPID" 2>/dev/null && xdotool getdisplaygeometry > /dev/null 2>&1; then
+        break
+    fi
+    tries=$((tries + 1))
+    echo "under_xvfb: X server not ready on :$number (try $tries):" >&2
     cat "$WORK/server.log" >&2
     stop_server
+    number=$((number + 1))
 done
 if [ -z "$XPID" ]; then
     echo "under_xvfb: no X server" >&2
@@ -134,11 +242,18 @@ if [ -n "$PRINT" ]; then
 fi
 # A session of its own (setsid does not fork: a background job is no process
 # group leader), with this script's standard input; waited for in the
-# background so that a signal reaches the traps above at once.
-setsid "$@" <&0 &
+# background so that a signal reaches the traps above at once.  A background
+# job of a script ignores SIGINT and SIGQUIT: the command takes them as
+# started from a terminal (an interrupt ends it).
+setsid env --default-signal=INT,QUIT "$@" <&0 &
 CMDPID=$!
 wait "$CMDPID"
 rc=$?
 # Anything the command left running ends now.
 stop_command
+if [ "$rc" -gt 128 ]; then
+    echo "under_xvfb: $* ended by signal $((rc - 128)) ($(kill -l "$rc" 2>/dev/null))" >&2
+elif [ "$rc" -ne 0 ]; then
+    echo "under_xvfb: $* ended with status $rc" >&2
+fi
 exit $rc

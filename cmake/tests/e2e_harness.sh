@@ -1,0 +1,135 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The end-to-end harness (cmake/under_xvfb.sh) under a ctest of its own:
+# - two slow runs at once (X server, sound server, window manager, print
+#   scheduler, busy loops, a sleeper in a session of its own) take two
+#   displays, listen on no abstract socket, and are reached by their clients;
+# - a signal to ctest (as a CI runner stops a job: ctest does not pass it on),
+#   to the harness or to the run's script ends everything of the runs within
+#   a few seconds: no process left with the runs' mark in its environment,
+#   no X server's lock file left;
+# - a run that stops at a failed command names the command, its line and the
+#   functions it was called through, and the harness says how the run ended.
+#   cmake/tests/e2e_harness.sh [harness]   (default: cmake/under_xvfb.sh)
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+harness="${1:-$here/under_xvfb.sh}"
+work="$(mktemp -d)"
+mark="lurena-harness-test-$$-$RANDOM$RANDOM"
+# Seconds a signalled run may take to end entirely (it takes a few; a busy
+# machine is slow).
+limit=20
+ctest_pid=
+# The processes with the runs' mark, one a line.
+marked() {
+    local f
+    for f in $(grep -lzF -- "$mark" /proc/[0-9]*/environ 2>/dev/null); do
+        f=${f#/proc/}
+        echo "${f%/environ}"
+    done
+}
+trap 'left=$(marked); kill -KILL $left "$ctest_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- nested ctest"
+    cat "$work/ctest.log" 2>/dev/null || true
+    exit 1
+}
+
+# --- the fixtures: a slow run, a failing one -------------------------------------
+cat > "$work/slow.sh" <<'EOF'
+for _ in 1 2 3; do (while :; do :; done) & done
+setsid sleep 600 &
+sleep 600 &
+xdotool getdisplaygeometry > /dev/null || exit 1
+echo "${DISPLAY#:} $$" > "$HARNESS_DIR/ready.$1"
+wait
+EOF
+cat > "$work/fails.sh" <<'EOF'
+set -euo pipefail
+focus() {
+    xdotool windowfocus 123456 2> /dev/null
+}
+focus
+echo "not reached"
+EOF
+mkdir "$work/ctest"
+{
+    for t in a b; do
+        echo "add_test(slow_$t \"$harness\" --sound --wm --print 640x480x24 bash \"$work/slow.sh\" $t)"
+        echo "set_tests_properties(slow_$t PROPERTIES ENVIRONMENT \"HARNESS_DIR=$work;HARNESS_MARK=$mark\")"
+    done
+    echo "add_test(fails \"$harness\" 640x480x24 bash \"$work/fails.sh\")"
+    echo "set_tests_properties(fails PROPERTIES ENVIRONMENT \"HARNESS_MARK=$mark\")"
+} > "$work/ctest/CTestTestfile.cmake"
+
+# --- a run that stops at a failed command says so ---------------------------------
+if (cd "$work/ctest" && ctest -R '^fails$' --output-on-failure --timeout 120) > "$work/ctest.log" 2>&1; then
+    fail "the failing run passed"
+fi
+grep -qF "fails.sh:3: stopped: \"xdotool windowfocus 123456" "$work/ctest.log" \
+    || fail "the failed command and its line were not named"
+grep -qF "in focus, called at $work/fails.sh:5" "$work/ctest.log" \
+    || fail "the function the command failed in was not named"
+grep -qF "under_xvfb: bash $work/fails.sh ended with status 1" "$work/ctest.log" \
+    || fail "the harness did not say how the run ended"
+! grep -q "not reached" "$work/ctest.log" || fail "the run went on past the failed command"
+
+# --- signals ----------------------------------------------------------------------
+# target (ctest, the harness of each run, the script of each run), signal
+rows=(
+    "ctest TERM" "ctest INT" "ctest HUP" "ctest KILL"
+    "harness TERM" "harness INT" "harness HUP" "harness KILL"
+    "script TERM" "script INT" "script HUP" "script KILL"
+)
+worst=0
+for row in "${rows[@]}"; do
+    read -r target sig <<<"$row"
+    rm -f "$work"/ready.*
+    (cd "$work/ctest" && exec ctest -R '^slow_' -j2 --timeout 120) > "$work/ctest.log" 2>&1 &
+    ctest_pid=$!
+    for _ in $(seq 1 600); do
+        [ -s "$work/ready.a" ] && [ -s "$work/ready.b" ] && break
+        kill -0 "$ctest_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$work/ready.a" ] && [ -s "$work/ready.b" ] || fail "$row: the slow runs did not start"
+    read -r display_a script_a < "$work/ready.a"
+    read -r display_b script_b < "$work/ready.b"
+    [ "$display_a" != "$display_b" ] || fail "$row: both runs took display :$display_a"
+    for d in "$display_a" "$display_b"; do
+        [ -S "/tmp/.X11-unix/X$d" ] || fail "$row: no socket /tmp/.X11-unix/X$d"
+        if grep -q " @/tmp/.X11-unix/X$d\$" /proc/net/unix; then
+            fail "$row: display :$d listens on the abstract socket"
+        fi
+    done
+    case $target in
+        ctest) pids=$ctest_pid ;;
+        harness) pids=$(ps -o pid= --ppid "$ctest_pid") ;;
+        script) pids="$script_a $script_b" ;;
+    esac
+    [ "$(echo $pids | wc -w)" -ge 1 ] || fail "$row: no process to signal"
+    before=$(marked | wc -l)
+    start=$(date +%s%N)
+    kill -"$sig" $pids
+    left=
+    for _ in $(seq 1 $((limit * 10))); do
+        left=$(marked)
+        [ -z "$left" ] && break
+        sleep 0.1
+    done
+    took=$((($(date +%s%N) - start) / 1000000))
+    if [ -n "$left" ]; then
+        echo "--- left $limit s after SIG$sig"
+        ps -o pid,ppid,sid,args -p "$(echo $left | tr ' ' ,)" || true
+        fail "$row: $(echo "$left" | wc -l) of $before processes of the runs left after $limit s"
+    fi
+    for d in "$display_a" "$display_b"; do
+        [ ! -e "/tmp/.X$d-lock" ] || fail "$row: the X server of display :$d left its lock file"
+    done
+    echo "SIG$sig to the $target: $before processes of two runs, all ended in $took ms"
+    [ "$took" -gt "$worst" ] && worst=$took
+    wait "$ctest_pid" 2>/dev/null || true
+    ctest_pid=
+done
+echo "PASS: every signal ended the runs within $worst ms"
