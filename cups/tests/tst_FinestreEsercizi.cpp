@@ -78,6 +78,67 @@ private slots:
         f.scarica();
     }
 
+    // The mouse with the level menu's keys in between: whatever came before
+    // (a right or a wrong answer, a reward movie, "next" clicked while it is
+    // off), a click on "Vero" after a level change is judged, and every level
+    // change writes its row, also of a level where nothing was answered.  Steps: v "Vero", g the right answer, L a level
+    // change (levels 2 and 3 in turn), n "next".
+    void veroFalsoLivelliMouse_data()
+    {
+        QTest::addColumn<QString>("passi");
+        QTest::newRow("answer, level, next") << QStringLiteral("vLnvLnvLnvLn");
+        QTest::newRow("nothing answered, level") << QStringLiteral("LLvL");
+        QTest::newRow("right, level, next") << QStringLiteral("gLnvLngLnvLn");
+        QTest::newRow("right, next, level") << QStringLiteral("gnLvLgnLvL");
+        QTest::newRow("reward, level, next") << QStringLiteral("gngngngngngngngngngLnvLnvLn");
+        QTest::newRow("reward, next, level") << QStringLiteral("gngngngngngngngngngnLvLn");
+    }
+    void veroFalsoLivelliMouse()
+    {
+        QFETCH(QString, passi);
+        prepara(0);
+        FormEs1& f = FormEs1::instance();
+        apri(f);
+        FormEs1Logic& l = f.logica();
+        l.ContaPremio = 0;
+        int livello = 2;
+        bool premio = false;
+        for (int k = 0; k < passi.size(); ++k) {
+            const QChar p = passi[k];
+            const int risposte = Esatti + Errati;
+            const int righe = EserciziEseguiti.NumeroEsercizi;
+            const bool avanti = f.Command1[2]->isEnabled();
+            auto clicca = [&](int i) {
+                QPushButton* b = f.Command1[i];
+                QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+            };
+            if (p == 'v' || p == 'g') {
+                const int i = p == 'v' ? 0 : l.FraseFalsa;
+                QVERIFY2(f.Command1[i]->isEnabled(), qPrintable(QStringLiteral("step %1").arg(k)));
+                clicca(i);
+                QVERIFY2(Esatti + Errati == risposte + 1, qPrintable(QStringLiteral("step %1: not judged").arg(k)));
+                QCOMPARE(f.Command1[0]->isEnabled(), l.Abilitato[0]);
+                premio = premio || l.RicaricaFilmato;
+            } else if (p == 'L') {
+                f.mnuLiv[livello]->trigger();
+                QCOMPARE(EserciziEseguiti.NumeroEsercizi, righe + 1);
+                QCOMPARE(l.LivelloCorrente, livello);
+                QVERIFY(f.Command1[0]->isEnabled() && f.Command1[1]->isEnabled());
+                QVERIFY(!f.Command1[2]->isEnabled());
+                livello = livello == 2 ? 3 : 2;
+            } else {
+                const QString frase = f.Label1->text();
+                clicca(2);
+                // Off (after a level change): nothing; on: a new sentence.
+                QCOMPARE(f.Command1[0]->isEnabled(), true);
+                if (!avanti)
+                    QCOMPARE(f.Label1->text(), frase);
+            }
+        }
+        QCOMPARE(premio, passi.count(QLatin1Char('g')) >= 10);
+        f.scarica();
+    }
+
     // Mode 3: Left from "Vero" skips the disabled "next" and stops on
     // "Falso"; Enter answers; after a right answer the arrows do nothing and
     // Enter opens the next sentence with the highlight on "Vero".
