@@ -3,10 +3,13 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QtEndian>
 #include <cmath>
 #include <cstdlib>
@@ -419,6 +422,38 @@ double MetafileDrawing::pixelsPerUnitAlong(const QTransform& toPicture, double a
     return length > 0 && std::isfinite(length) ? 1.0 / length : 0.0;
 }
 
+namespace {
+
+// Qt keeps one FreeType face for all the sizes of a font file, and a glyph
+// drawn from its glyph cache at a fraction of a pixel leaves that fraction on
+// the face as an offset, which outlines read afterwards (glyphs too large for
+// the cache, those filled as outlines) take on: a text came out shifted by up
+// to 1/32 pixel depending on the texts drawn before it, in this picture or in
+// an earlier one drawn in the same process.  Making an engine of a face sets
+// its offset back to none: one is made (and dropped) for each face the text
+// uses, before it is drawn, so that its outlines are the same whatever came
+// before.
+void settleFaces(const QString& text, const QFont& font, QPaintDevice* device)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    QList<QRawFont> settled;
+    for (const QGlyphRun& glyphs : layout.glyphRuns()) {
+        QRawFont face = glyphs.rawFont();
+        if (!face.isValid() || settled.contains(face)) continue;
+        settled.append(face);
+        face.setPixelSize(face.pixelSize() == 1 ? 2 : 1);
+    }
+}
+
+} // namespace
+
 QTransform MetafileDrawing::runFrame(const TextRun& run)
 {
     if (run.frame) return *run.frame;
@@ -459,6 +494,7 @@ double MetafileDrawing::drawText(QPainter& painter, const TextRun& run)
         painter.fillRect(QRectF(left, baseline - metrics.ascent(), length, metrics.height()), *run.ground);
     painter.setFont(run.font);
     painter.setPen(run.colour);
+    settleFaces(run.text, run.font, painter.device());
     // Qt keeps the glyphs of fonts up to 64 pixels high (and of colour faces,
     // at any size) as little pictures, however large a stretch or the run's
     // frame makes them on the picture, and breaks down on some that are far
