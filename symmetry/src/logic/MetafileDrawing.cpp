@@ -494,7 +494,6 @@ double MetafileDrawing::drawText(QPainter& painter, const TextRun& run)
         painter.fillRect(QRectF(left, baseline - metrics.ascent(), length, metrics.height()), *run.ground);
     painter.setFont(run.font);
     painter.setPen(run.colour);
-    settleFaces(run.text, run.font, painter.device());
     // Qt keeps the glyphs of fonts up to 64 pixels high (and of colour faces,
     // at any size) as little pictures, however large a stretch or the run's
     // frame makes them on the picture, and breaks down on some that are far
@@ -505,6 +504,12 @@ double MetafileDrawing::drawText(QPainter& painter, const TextRun& run)
     const double down = run.font.pixelSize() * std::hypot(onPicture.m21(), onPicture.m22());
     const bool outlines = (run.font.pixelSize() <= 64 && run.font.pixelSize() * qint64(stretch) > qint64(256) * 100)
                           || !(across <= 1024 && down <= 1024);
+    // Qt takes glyphs from its cache below 64 pixels on the picture, turned
+    // at most, and reads the others' outlines: their faces are set back
+    // first (see settleFaces; with room to spare below Qt's limit).
+    const bool mayReadOutlines = outlines || onPicture.type() > QTransform::TxRotate
+                                 || run.font.pixelSize() * std::sqrt(std::abs(onPicture.determinant())) >= 32;
+    if (mayReadOutlines) settleFaces(run.text, run.font, painter.device());
     auto put = [&](const QPointF& at, const QString& glyphs) {
         if (!outlines) {
             painter.drawText(at, glyphs);
