@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QtEndian>
@@ -453,6 +454,25 @@ void settleFaces(const QString& text, const QFont& font, QPaintDevice* device)
 }
 
 } // namespace
+
+void MetafileDrawing::strokeOnPicture(QPainter& painter, const QPainterPath& picture, const QPen& pen,
+                                      const QSize& size)
+{
+    if (pen.style() == Qt::NoPen) return;
+    const QRectF near = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-2, -2, 2, 2);
+    const double reach = pen.widthF() + 2;
+    const QRectF around =
+        near.adjusted(-near.width() - 1024, -near.height() - 1024, near.width() + 1024, near.height() + 1024);
+    if (!pen.isCosmetic() && pen.style() == Qt::SolidLine
+        && !around.contains(picture.controlPointRect().adjusted(-reach, -reach, reach, reach))) {
+        QPainterPathStroker stroker(pen);
+        QPainterPath inside;
+        inside.addRect(near);
+        painter.fillPath(stroker.createStroke(picture).intersected(inside), pen.brush());
+        return;
+    }
+    painter.strokePath(pen.isCosmetic() ? onPixelCentres(picture) : picture, pen);
+}
 
 QTransform MetafileDrawing::runFrame(const TextRun& run)
 {
