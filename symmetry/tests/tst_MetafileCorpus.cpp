@@ -243,6 +243,8 @@ private slots:
     void crossingEdgesAreFilledInTime();
     void drawnAlikeEveryTime_data();
     void drawnAlikeEveryTime();
+    void largeTextIgnoresTextsBefore_data();
+    void largeTextIgnoresTextsBefore();
     void restoresNameTheirStates();
 
 private:
@@ -746,13 +748,71 @@ void TestMetafileCorpus::drawnAlikeEveryTime()
     if (QTest::currentTestFailed()) return;
     const MetafileReader::Result again = MetafileReader::drawInProcess(bytes, format, MostPixels);
     const qint64 n = again.failure == MetafileReader::Failure::None ? differences(first.image, again.image) : -2;
-    // The poster's title, drawn a second time in one process, comes out a
-    // little narrower (some 4,500 pixels of its letters): not found yet.
-    QEXPECT_FAIL("manifesto.wmf", "the poster's title drawn again in one process differs", Continue);
     QVERIFY2(n == 0, qPrintable(QStringLiteral("%1 drawn in this process again: %2 pixels differ (-1: another "
                                                "size, -2: no picture)")
                                     .arg(file)
                                     .arg(n)));
+}
+
+void TestMetafileCorpus::largeTextIgnoresTextsBefore_data()
+{
+    // A text drawn from its letters' outlines (too large for Qt's glyph
+    // cache), then small texts of the same faces at every
+    // quarter of a pixel, then the first text again: the same pixels.  (Qt's
+    // FreeType faces, one for all sizes of a file, kept the fraction of the
+    // last cached glyph and shifted later outlines by it.)
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("stretch");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("large") << "Liberation Sans" << 106 << 0 << 0.0 << "Il tempo";
+    QTest::newRow("large, turned") << "Liberation Sans" << 90 << 0 << 30.0 << "Il tempo";
+    // The chess king is not in Liberation Sans: Qt takes it from another face.
+    QTest::newRow("another face's character") << "Liberation Sans" << 106 << 0 << 0.0 << QStringLiteral("I\u2654");
+}
+
+void TestMetafileCorpus::largeTextIgnoresTextsBefore()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(int, stretch);
+    QFETCH(double, angle);
+    QFETCH(QString, text);
+    QImage canvas(900, 500, QImage::Format_ARGB32_Premultiplied);
+    auto draw = [&](const MetafileDrawing::TextRun& run) {
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        MetafileDrawing::drawText(painter, run);
+        painter.end();
+        return canvas.copy();
+    };
+    MetafileDrawing::TextRun large;
+    large.at = QPointF(20.5, 300.25);
+    large.text = text;
+    large.font = MetafileDrawing::fontFor(family, pixels, 700, false, false, false);
+    if (stretch) large.font.setStretch(stretch);
+    large.angle = angle;
+    const QImage first = draw(large);
+    QImage blank(first.size(), first.format());
+    blank.fill(Qt::white);
+    QVERIFY(!differing(first, blank).isEmpty());
+    for (const double fraction : {0.25, 0.5, 0.75}) {
+        MetafileDrawing::TextRun small = large;
+        small.at = QPointF(30 + fraction, 50);
+        small.angle = 0;
+        small.font = MetafileDrawing::fontFor(family, 23, 700, false, false, false);
+        if (stretch) small.font.setStretch(stretch);
+        draw(small);
+        const QRect moved = differing(first, draw(large));
+        QVERIFY2(moved.isEmpty(), qPrintable(QStringLiteral("after a text at +%1: pixels differ in %2, %3, %4 x %5")
+                                                 .arg(fraction)
+                                                 .arg(moved.x())
+                                                 .arg(moved.y())
+                                                 .arg(moved.width())
+                                                 .arg(moved.height())));
+    }
 }
 
 void TestMetafileCorpus::restoresNameTheirStates()

@@ -409,7 +409,7 @@ void Player::draw(const QPainterPath& picture, bool fill, bool stroke)
     }
     if (stroke) {
         const QPen p = qpen();
-        if (p.style() != Qt::NoPen) m_painter.strokePath(p.isCosmetic() ? onPixelCentres(picture) : picture, p);
+        strokeOnPicture(m_painter, picture, p, m_image.size());
     }
 }
 

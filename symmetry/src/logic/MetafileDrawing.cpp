@@ -3,10 +3,14 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QtEndian>
 #include <cmath>
 #include <cstdlib>
@@ -419,6 +423,57 @@ double MetafileDrawing::pixelsPerUnitAlong(const QTransform& toPicture, double a
     return length > 0 && std::isfinite(length) ? 1.0 / length : 0.0;
 }
 
+namespace {
+
+// Qt keeps one FreeType face for all the sizes of a font file, and a glyph
+// drawn from its glyph cache at a fraction of a pixel leaves that fraction on
+// the face as an offset, which outlines read afterwards (glyphs too large for
+// the cache, those filled as outlines) take on: a text came out shifted by up
+// to 1/32 pixel depending on the texts drawn before it, in this picture or in
+// an earlier one drawn in the same process.  Making an engine of a face sets
+// its offset back to none: one is made (and dropped) for each face the text
+// uses, before it is drawn, so that its outlines are the same whatever came
+// before.
+void settleFaces(const QString& text, const QFont& font, QPaintDevice* device)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    QList<QRawFont> settled;
+    for (const QGlyphRun& glyphs : layout.glyphRuns()) {
+        QRawFont face = glyphs.rawFont();
+        if (!face.isValid() || settled.contains(face)) continue;
+        settled.append(face);
+        face.setPixelSize(face.pixelSize() == 1 ? 2 : 1);
+    }
+}
+
+} // namespace
+
+void MetafileDrawing::strokeOnPicture(QPainter& painter, const QPainterPath& picture, const QPen& pen,
+                                      const QSize& size)
+{
+    if (pen.style() == Qt::NoPen) return;
+    const QRectF near = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-2, -2, 2, 2);
+    const double reach = pen.widthF() + 2;
+    const QRectF around =
+        near.adjusted(-near.width() - 1024, -near.height() - 1024, near.width() + 1024, near.height() + 1024);
+    if (!pen.isCosmetic() && pen.style() == Qt::SolidLine
+        && !around.contains(picture.controlPointRect().adjusted(-reach, -reach, reach, reach))) {
+        QPainterPathStroker stroker(pen);
+        QPainterPath inside;
+        inside.addRect(near);
+        painter.fillPath(stroker.createStroke(picture).intersected(inside), pen.brush());
+        return;
+    }
+    painter.strokePath(pen.isCosmetic() ? onPixelCentres(picture) : picture, pen);
+}
+
 QTransform MetafileDrawing::runFrame(const TextRun& run)
 {
     if (run.frame) return *run.frame;
@@ -469,6 +524,12 @@ double MetafileDrawing::drawText(QPainter& painter, const TextRun& run)
     const double down = run.font.pixelSize() * std::hypot(onPicture.m21(), onPicture.m22());
     const bool outlines = (run.font.pixelSize() <= 64 && run.font.pixelSize() * qint64(stretch) > qint64(256) * 100)
                           || !(across <= 1024 && down <= 1024);
+    // Qt takes glyphs from its cache below 64 pixels on the picture, turned
+    // at most, and reads the others' outlines: their faces are set back
+    // first (see settleFaces; with room to spare below Qt's limit).
+    const bool mayReadOutlines = outlines || onPicture.type() > QTransform::TxRotate
+                                 || run.font.pixelSize() * std::sqrt(std::abs(onPicture.determinant())) >= 32;
+    if (mayReadOutlines) settleFaces(run.text, run.font, painter.device());
     auto put = [&](const QPointF& at, const QString& glyphs) {
         if (!outlines) {
             painter.drawText(at, glyphs);

@@ -713,8 +713,7 @@ void draw(Device& dev, const wmfDC* dc, const QPainterPath& path, bool fill)
             dev.painter.setRenderHint(QPainter::Antialiasing, true);
         }
     }
-    if (p.style() != Qt::NoPen)
-        dev.painter.strokePath(p.isCosmetic() ? MetafileDrawing::onPixelCentres(path) : path, p);
+    MetafileDrawing::strokeOnPicture(dev.painter, path, p, dev.image.size());
 }
 
 // A rectangle of the library's coordinates, in picture pixels.
