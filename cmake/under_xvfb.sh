@@ -170,6 +170,17 @@ taken() {
     read -r holder 2>/dev/null < "/tmp/.X$1-lock" || return 1
     [ -n "$holder" ] && kill -0 "$holder" 2>/dev/null
 }
+# The lock of display $1 names the server started here.
+lock_is_ours() {
+    local holder=
+    read -r holder 2>/dev/null < "/tmp/.X$1-lock" && [ "$holder" = "$XPID" ]
+}
+# The lock of display $1 names another live server.
+lost_race() {
+    local holder=
+    read -r holder 2>/dev/null < "/tmp/.X$1-lock" || return 1
+    [ -n "$holder" ] && [ "$holder" != "$XPID" ] && kill -0 "$holder" 2>/dev/null
+}
 number=20
 tries=0
 while [ -z "$XPID" ] && [ "$number" -lt 500 ] && [ "$tries" -lt 3 ]; do
@@ -184,18 +195,23 @@ while [ -z "$XPID" ] && [ "$number" -lt 500 ] && [ "$tries" -lt 3 ]; do
         > "$WORK/server.log" 2>&1 &
     XPID=$!
     export DISPLAY=":$number"
+    # The display is ours only once the lock names our server: a client that
+    # connects before then may reach the server of another run that took the
+    # number a moment earlier, while ours is still on its way out.
     for _ in $(seq 1 300); do
         kill -0 "$XPID" 2>/dev/null || break
-        xdotool getdisplaygeometry > /dev/null 2>&1 && break
+        lock_is_ours "$number" && xdotool getdisplaygeometry > /dev/null 2>&1 && break
+        lost_race "$number" && break
         sleep 0.1
     done
-    if ! kill -0 "$XPID" 2>/dev/null && grep -q "already active" "$WORK/server.log"; then
+    if lost_race "$number" || grep -q "already active" "$WORK/server.log"; then
         # Another run took the number meanwhile.
-        XPID=
+        stop_server
         number=$((number + 1))
         continue
     fi
-    if kill -0 "$XPID" 2>/dev/null && xdotool getdisplaygeometry > /dev/null 2>&1; then
+    if kill -0 "$XPID" 2>/dev/null && lock_is_ours "$number" \
+        && xdotool getdisplaygeometry > /dev/null 2>&1; then
         break
     fi
     tries=$((tries + 1))

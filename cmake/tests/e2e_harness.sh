@@ -75,6 +75,24 @@ grep -qF "under_xvfb: bash $work/fails.sh ended with status 1" "$work/ctest.log"
     || fail "the harness did not say how the run ended"
 ! grep -q "not reached" "$work/ctest.log" || fail "the run went on past the failed command"
 
+# --- many runs started at once take a display each ---------------------------------
+# (A run whose server lost the number to another must not take the other's.)
+for round in 1 2 3 4 5; do
+    for i in 1 2 3 4 5 6 7 8; do
+        HARNESS_MARK=$mark "$harness" 320x240x24 bash -c \
+            'xdotool getdisplaygeometry > /dev/null && echo "${DISPLAY#:}" > "$0"; sleep 2' \
+            "$work/many.$i" > "$work/many.log.$i" 2>&1 &
+    done
+    wait
+    for i in 1 2 3 4 5 6 7 8; do
+        [ -s "$work/many.$i" ] || { cat "$work/many.log.$i"; fail "round $round: run $i reached no display"; }
+    done
+    same=$(cat "$work"/many.? | sort | uniq -d | tr '\n' ' ')
+    [ -z "$same" ] || fail "round $round: displays taken by two runs at once: $same"
+    rm -f "$work"/many.*
+done
+echo "eight runs at once took eight displays, five times"
+
 # --- signals ----------------------------------------------------------------------
 # target (ctest, the harness of each run, the script of each run), signal
 rows=(
