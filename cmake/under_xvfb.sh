@@ -131,6 +131,10 @@ mkfifo "$WORK/watch"
 ) > /dev/null 2>&1 &
 WATCHPID=$!
 on_exit() {
+    # Only this script ends the run: a child forked to start a program (the X
+    # server, say) has these traps until its exec, and a signal or a failed
+    # exec then must not end the run around it.
+    [ "$BASHPID" = "$MAIN" ] || return 0
     # A runner that has gone reads no more of what is said: saying it must
     # not end this script before the end is done.
     trap '' PIPE
@@ -190,9 +194,12 @@ while [ -z "$XPID" ] && [ "$number" -lt 500 ] && [ "$tries" -lt 3 ]; do
     fi
     # -noreset: the server must not reset when its first client (the check
     # below) leaves, or a client that connects meanwhile (the window manager)
-    # finds no display.
-    Xvfb ":$number" -screen 0 "$SCREEN" -nolisten tcp -nolisten local -noreset \
-        > "$WORK/server.log" 2>&1 &
+    # finds no display.  The traps are dropped before the exec: a server that
+    # lost its number is stopped, maybe before it has become the server.
+    (
+        trap - EXIT HUP INT TERM
+        exec Xvfb ":$number" -screen 0 "$SCREEN" -nolisten tcp -nolisten local -noreset
+    ) > "$WORK/server.log" 2>&1 &
     XPID=$!
     export DISPLAY=":$number"
     # The display is ours only once the lock names our server: a client that

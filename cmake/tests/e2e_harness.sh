@@ -104,7 +104,8 @@ worst=0
 for row in "${rows[@]}"; do
     read -r target sig <<<"$row"
     rm -f "$work"/ready.*
-    (cd "$work/ctest" && exec ctest -R '^slow_' -j2 --timeout 120) > "$work/ctest.log" 2>&1 &
+    # ctest as a runner starts it, taking SIGINT whoever started this test.
+    (cd "$work/ctest" && exec env --default-signal=INT ctest -R '^slow_' -j2 --timeout 120) > "$work/ctest.log" 2>&1 &
     ctest_pid=$!
     for _ in $(seq 1 600); do
         [ -s "$work/ready.a" ] && [ -s "$work/ready.b" ] && break
@@ -127,6 +128,10 @@ for row in "${rows[@]}"; do
         script) pids="$script_a $script_b" ;;
     esac
     [ "$(echo $pids | wc -w)" -ge 1 ] || fail "$row: no process to signal"
+    holders=
+    for d in "$display_a" "$display_b"; do
+        holders="$holders $(tr -d ' ' < "/tmp/.X$d-lock")"
+    done
     before=$(marked | wc -l)
     start=$(date +%s%N)
     kill -"$sig" $pids
@@ -142,8 +147,12 @@ for row in "${rows[@]}"; do
         ps -o pid,ppid,sid,args -p "$(echo $left | tr ' ' ,)" || true
         fail "$row: $(echo "$left" | wc -l) of $before processes of the runs left after $limit s"
     fi
+    # (The number may be taken again meanwhile by another test's run.)
+    set -- $holders
     for d in "$display_a" "$display_b"; do
-        [ ! -e "/tmp/.X$d-lock" ] || fail "$row: the X server of display :$d left its lock file"
+        [ "$(tr -d ' ' < "/tmp/.X$d-lock" 2>/dev/null)" != "$1" ] \
+            || fail "$row: the X server of display :$d left its lock file"
+        shift
     done
     echo "SIG$sig to the $target: $before processes of two runs, all ended in $took ms"
     [ "$took" -gt "$worst" ] && worst=$took
