@@ -31,7 +31,11 @@ fi
 DIR=$(mktemp -d)
 CUPSDPID=
 CMDPID=
+MAIN=$$
 stop() {
+    # Only this script: a child forked to start a program has this trap until
+    # its exec.
+    [ "$BASHPID" = "$MAIN" ] || return 0
     if [ -n "$CMDPID" ]; then
         kill "$CMDPID" 2>/dev/null
         wait "$CMDPID" 2>/dev/null
