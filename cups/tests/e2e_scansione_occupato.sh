@@ -91,6 +91,8 @@ gioca() {
     scan_wait Evidenziato "$win" "" || fail "$win: nothing lit after the choice"
   done
   fatte[$e]=1
+  # Where a run that outlives its time limit had got to.
+  echo "$win: played at ${SECONDS} s, $premute presses so far"
   for _ in 1 2 3; do
     xdotool key alt+e
     eventually -t 30 gone "${titoli[$e]//\?/\\?}" && return 0
