@@ -168,22 +168,24 @@ trap 'exit 143' TERM
 # /tmp/.X11-unix is taken over, and nothing else tells.)  A number whose
 # abstract socket another server holds in this network namespace is passed
 # over, as clients try that socket first.
-taken() {
+# The live process that the lock of display $1 names, if any.
+lock_holder() {
     local holder=
-    grep -q " @/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null && return 0
-    read -r holder 2>/dev/null < "/tmp/.X$1-lock" || return 1
-    [ -n "$holder" ] && kill -0 "$holder" 2>/dev/null
+    read -r holder 2>/dev/null < "/tmp/.X$1-lock" && [ -n "$holder" ] && kill -0 "$holder" 2>/dev/null \
+        && echo "$holder"
+}
+taken() {
+    grep -q " @/tmp/.X11-unix/X$1\$" /proc/net/unix 2>/dev/null || [ -n "$(lock_holder "$1")" ]
 }
 # The lock of display $1 names the server started here.
 lock_is_ours() {
-    local holder=
-    read -r holder 2>/dev/null < "/tmp/.X$1-lock" && [ "$holder" = "$XPID" ]
+    [ "$(lock_holder "$1")" = "$XPID" ]
 }
 # The lock of display $1 names another live server.
 lost_race() {
-    local holder=
-    read -r holder 2>/dev/null < "/tmp/.X$1-lock" || return 1
-    [ -n "$holder" ] && [ "$holder" != "$XPID" ] && kill -0 "$holder" 2>/dev/null
+    local holder
+    holder=$(lock_holder "$1")
+    [ -n "$holder" ] && [ "$holder" != "$XPID" ]
 }
 number=20
 tries=0

@@ -128,9 +128,9 @@ for row in "${rows[@]}"; do
         script) pids="$script_a $script_b" ;;
     esac
     [ "$(echo $pids | wc -w)" -ge 1 ] || fail "$row: no process to signal"
-    holders=
+    declare -A holder=()
     for d in "$display_a" "$display_b"; do
-        holders="$holders $(tr -d ' ' < "/tmp/.X$d-lock")"
+        holder[$d]=$(tr -d ' ' < "/tmp/.X$d-lock")
     done
     before=$(marked | wc -l)
     start=$(date +%s%N)
@@ -148,11 +148,9 @@ for row in "${rows[@]}"; do
         fail "$row: $(echo "$left" | wc -l) of $before processes of the runs left after $limit s"
     fi
     # (The number may be taken again meanwhile by another test's run.)
-    set -- $holders
     for d in "$display_a" "$display_b"; do
-        [ "$(tr -d ' ' < "/tmp/.X$d-lock" 2>/dev/null)" != "$1" ] \
+        [ "$(tr -d ' ' < "/tmp/.X$d-lock" 2>/dev/null)" != "${holder[$d]}" ] \
             || fail "$row: the X server of display :$d left its lock file"
-        shift
     done
     echo "SIG$sig to the $target: $before processes of two runs, all ended in $took ms"
     [ "$took" -gt "$worst" ] && worst=$took

@@ -763,20 +763,18 @@ void TestMetafileCorpus::largeTextIgnoresTextsBefore_data()
     // last cached glyph and shifted later outlines by it.)
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixels");
-    QTest::addColumn<int>("stretch");
     QTest::addColumn<double>("angle");
     QTest::addColumn<QString>("text");
-    QTest::newRow("large") << "Liberation Sans" << 106 << 0 << 0.0 << "Il tempo";
-    QTest::newRow("large, turned") << "Liberation Sans" << 90 << 0 << 30.0 << "Il tempo";
+    QTest::newRow("large") << "Liberation Sans" << 106 << 0.0 << "Il tempo";
+    QTest::newRow("large, turned") << "Liberation Sans" << 90 << 30.0 << "Il tempo";
     // The chess king is not in Liberation Sans: Qt takes it from another face.
-    QTest::newRow("another face's character") << "Liberation Sans" << 106 << 0 << 0.0 << QStringLiteral("I\u2654");
+    QTest::newRow("another face's character") << "Liberation Sans" << 106 << 0.0 << QStringLiteral("I\u2654");
 }
 
 void TestMetafileCorpus::largeTextIgnoresTextsBefore()
 {
     QFETCH(QString, family);
     QFETCH(int, pixels);
-    QFETCH(int, stretch);
     QFETCH(double, angle);
     QFETCH(QString, text);
     QImage canvas(900, 500, QImage::Format_ARGB32_Premultiplied);
@@ -792,7 +790,6 @@ void TestMetafileCorpus::largeTextIgnoresTextsBefore()
     large.at = QPointF(20.5, 300.25);
     large.text = text;
     large.font = MetafileDrawing::fontFor(family, pixels, 700, false, false, false);
-    if (stretch) large.font.setStretch(stretch);
     large.angle = angle;
     const QImage first = draw(large);
     QImage blank(first.size(), first.format());
@@ -803,7 +800,6 @@ void TestMetafileCorpus::largeTextIgnoresTextsBefore()
         small.at = QPointF(30 + fraction, 50);
         small.angle = 0;
         small.font = MetafileDrawing::fontFor(family, 23, 700, false, false, false);
-        if (stretch) small.font.setStretch(stretch);
         draw(small);
         const QRect moved = differing(first, draw(large));
         QVERIFY2(moved.isEmpty(), qPrintable(QStringLiteral("after a text at +%1: pixels differ in %2, %3, %4 x %5")

@@ -55,17 +55,17 @@ inline bool logicalCounterClockwise(bool deviceCounterClockwise, double determin
 
 // A line of one pixel on the device covers the pixels its points name, as
 // Windows draws it; QPainter's pixel centres lie half a pixel further.
+inline QPainterPath onPixelCentres(const QPainterPath& path)
+{
+    return path.translated(0.5, 0.5);
+}
+
 // Strokes a shape given in picture pixels on a painter drawing on the
 // picture (of that size) without a transform of its own.  A solid line
 // reaching far beyond the picture (a pen thousands of pixels wide, a line
 // millions long) would cost Qt's filling its whole extent, seconds or
 // minutes: its outline is cut to the picture first.
 void strokeOnPicture(QPainter& painter, const QPainterPath& picture, const QPen& pen, const QSize& size);
-
-inline QPainterPath onPixelCentres(const QPainterPath& path)
-{
-    return path.translated(0.5, 0.5);
-}
 
 // Clips the painter (in its device's pixels, no transform) to an area: a
 // rectangle as one of whole pixels, as Windows keeps clipping regions, which
