@@ -4,6 +4,7 @@
 #include "Cp1252.h"
 #include "EmfFile.h"
 #include "MetafileDrawing.h"
+#include "SavedStates.h"
 #include "WmfMapping.h"
 
 #include <QFontMetricsF>
@@ -24,8 +25,6 @@ namespace {
 
 using namespace MetafileDrawing;
 
-// Saved device contexts kept at most: a file of nothing but saves costs no more.
-constexpr int MostSaved = 1 << 12;
 constexpr int MostObjects = 1 << 16;
 constexpr qint64 MostPoints = qint64(1) << 24;
 constexpr quint32 StockObject = 0x80000000u;
@@ -230,7 +229,7 @@ private:
     QImage m_image;
     QPainter m_painter;
     State m_state;
-    QVector<State> m_saved;
+    SavedStates::Stack<State> m_saved;
     QHash<quint32, Object> m_objects;
     bool m_clipApplied = false;
     bool m_inPath = false;
@@ -1177,19 +1176,10 @@ void Player::record(const Record& r)
         if (!s.world.isIdentity()) m_advancedGraphics = true;
         break;
     }
-    case U_EMR_SAVEDC:
-        if (m_saved.size() < MostSaved) m_saved.append(s);
+    case U_EMR_SAVEDC: m_saved.save(s); break;
+    case U_EMR_RESTOREDC:
+        if (m_saved.restore(r.s32(8), s)) m_clipApplied = false;
         break;
-    case U_EMR_RESTOREDC: {
-        const qint64 n = r.s32(8);
-        const qint64 size = m_saved.size();
-        const qint64 keep = n < 0 ? size + n : n - 1;
-        if (n == 0 || keep < 0 || keep >= size) return;
-        s = m_saved.at(keep);
-        m_saved.resize(keep);
-        m_clipApplied = false;
-        break;
-    }
     // --- modes and colours ---
     case U_EMR_SETBKMODE: s.opaqueGround = r.u32(8) == 2; break;
     case U_EMR_SETBKCOLOR: s.groundColour = r.colour(8); break;
