@@ -246,6 +246,10 @@ private slots:
     void largeTextIgnoresTextsBefore_data();
     void largeTextIgnoresTextsBefore();
     void restoresNameTheirStates();
+    void shortBitmapsDrawWhatTheyHold_data();
+    void shortBitmapsDrawWhatTheyHold();
+    void shortBitmapsReadNoMemory_data();
+    void shortBitmapsReadNoMemory();
 
 private:
     QTemporaryDir m_work;
@@ -836,6 +840,180 @@ void TestMetafileCorpus::restoresNameTheirStates()
                                 .arg(e.at.x())
                                 .arg(e.at.y())
                                 .arg(QColor(picture.pixel(e.at)).name(), e.colour.name())));
+}
+
+namespace {
+
+// The rows of the bitmaps of make_short_bitmaps.py: stretched from 40 x 40
+// onto (50, 50)-(250, 250), or copied at (50, 50) as they are; their bottom
+// halves (green over red) are there, their top halves are not.
+struct Expected
+{
+    QVector<QPoint> red, green, empty;
+};
+
+Expected stretched()
+{
+    return {{{150, 225}, {60, 245}, {240, 205}}, {{150, 175}, {60, 155}, {240, 195}},
+            {{150, 60}, {150, 100}, {60, 140}, {240, 55}, {20, 20}, {280, 280}}};
+}
+
+Expected copied()
+{
+    return {{{70, 85}, {55, 87}, {85, 82}}, {{70, 75}, {55, 72}, {85, 77}}, {{70, 55}, {55, 52}, {85, 67}, {100, 85}}};
+}
+
+// An 8 x 8 pattern whose bottom four rows (red) are there, over
+// (40, 40)-(260, 260): rows 4 to 7 of every eight red, the others empty.
+Expected halfPattern()
+{
+    return {{{100, 101}, {150, 157}, {200, 244}}, {}, {{100, 97}, {150, 153}, {200, 240}, {20, 20}}};
+}
+
+} // namespace
+
+void TestMetafileCorpus::shortBitmapsDrawWhatTheyHold_data()
+{
+    // Bitmaps shorter than their headers say (make_short_bitmaps.py), in
+    // every bitmap record of both formats: the rows they hold are drawn,
+    // nothing (transparent) where the missing ones go, never what memory held.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QVector<QPoint>>("red");
+    QTest::addColumn<QVector<QPoint>>("green");
+    QTest::addColumn<QVector<QPoint>>("empty");
+    const struct
+    {
+        const char* file;
+        Expected expected;
+    } rows[] = {
+        {"corta_stretchdib.wmf", stretched()},
+        {"corta_dibstretchblt.wmf", stretched()},
+        {"corta_dibbitblt.wmf", copied()},
+        {"corta_setdibtodev.wmf", copied()},
+        {"corta_pennello.wmf", halfPattern()},
+        // 32 bytes of a pattern of 2000 x 8 pixels at 1 bit: not one row.
+        {"corta_pennello_largo.wmf", {{}, {}, {{100, 100}, {150, 150}, {250, 250}, {45, 45}}}},
+        {"corta_stretchdibits.emf", stretched()},
+        // Run-length compressed, its data ending after the green rows.
+        {"corta_rle.emf", stretched()},
+        {"corta_setdibitstodevice.emf", copied()},
+        {"corta_pennello.emf", halfPattern()},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.file) << row.file << row.expected.red << row.expected.green << row.expected.empty;
+}
+
+void TestMetafileCorpus::shortBitmapsDrawWhatTheyHold()
+{
+    QFETCH(QString, file);
+    QFETCH(QVector<QPoint>, red);
+    QFETCH(QVector<QPoint>, green);
+    QFETCH(QVector<QPoint>, empty);
+    cGdiPlus codec;
+    const ImageFiles::LoadResult opened = ImageFiles::load(corpus(file), codec);
+    QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
+    const QImage picture = opened.image.convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), QSize(300, 300));
+    auto at = [&](const QPoint& p) {
+        return QStringLiteral("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(picture.pixel(p), 8, 16, QLatin1Char('0'));
+    };
+    for (const QPoint& p : red)
+        QVERIFY2(near(picture.pixel(p), qRgb(255, 0, 0)) && qAlpha(picture.pixel(p)) == 255, qPrintable(at(p)));
+    for (const QPoint& p : green)
+        QVERIFY2(near(picture.pixel(p), qRgb(0, 255, 0)) && qAlpha(picture.pixel(p)) == 255, qPrintable(at(p)));
+    for (const QPoint& p : empty)
+        QVERIFY2(qAlpha(picture.pixel(p)) == 0, qPrintable(at(p)));
+}
+
+namespace {
+
+// The helper's answer (see MetafileReader): its status, then for a picture
+// its width, height and rows, each its pixels or the runs of one colour
+// they make.  A null image for anything else.
+QImage answered(const QByteArray& answer)
+{
+    qsizetype at = 0;
+    auto next = [&]() -> std::optional<quint32> {
+        if (answer.size() - at < 4) return std::nullopt;
+        const quint32 v = qFromLittleEndian<quint32>(answer.constData() + at);
+        at += 4;
+        return v;
+    };
+    const auto status = next(), width = next(), height = next();
+    if (!status || *status != 0 || !width || !height || *width > 32767 || *height > 32767) return {};
+    QImage image(int(*width), int(*height), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        const auto runs = next();
+        if (!runs) return {};
+        if (*runs == 0) {
+            for (int x = 0; x < image.width(); ++x) {
+                const auto p = next();
+                if (!p) return {};
+                line[x] = *p;
+            }
+            continue;
+        }
+        int x = 0;
+        for (quint32 r = 0; r < *runs; ++r) {
+            const auto count = next(), colour = next();
+            if (!count || !colour || *count > quint32(image.width() - x)) return {};
+            std::fill(line + x, line + x + *count, *colour);
+            x += int(*count);
+        }
+        if (x != image.width()) return {};
+    }
+    return at == answer.size() ? image : QImage();
+}
+
+} // namespace
+
+void TestMetafileCorpus::shortBitmapsReadNoMemory_data()
+{
+    // The short pattern brush and STRETCHDIB records, and the compressed
+    // bitmap whose data ends early, drawn by the helper under valgrind's
+    // memcheck: no use of memory nobody wrote, and the same picture as
+    // without it.
+    QTest::addColumn<QString>("file");
+    for (const char* file : {"corta_pennello_largo.wmf", "corta_pennello.wmf", "corta_stretchdib.wmf", "corta_rle.emf"})
+        QTest::newRow(file) << file;
+}
+
+void TestMetafileCorpus::shortBitmapsReadNoMemory()
+{
+    QFETCH(QString, file);
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    QVERIFY2(!valgrind.isEmpty(), "valgrind is missing: ./lurena installs it");
+    QFile f(corpus(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const MetafileReader::Format format = MetafileReader::formatOf(bytes);
+    constexpr qint64 Pixels = qint64(1) << 20;
+    const QString log = m_work.filePath(QStringLiteral("memcheck.log"));
+    QFile::remove(log);
+    QProcess helper;
+    // The helper as Specchiole starts it (ConfinedRun's limits given it: an
+    // hour of processor time, and address space enough for valgrind's own).
+    helper.start(valgrind, {QStringLiteral("--tool=memcheck"), QStringLiteral("--error-exitcode=99"),
+                            QStringLiteral("--log-file=") + log, MetafileReader::helperProgram(),
+                            QStringLiteral("--confined=3600,%1").arg(qint64(8) << 30),
+                            format == MetafileReader::Format::Emf ? QStringLiteral("emf") : QStringLiteral("wmf"),
+                            QString::number(Pixels)});
+    QVERIFY(helper.waitForStarted());
+    helper.write(bytes);
+    helper.closeWriteChannel();
+    QVERIFY2(helper.waitForFinished(20 * 60 * 1000), "valgrind did not finish in 20 minutes");
+    const QByteArray answer = helper.readAllStandardOutput();
+    QFile report(log);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    QVERIFY2(helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0, text.constData());
+    QVERIFY2(text.contains("ERROR SUMMARY: 0 errors"), text.constData());
+    const QImage underValgrind = answered(answer);
+    QVERIFY(!underValgrind.isNull());
+    const MetafileReader::Result here = MetafileReader::drawInProcess(bytes, format, Pixels);
+    QVERIFY(here.failure == MetafileReader::Failure::None);
+    QCOMPARE(underValgrind, here.image);
 }
 
 QTEST_MAIN(TestMetafileCorpus)

@@ -1122,12 +1122,14 @@ Brush Player::makeBrush(const Record& r) const
     if (r.has(bmiAt, bmiSize) && r.has(bitsAt, bitsSize) && bmiSize > 0) {
         QImage image = dibImage(r.at + bmiAt, bmiSize, r.at + bitsAt, bitsSize, false);
         if (!image.isNull() && r.type == U_EMR_CREATEMONOBRUSH && image.depth() >= 1) {
-            // A monochrome pattern takes the text and background colours.
-            image = image.convertToFormat(QImage::Format_RGB32);
+            // A monochrome pattern takes the text and background colours
+            // (where its bits hold pixels).
+            image = image.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < image.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
                 for (int x = 0; x < image.width(); ++x)
-                    line[x] = qGray(line[x]) < 128 ? m_state.textColour.rgb() : m_state.groundColour.rgb();
+                    if (qAlpha(line[x]) != 0)
+                        line[x] = qGray(line[x]) < 128 ? m_state.textColour.rgb() : m_state.groundColour.rgb();
             }
         }
         // Scaled with the picture, as its pixels are the device's.

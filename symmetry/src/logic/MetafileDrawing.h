@@ -157,10 +157,17 @@ QFont fontFor(const QString& family, double em, int weight, bool italic, bool un
 // --- bitmaps ---------------------------------------------------------------
 
 // A device-independent bitmap: its header (and colour table) and its pixels.
-// withAlpha keeps the fourth byte of 32-bit pixels as their opacity.  A null
-// image when they do not make a bitmap.
+// withAlpha keeps the fourth byte of 32-bit pixels as their opacity.  The
+// image is upright, whichever way its rows are stored (bottomUp says which).
+// Pixels the bits do not hold (the rows missing from a bitmap shorter than
+// its header says, those a run-length compressed one passes over) are
+// transparent: nothing is drawn there.  A null image when they do not make a
+// bitmap.
 QImage dibImage(const char* info, qint64 infoSize, const char* bits, qint64 bitsSize, bool withAlpha,
                 bool* bottomUp = nullptr);
+// The same for a bitmap whose pixels follow its header and colour table (a
+// packed one, as Windows metafiles keep them).
+QImage packedDibImage(const char* dib, qint64 size, bool* bottomUp = nullptr);
 
 // A ternary raster operation (its index, bits 16..23 of the operation code)
 // with the pattern it combines: the colour it gives for a source and a

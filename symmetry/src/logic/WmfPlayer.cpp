@@ -8,15 +8,12 @@
 #include "WmfMapping.h"
 #include "MetafileDrawing.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
-#include <QtEndian>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -881,59 +878,15 @@ void ropDraw(wmfAPI* API, wmfROP_Draw_t* r)
     dev.painter.fillRect(box, fill);
 }
 
-quint32 le32(const unsigned char* p)
-{
-    return qFromLittleEndian<quint32>(p);
-}
-
-quint16 le16(const unsigned char* p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
-
-// A device-independent bitmap of the file, read by Qt's BMP reader after the
-// file header it lacks.
+// A device-independent bitmap of the file (MetafileDrawing::dibImage: what
+// its bits do not hold is transparent).
 void bmpRead(wmfAPI* API, wmfBMP_Read_t* r)
 {
     r->bmp.data = nullptr;
-    if (!r->buffer || r->length < 12) return;
-    const unsigned char* dib = r->buffer;
-    const qint64 length = r->length;
-    const quint32 header = le32(dib);
-    qint64 colours = 0, entry = 4, masks = 0;
+    if (!r->buffer) return;
     bool bottomUp = true;
-    if (header == 12) {
-        const int bits = le16(dib + 10);
-        colours = bits <= 8 ? (1 << bits) : 0;
-        entry = 3;
-    } else if (header >= 40 && header <= 124 && length >= 40) {
-        const int bits = le16(dib + 14);
-        const quint32 compression = le32(dib + 16);
-        const quint32 used = le32(dib + 32);
-        bottomUp = qint32(le32(dib + 8)) > 0;
-        colours = used ? qint64(used) : (bits <= 8 ? (1 << bits) : 0);
-        if (header == 40 && compression == 3)
-            masks = 12;
-        else if (header == 40 && compression == 6)
-            masks = 16;
-    } else {
-        return;
-    }
-    const qint64 offset = 14 + header + masks + colours * entry;
-    if (colours > 65536 || offset > 14 + length) return;
-    QByteArray file;
-    file.reserve(14 + length);
-    file.append("BM", 2);
-    char field[4];
-    qToLittleEndian<quint32>(quint32(14 + length), field);
-    file.append(field, 4);
-    file.append(4, '\0');
-    qToLittleEndian<quint32>(quint32(offset), field);
-    file.append(field, 4);
-    file.append(reinterpret_cast<const char*>(dib), length);
-    QBuffer source(&file);
-    QImageReader reader(&source, "bmp");
-    const QImage image = reader.read();
+    const QImage image =
+        MetafileDrawing::packedDibImage(reinterpret_cast<const char*>(r->buffer), qint64(r->length), &bottomUp);
     if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF) return;
     auto* bitmap = new Bitmap{image, bottomUp};
     device(API).bitmaps.insert(bitmap);
