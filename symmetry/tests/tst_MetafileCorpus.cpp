@@ -13,6 +13,7 @@
 #include "ImageFiles.h"
 #include "MetafileDrawing.h"
 #include "MetafileReader.h"
+#include "WmfPlayer.h"
 #include "cGdiPlus.h"
 
 #include <QDir>
@@ -246,6 +247,8 @@ private slots:
     void largeTextIgnoresTextsBefore_data();
     void largeTextIgnoresTextsBefore();
     void restoresNameTheirStates();
+    void placesComeBack_data();
+    void placesComeBack();
     void shortBitmapsDrawWhatTheyHold_data();
     void shortBitmapsDrawWhatTheyHold();
     void shortBitmapsReadNoMemory_data();
@@ -840,6 +843,46 @@ void TestMetafileCorpus::restoresNameTheirStates()
                                 .arg(e.at.x())
                                 .arg(e.at.y())
                                 .arg(QColor(picture.pixel(e.at)).name(), e.colour.name())));
+}
+
+void TestMetafileCorpus::placesComeBack_data()
+{
+    // make_places.py: far more objects made, selected and deleted than the
+    // library's table holds, played with a table of 64 places.  The k-th
+    // line (or bar) lies across y = 4 + 4k, in its own colour: a place never
+    // given back would leave the later ones with a pen or brush of before.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("pens deleted while selected, then deselected") << "posti_deselezionati.wmf" << 100;
+    QTest::newRow("a pen held by a saved state, restored, deselected") << "posti_ripristinati.wmf" << 100;
+    QTest::newRow("pens held by states a restore discards") << "posti_scartati.wmf" << 100;
+    QTest::newRow("brushes deleted while selected") << "posti_pennelli.wmf" << 100;
+    // The library's own pen, brush and font take no place of the file's.
+    QTest::newRow("a table filled with the file's own pens") << "posti_pieni.wmf" << 64;
+}
+
+void TestMetafileCorpus::placesComeBack()
+{
+    QFETCH(QString, file);
+    QFETCH(int, lines);
+    QFile f(corpus(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    WmfPlayer::setLibraryPlaces(64);
+    const auto back = qScopeGuard([] { WmfPlayer::setLibraryPlaces(0); });
+    const MetafileReader::Result drawn =
+        MetafileReader::drawInProcess(f.readAll(), MetafileReader::Format::Wmf, qint64(1) << 22);
+    QVERIFY2(drawn.failure == MetafileReader::Failure::None, qPrintable(file));
+    const QImage picture = onWhite(drawn.image);
+    QCOMPARE(picture.size(), QSize(100, 408));
+    QStringList wrong;
+    for (int k = 0; k < lines; ++k) {
+        const QRgb wanted = qRgb((k * 53) % 256, (k * 97) % 256, (k * 151) % 256);
+        const QRgb got = picture.pixel(50, 4 + 4 * k);
+        if (got != wanted)
+            wrong << QStringLiteral("%1: %2 for %3").arg(k).arg(QColor(got).name(), QColor(wanted).name());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 lines in another colour: ").arg(wrong.size()).arg(lines)
+                                         + wrong.mid(0, 8).join(QStringLiteral(", "))));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "WmfFile.h"
 #include "WmfMapping.h"
 #include "MetafileDrawing.h"
+#include "SavedStates.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -116,8 +117,7 @@ constexpr int ObjectCountAt = 10;
 // library's table holds (its size is a 16-bit field).
 constexpr int MostPlaces = 1 << 16;
 constexpr int MostLibraryPlaces = MostPlaces - 1;
-// Saved states kept at most, as WmfMapping keeps them.
-constexpr int MostSaved = 1 << 12;
+int libraryPlaces = MostLibraryPlaces; // see WmfPlayer::setLibraryPlaces()
 
 bool draws(quint16 function)
 {
@@ -187,28 +187,44 @@ private:
 // place in the table holds since.  So the copy names the library's places,
 // not the file's: an object deleted while a state (the current one or a
 // saved one) still holds it keeps its place in the library's table, which no
-// later object takes; records that name an empty place, or one of the wrong
-// kind, are passed over (as Windows draws nothing for them); a restore of
-// several states at once passes over the saves it discards (the library
-// restores one state a record); a restore of a state never saved, and a save
-// past the deepest kept, are passed over.  The library also selects each pen,
-// brush and font it makes, as Windows does not: the copy selects the one
-// selected before again after each (the library's own default pen, brush and
-// font made first as objects of the copy for that).  An object past the
-// 65,535 the library's table can hold at once is not made.  Returns the
-// copy, each record's end in it set.
+// later object takes, until the last state that holds it lets it go (it is
+// deselected, or the states that hold it are restored past or discarded):
+// the copy deletes it there, and its place is taken again.  Records that
+// name an empty place, or one of the wrong kind, are passed over (as Windows
+// draws nothing for them); a restore of several states at once passes over
+// the saves it discards (the library restores one state a record); a
+// restore of a state never saved, and a save past the deepest kept, are
+// passed over.  The library also selects each pen, brush and font it makes,
+// as Windows does not: the copy selects the one selected before again after
+// each, or, where that is the library's own default (which holds no place),
+// saves the library's state before the object is made and restores it after.
+// An object past the places the library's table can hold at once is not
+// made.  Returns the copy, each record's end in it set.
 QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& records)
 {
     QByteArray played = wmf;
     enum Kind : quint8 { Free, Pen, Brush, Font, Palette, Region };
     // The file's places: the library's place of each object, or -1 for one
-    // the library does not keep (a pattern brush of an old bitmap).
+    // the library does not keep (a pattern brush of an old bitmap, an object
+    // past the library's table).
     constexpr int Empty = -2;
     constexpr int NotKept = -1;
-    QVector<int> file;
+    struct FilePlace
+    {
+        int library = Empty;
+    };
+    QVector<FilePlace> file;
     Places filePlaces(MostPlaces);
-    QVector<Kind> library;
-    Places libraryPlaces(MostLibraryPlaces);
+    // The library's places: what each holds, how many selections (in every
+    // state) hold it, and whether the file has deleted it meanwhile.
+    struct LibraryPlace
+    {
+        Kind kind = Free;
+        int holders = 0;
+        bool deleted = false;
+    };
+    QVector<LibraryPlace> library;
+    Places libraryPlacesTaken(libraryPlaces);
     // What the library's states select: a place, or -1 for its own defaults.
     struct Selected
     {
@@ -217,62 +233,63 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
     Selected current;
     QVector<Selected> saved;
     QVector<int> savedAt; // the record of each save
-    QVector<int> holders; // how many selections (in every state) hold each library place
 
-    auto hold = [&](int place, int by) {
-        if (place >= 0) holders[place] += by;
-    };
-    auto holdAll = [&](const Selected& s, int by) {
-        hold(s.pen, by);
-        hold(s.brush, by);
-        hold(s.font, by);
-    };
     auto passOver = [&](const Record& r) { ByteFields::put16(played, r.at + 4, PassedOver); };
+    // The file's index at a record's word; -1 when the record is too short.
+    auto indexAt = [&](const Record& r, int word) -> int {
+        if (r.end - r.at < RecordHead + 2 * (word + 1)) return -1;
+        return u16(played, r.at + RecordHead + 2 * word);
+    };
     // The library's place of the object the file names at a record's word.
     auto libraryPlace = [&](const Record& r, int word) -> int {
-        if (r.end - r.at < RecordHead + 2 * (word + 1)) return NotKept;
-        const int index = u16(played, r.at + RecordHead + 2 * word);
-        return index < file.size() ? file[index] : NotKept;
+        const int index = indexAt(r, word);
+        return index >= 0 && index < file.size() && file[index].library >= 0 ? file[index].library : NotKept;
     };
     auto rename = [&](const Record& r, int word, int place) {
         ByteFields::put16(played, r.at + RecordHead + 2 * word, quint16(place));
     };
-    // Records the copy plays before the file's, and after each of them.
-    QByteArray first;
-    QVector<QByteArray> after(records.size());
+    // Records the copy plays before and after each of the file's.
+    QVector<QByteArray> before(records.size()), after(records.size());
     auto record = [](quint16 function, const QByteArray& params) {
         QByteArray out(RecordHead, '\0');
         ByteFields::put32(out, 0, quint32((RecordHead + params.size()) / 2));
         ByteFields::put16(out, 4, function);
         return out + params;
     };
-    auto selectRecord = [&](int place) {
-        QByteArray index(2, '\0');
-        ByteFields::put16(index, 0, quint16(place));
-        return record(SelectObject, index);
+    auto withIndex = [&](quint16 function, int value) {
+        QByteArray param(2, '\0');
+        ByteFields::put16(param, 0, quint16(value));
+        return record(function, param);
     };
-    auto make = [&](Kind kind) {
-        const int l = libraryPlaces.take();
-        library.append(kind);
-        holders.append(1);
-        return l;
+    int i = 0; // the record played
+    auto hold = [&](int place) {
+        if (place >= 0) ++library[place].holders;
     };
-    // The library's defaults: a black pen, a hollow brush, a font 12 units
-    // high of no face (which the drawing takes for its own default).
-    {
-        first += record(CreatePen, QByteArray(10, '\0'));
-        QByteArray brush(8, '\0');
-        ByteFields::put16(brush, 0, BS_NULL);
-        first += record(CreateBrush, brush);
-        QByteArray font(18 + 32, '\0');
-        ByteFields::put16(font, 0, 12);
-        first += record(CreateFontIndirect, font);
-        current.pen = make(Pen);
-        current.brush = make(Brush);
-        current.font = make(Font);
-    }
+    // A selection lets its object go: the last one lets a deleted object's
+    // place go too, after the record played.
+    auto letGo = [&](int place) {
+        if (place < 0) return;
+        LibraryPlace& l = library[place];
+        if (--l.holders > 0 || !l.deleted) return;
+        after[i] += withIndex(DeleteObject, place);
+        l = LibraryPlace();
+        libraryPlacesTaken.give(place);
+    };
+    auto holdAll = [&](const Selected& s) {
+        hold(s.pen);
+        hold(s.brush);
+        hold(s.font);
+    };
+    auto letAllGo = [&](const Selected& s) {
+        letGo(s.pen);
+        letGo(s.brush);
+        letGo(s.font);
+    };
+    auto selectedOf = [&](Kind kind) -> int* {
+        return kind == Pen ? &current.pen : kind == Brush ? &current.brush : kind == Font ? &current.font : nullptr;
+    };
 
-    for (int i = 0; i < records.size(); ++i) {
+    for (; i < records.size(); ++i) {
         Record& r = records[i];
         Kind made = Free;
         switch (r.function) {
@@ -285,8 +302,8 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         case CreatePatternBrush: {
             const int f = filePlaces.take();
             if (f >= 0) {
-                if (f >= file.size()) file.resize(f + 1, Empty);
-                file[f] = NotKept;
+                if (f >= file.size()) file.resize(f + 1);
+                file[f] = {NotKept};
             }
             continue;
         }
@@ -298,23 +315,25 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
                 passOver(r); // no place left: Windows makes nothing
                 continue;
             }
-            const int l = libraryPlaces.take();
-            if (f >= file.size()) file.resize(f + 1, Empty);
-            file[f] = l >= 0 ? l : NotKept;
+            const int l = libraryPlacesTaken.take();
+            if (f >= file.size()) file.resize(f + 1);
+            file[f] = {l >= 0 ? l : NotKept};
             if (l < 0) {
                 passOver(r);
                 continue;
             }
-            if (l >= library.size()) {
-                library.resize(l + 1, Free);
-                holders.resize(l + 1, 0);
-            }
-            library[l] = made;
+            if (l >= library.size()) library.resize(l + 1);
+            library[l] = {made, 0, false};
             // The library selects what it makes: what was selected is
             // selected again.
-            const int selected = made == Pen ? current.pen : made == Brush ? current.brush
-                                 : made == Font ? current.font : -1;
-            if (selected >= 0) after[i] += selectRecord(selected);
+            if (const int* selected = selectedOf(made)) {
+                if (*selected >= 0) {
+                    after[i] += withIndex(SelectObject, *selected);
+                } else {
+                    before[i] += record(SaveDc, {});
+                    after[i] += withIndex(RestoreDc, quint16(-1));
+                }
+            }
             continue;
         }
         switch (r.function) {
@@ -325,43 +344,39 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
                 break;
             }
             rename(r, 0, l);
-            int* selected = library[l] == Pen ? &current.pen : library[l] == Brush ? &current.brush
-                            : library[l] == Font ? &current.font : nullptr;
-            if (selected) {
-                hold(*selected, -1);
+            if (int* selected = selectedOf(library[l].kind)) {
+                const int previous = *selected;
                 *selected = l;
-                hold(l, 1);
+                hold(l);
+                letGo(previous);
             }
             break;
         }
         case DeleteObject: {
-            if (r.end - r.at < RecordHead + 2) {
+            const int index = indexAt(r, 0);
+            if (index < 0 || index >= file.size() || file[index].library == Empty) {
                 passOver(r);
                 break;
             }
-            const int index = u16(played, r.at + RecordHead);
-            if (index >= file.size() || file[index] == Empty) {
-                passOver(r);
-                break;
-            }
-            const int l = file[index];
-            file[index] = Empty;
+            const int l = file[index].library;
+            file[index] = FilePlace();
             filePlaces.give(index);
-            if (l < 0 || holders[l] > 0) {
-                // Kept whole for the states that hold it; its place stays taken.
+            if (l < 0 || library[l].holders > 0) {
+                // Kept whole for the states that hold it, until they let it go.
+                if (l >= 0) library[l].deleted = true;
                 passOver(r);
                 break;
             }
             rename(r, 0, l);
-            library[l] = Free;
-            libraryPlaces.give(l);
+            library[l] = LibraryPlace();
+            libraryPlacesTaken.give(l);
             break;
         }
         case SelectClipRegion:
         case PaintRegion:
         case InvertRegion: {
             const int l = libraryPlace(r, 0);
-            if (l < 0 || library[l] != Region)
+            if (l < 0 || library[l].kind != Region)
                 passOver(r);
             else
                 rename(r, 0, l);
@@ -370,7 +385,7 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         case FillRegion:
         case FrameRegion: {
             const int region = libraryPlace(r, 0), brush = libraryPlace(r, 1);
-            if (region < 0 || brush < 0 || library[region] != Region || library[brush] != Brush) {
+            if (region < 0 || brush < 0 || library[region].kind != Region || library[brush].kind != Brush) {
                 passOver(r);
             } else {
                 rename(r, 0, region);
@@ -379,48 +394,48 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
             break;
         }
         case SaveDc:
-            if (saved.size() >= MostSaved) {
+            if (saved.size() >= SavedStates::Most) {
                 passOver(r);
                 r.ignored = true;
                 break;
             }
             saved.append(current);
             savedAt.append(i);
-            holdAll(current, 1);
+            holdAll(current);
             break;
         case RestoreDc: {
             const int n = r.end - r.at >= RecordHead + 2 ? s16(played, r.at + RecordHead) : 0;
-            const int size = int(saved.size());
-            const int keep = n < 0 ? size + n : n - 1;
-            if (n == 0 || keep < 0 || keep >= size) {
+            const std::optional<int> keep = SavedStates::restored(n, saved.size());
+            if (!keep) {
                 passOver(r);
                 break;
             }
             // The library restores the last state it saved: the saves
             // between are passed over.
-            for (int j = keep + 1; j < size; ++j) {
+            for (int j = *keep + 1; j < saved.size(); ++j) {
                 passOver(records[savedAt[j]]);
-                holdAll(saved[j], -1);
+                letAllGo(saved[j]);
             }
-            holdAll(current, -1);
-            current = saved[keep];
-            saved.resize(keep);
-            savedAt.resize(keep);
+            letAllGo(current);
+            current = saved[*keep];
+            saved.resize(*keep);
+            savedAt.resize(*keep);
             break;
         }
         default: break;
         }
     }
-    QByteArray out = played.left(HeaderSize) + first;
-    for (int i = 0; i < records.size(); ++i) {
-        out += played.mid(records[i].at, records[i].end - records[i].at);
-        records[i].playedEnd = out.size();
-        out += after[i];
+    QByteArray out = played.left(HeaderSize);
+    for (int k = 0; k < records.size(); ++k) {
+        out += before[k];
+        out += played.mid(records[k].at, records[k].end - records[k].at);
+        records[k].playedEnd = out.size();
+        out += after[k];
     }
     if (!records.isEmpty()) out += played.mid(records.last().end);
     // The library's table as large as the places taken, the size the copy's.
     if (out.size() >= HeaderSize) {
-        ByteFields::put16(out, ObjectCountAt, quint16(libraryPlaces.used()));
+        ByteFields::put16(out, ObjectCountAt, quint16(libraryPlacesTaken.used()));
         ByteFields::put32(out, FileSizeAt, quint32(out.size() / 2));
     }
     return out;
@@ -1228,6 +1243,11 @@ QRectF naturalFrame(const QByteArray& wmf, const QVector<Record>& records, const
 }
 
 } // namespace
+
+void WmfPlayer::setLibraryPlaces(int places)
+{
+    libraryPlaces = places > 0 && places < MostLibraryPlaces ? places : MostLibraryPlaces;
+}
 
 QImage WmfPlayer::paint(const WmfFile& file, qint64 maxPixels)
 {

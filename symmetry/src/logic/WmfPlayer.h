@@ -28,6 +28,11 @@ namespace WmfPlayer {
 // cannot be told.
 QImage paint(const WmfFile& file, qint64 maxPixels);
 
+// The most objects libwmf's table holds at once: 65,535 (its size is a
+// 16-bit field).  Tests set fewer, to reach the end of the table with a small
+// file; 0 sets it back.
+void setLibraryPlaces(int places);
+
 inline constexpr int DefaultWidth = 800;
 inline constexpr int DefaultHeight = 600;
 

@@ -42,6 +42,8 @@
 #   make_objects.py: drawing states that keep their objects through the
 #     object table's changes (see there): oggetti_penna, oggetti_pennello,
 #     oggetti_carattere, oggetti_cancellati (.wmf, .emf), ripristini (.wmf)
+#   make_places.py: far more objects made, selected and deleted than an
+#     object table holds at once (see there): posti_* (.wmf)
 #   make_short_bitmaps.py: bitmaps shorter than their headers say, in every
 #     bitmap record (see there): corta_* (.wmf, .emf)
 # LibreOffice's pictures of the files compared with its own: each file opened
@@ -81,6 +83,7 @@ python3 make_mappings.py
 python3 make_degenerate.py
 python3 make_raster.py
 python3 make_objects.py
+python3 make_places.py
 python3 make_short_bitmaps.py
 rm -rf __pycache__ ../fixtures/__pycache__
 
