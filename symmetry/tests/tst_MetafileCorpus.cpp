@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -253,6 +254,8 @@ private slots:
     void shortBitmapsDrawWhatTheyHold();
     void shortBitmapsReadNoMemory_data();
     void shortBitmapsReadNoMemory();
+    void regionsClip_data();
+    void regionsClip();
 
 private:
     QTemporaryDir m_work;
@@ -505,6 +508,12 @@ void TestMetafileCorpus::matchesReference_data()
             QTest::newRow(qPrintable(file)) << file << file + QStringLiteral(".libreoffice.png") << 0.9;
         }
     }
+    // Clipping (make_regions.py) where LibreOffice clips as the published
+    // records say: a rectangle intersected, and regions combined by
+    // RGN_OR, RGN_XOR and RGN_DIFF.  (The other clipping files are checked
+    // by their pixels, regionsClip.)
+    for (const char* file : {"ritaglio_intersecato.wmf", "ritaglio_intersecato.emf", "regioni_modi.emf"})
+        QTest::newRow(file) << file << QLatin1String(file) + QStringLiteral(".libreoffice.png") << 0.9;
 }
 
 void TestMetafileCorpus::matchesReference()
@@ -1057,6 +1066,94 @@ void TestMetafileCorpus::shortBitmapsReadNoMemory()
     const MetafileReader::Result here = MetafileReader::drawInProcess(bytes, format, Pixels);
     QVERIFY(here.failure == MetafileReader::Failure::None);
     QCOMPARE(underValgrind, here.image);
+}
+
+void TestMetafileCorpus::regionsClip_data()
+{
+    // make_regions.py: a red rectangle over (10, 10)-(290, 190) filled
+    // within the clipping region each file sets, the same in WMF and EMF.
+    // LibreOffice draws most of these as if there were no region (or passes
+    // over RGN_COPY's region): they are checked by their pixels.  A
+    // rectangle's right and bottom edges are not in it.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QVector<QPoint>>("red");
+    QTest::addColumn<QVector<QPoint>>("blue");
+    QTest::addColumn<QVector<QPoint>>("empty");
+    // The L: (100, 50)-(200, 100) over (100, 100)-(150, 150).
+    const QVector<QPoint> inL{{150, 75}, {125, 125}, {100, 50}, {199, 99}, {149, 149}};
+    const QVector<QPoint> outL{{175, 125}, {50, 100}, {250, 100}, {150, 30}, {150, 170}, {200, 75}, {99, 75},
+                               {125, 150}, {150, 49}};
+    // Moved by (50, 20).
+    QVector<QPoint> movedIn, movedOut{{125, 75}, {110, 140}};
+    for (const QPoint& p : inL)
+        movedIn << p + QPoint(50, 20);
+    for (const QPoint& p : outL)
+        if (p.x() + 50 < 300) movedOut << p + QPoint(50, 20);
+    // The rectangle (100, 40)-(200, 120).
+    const QVector<QPoint> inSquare{{150, 80}, {100, 40}, {199, 119}, {110, 50}};
+    const QVector<QPoint> outSquare{{50, 100}, {150, 30}, {150, 170}, {200, 80}, {150, 120}, {99, 80}, {150, 39}};
+    for (const char* suffix : {".wmf", ".emf"}) {
+        auto row = [suffix](const char* name) -> QTestData& {
+            const QString file = QLatin1String(name) + QLatin1String(suffix);
+            return QTest::newRow(qPrintable(file)) << file;
+        };
+        // Selected (WMF: SELECTCLIPREGION, then deleted; EMF:
+        // EXTSELECTCLIPRGN, RGN_COPY).
+        row("regione_selezionata") << inL << QVector<QPoint>{} << outL;
+        row("regione_spostata") << movedIn << QVector<QPoint>{} << movedOut;
+        row("ritaglio_escluso") << outSquare << QVector<QPoint>{} << inSquare;
+        row("ritaglio_intersecato") << inSquare << QVector<QPoint>{} << outSquare;
+        // Saved, a hole excluded, restored (no hole), filled; restored (no
+        // clipping), a blue band drawn whole.
+        row("ritaglio_salvato") << inL + QVector<QPoint>{{130, 70}}
+                                << QVector<QPoint>{{25, 175}, {150, 180}, {275, 185}}
+                                << QVector<QPoint>{{175, 125}, {50, 100}, {250, 100}, {150, 30}};
+    }
+    // SELECTOBJECT of a region selects it as the clipping region.
+    QTest::newRow("regione_oggetto.wmf") << "regione_oggetto.wmf" << inL << QVector<QPoint>{} << outL;
+    // A region's scans are logical units, put on the device as the mapping
+    // is when the region is selected: two units a pixel here.
+    QTest::newRow("regione_mappata.wmf") << "regione_mappata.wmf" << inL << QVector<QPoint>{} << outL;
+    // Panels 100 pixels wide (or 150): in each, (5, 20)-(35, 120)
+    // intersected, then combined with (20, 60)-(50, 180) by a mode.
+    auto panels = [](int width, const QVector<std::function<bool(bool, bool)>>& modes) {
+        QVector<QPoint> in, out;
+        for (int i = 0; i < modes.size(); ++i)
+            for (const int x : {12, 27, 42, 60})
+                for (const int y : {40, 90, 150}) {
+                    const bool a = x >= 5 && x < 35 && y >= 20 && y < 120, b = x >= 20 && x < 50 && y >= 60;
+                    (modes[i](a, b) ? in : out) << QPoint(width * i + x, y);
+                }
+        return std::pair{in, out};
+    };
+    const auto modes = panels(100, {[](bool a, bool b) { return a || b; }, [](bool a, bool b) { return a != b; },
+                                    [](bool a, bool b) { return a && !b; }});
+    QTest::newRow("regioni_modi.emf") << "regioni_modi.emf" << modes.first << QVector<QPoint>{} << modes.second;
+    const auto andCopy = panels(150, {[](bool a, bool b) { return a && b; }, [](bool, bool b) { return b; }});
+    QTest::newRow("regioni_e_copia.emf") << "regioni_e_copia.emf" << andCopy.first << QVector<QPoint>{}
+                                         << andCopy.second;
+}
+
+void TestMetafileCorpus::regionsClip()
+{
+    QFETCH(QString, file);
+    QFETCH(QVector<QPoint>, red);
+    QFETCH(QVector<QPoint>, blue);
+    QFETCH(QVector<QPoint>, empty);
+    cGdiPlus codec;
+    const ImageFiles::LoadResult opened = ImageFiles::load(corpus(file), codec);
+    QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
+    const QImage picture = opened.image.convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), QSize(300, 200));
+    auto at = [&](const QPoint& p) {
+        return QStringLiteral("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(picture.pixel(p), 8, 16, QLatin1Char('0'));
+    };
+    for (const QPoint& p : red)
+        QVERIFY2(picture.pixel(p) == qRgb(255, 0, 0), qPrintable(at(p)));
+    for (const QPoint& p : blue)
+        QVERIFY2(picture.pixel(p) == qRgb(0, 0, 255), qPrintable(at(p)));
+    for (const QPoint& p : empty)
+        QVERIFY2(qAlpha(picture.pixel(p)) == 0, qPrintable(at(p)));
 }
 
 QTEST_MAIN(TestMetafileCorpus)

@@ -121,8 +121,7 @@ struct State
     int rop2 = 13; // copy pen
     double miterLimit = 10;
     QPointF position; // logical units
-    QPainterPath clip; // picture pixels
-    bool clipped = false;
+    Clip clip;
 };
 
 QBrush hatchBrush(const QColor& c, int hatch)
@@ -282,34 +281,17 @@ void Player::applyClip()
 {
     if (m_clipApplied) return;
     m_painter.setTransform(QTransform());
-    if (m_state.clipped)
-        clipTo(m_painter, m_state.clip);
+    if (m_state.clip.on)
+        clipTo(m_painter, m_state.clip.area);
     else
         m_painter.setClipping(false);
     m_clipApplied = true;
 }
 
-// Combines the clipping region with an area in picture pixels: 1 and, 2 or,
-// 3 exclusive or, 4 difference, 5 copy.
+// Combines the clipping region with an area in picture pixels (see Clip).
 void Player::setClip(const QPainterPath& area, int mode)
 {
-    State& s = m_state;
-    const QPainterPath current = s.clipped ? s.clip : [this] {
-        QPainterPath all;
-        all.addRect(m_pictureRect.adjusted(-1, -1, 1, 1));
-        return all;
-    }();
-    switch (mode) {
-    case 1: s.clip = current.intersected(area); break;
-    case 2: s.clip = current.united(area); break;
-    case 3: s.clip = current.united(area).subtracted(current.intersected(area)); break;
-    case 4: s.clip = current.subtracted(area); break;
-    case 5: s.clip = area; break;
-    default: return;
-    }
-    s.clip.setFillRule(Qt::WindingFill);
-    s.clipped = true;
-    m_clipApplied = false;
+    if (m_state.clip.combine(area, mode, m_pictureRect)) m_clipApplied = false;
 }
 
 QPen Player::qpen() const
@@ -759,7 +741,7 @@ void Player::blit(const QImage& image, const QRectF& target, const QRectF& sourc
         const QRgb out = combined(qAlpha(from) == 255 ? from : qUnpremultiply(from), dest);
         *to = ground ? qPremultiply(qRgba(qRed(out), qGreen(out), qBlue(out), 254)) : out;
     };
-    const std::optional<QRect> clip = m_state.clipped ? pixelRectangle(m_state.clip) : QRect(m_image.rect());
+    const std::optional<QRect> clip = m_state.clip.on ? pixelRectangle(m_state.clip.area) : QRect(m_image.rect());
     if (t.type() <= QTransform::TxScale && clip) {
         // Put upright (the usual case): each pixel's source pixel found at
         // once, row by row and column by column.
@@ -813,7 +795,7 @@ void Player::blit(const QImage& image, const QRectF& target, const QRectF& sourc
         {
             QPainter p(&layer);
             p.translate(-covered.topLeft());
-            if (m_state.clipped) p.setClipPath(m_state.clip);
+            if (m_state.clip.on) p.setClipPath(m_state.clip.area);
             p.setTransform(t, true);
             p.drawImage(target, image, source);
         }
@@ -1022,13 +1004,14 @@ void Player::regionRecord(const Record& r)
         const int mode = int(r.u32(12));
         if (size == 0) {
             if (mode == 5) {
-                m_state.clipped = false;
-                m_state.clip = QPainterPath();
+                m_state.clip.clear();
                 m_clipApplied = false;
             }
             return;
         }
-        // In device units.
+        // In the reference device's units, as Windows and LibreOffice play
+        // it (the published record description calls them logical units;
+        // files are written for the players).
         setClip(m_device.map(region(r, 16, size)), mode);
         return;
     }
@@ -1238,10 +1221,9 @@ void Player::record(const Record& r)
         break;
     }
     case U_EMR_OFFSETCLIPRGN:
-        if (s.clipped) {
+        if (s.clip.on) {
             const QTransform t = toPicture();
-            const QPointF by = t.map(r.point(8)) - t.map(QPointF(0, 0));
-            s.clip.translate(by);
+            s.clip.offset(t.map(r.point(8)) - t.map(QPointF(0, 0)));
             m_clipApplied = false;
         }
         break;

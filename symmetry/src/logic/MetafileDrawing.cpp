@@ -420,6 +420,38 @@ void MetafileDrawing::clipTo(QPainter& painter, const QPainterPath& area)
     painter.setClipPath(area);
 }
 
+bool MetafileDrawing::Clip::combine(const QPainterPath& with, int mode, const QRectF& picture)
+{
+    QPainterPath current = area;
+    if (!on) {
+        current = QPainterPath();
+        current.addRect(picture.adjusted(-1, -1, 1, 1));
+    }
+    switch (mode) {
+    case 1: area = current.intersected(with); break;
+    case 2: area = current.united(with); break;
+    case 3: area = current.united(with).subtracted(current.intersected(with)); break;
+    case 4: area = current.subtracted(with); break;
+    case 5: area = with; break;
+    default: return false;
+    }
+    // The combined paths keep their own fill rule: a hole cut out by a
+    // difference is a hole only as they fill.
+    on = true;
+    return true;
+}
+
+void MetafileDrawing::Clip::offset(const QPointF& by)
+{
+    if (on) area.translate(by);
+}
+
+void MetafileDrawing::Clip::clear()
+{
+    area = QPainterPath();
+    on = false;
+}
+
 MetafileDrawing::SymbolFace MetafileDrawing::symbolFace(const QString& family, int charset)
 {
     const QString f = family.trimmed();

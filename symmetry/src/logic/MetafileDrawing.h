@@ -74,6 +74,25 @@ void clipTo(QPainter& painter, const QPainterPath& area);
 // The whole pixels an area covers when it is a rectangle (as clipTo clips).
 std::optional<QRect> pixelRectangle(const QPainterPath& area);
 
+// A device context's clipping region, in picture pixels (a clip stays where
+// it was set on the device, whatever the mapping does after): none, the whole
+// picture, until a record sets one.
+struct Clip
+{
+    QPainterPath area;
+    bool on = false;
+
+    // Combined with another area (picture pixels) by a region mode of the
+    // graphics interface: 1 and, 2 or, 3 exclusive or, 4 difference, 5 copy;
+    // without a region the whole picture (of that rectangle) stands for it.
+    // False, and nothing changed, for another mode.
+    bool combine(const QPainterPath& with, int mode, const QRectF& picture);
+    // Moved on the picture; none stays none.
+    void offset(const QPointF& by);
+    // Back to none.
+    void clear();
+};
+
 // --- texts -----------------------------------------------------------------
 
 // The faces whose characters stand at other places than Unicode's.

@@ -70,6 +70,11 @@ struct Record
     quint16 function = 0;
     bool ignored = false; // a record that changes nothing (a save past the deepest kept)
     qsizetype playedEnd = 0; // past its last byte in the copy the library plays
+    // For a record that selects a clipping region: the record that made the
+    // region, or what its index names instead.
+    int region = NamesNothing;
+    static constexpr int NamesNothing = -1;   // an empty place
+    static constexpr int NamesOtherKind = -2; // an object that is no region
 };
 
 // The records after the header, up to and with the end record (the file has
@@ -110,6 +115,9 @@ constexpr quint16 CreatePalette = 0x00F7;
 constexpr quint16 CreateRegion = 0x06FF;
 constexpr quint16 CreateDibPatternBrush = 0x0142;
 constexpr quint16 CreatePatternBrush = 0x01F9;
+constexpr quint16 OffsetClipRegion = 0x0220;
+constexpr quint16 ExcludeClipRect = 0x0415;
+constexpr quint16 IntersectClipRect = 0x0416;
 
 constexpr int FileSizeAt = 6;       // in the metafile header, in words
 constexpr int ObjectCountAt = 10;
@@ -199,19 +207,23 @@ private:
 // each, or, where that is the library's own default (which holds no place),
 // saves the library's state before the object is made and restores it after.
 // An object past the places the library's table can hold at once is not
-// made.  Returns the copy, each record's end in it set.
+// made.  The clipping records are passed over: the player keeps the clip
+// itself (the library neither clips to a region selected nor copies it
+// then), each record that selects a region told which record made it.
+// Returns the copy, each record's end in it set.
 QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& records)
 {
     QByteArray played = wmf;
     enum Kind : quint8 { Free, Pen, Brush, Font, Palette, Region };
     // The file's places: the library's place of each object, or -1 for one
     // the library does not keep (a pattern brush of an old bitmap, an object
-    // past the library's table).
+    // past the library's table), and the record that made it.
     constexpr int Empty = -2;
     constexpr int NotKept = -1;
     struct FilePlace
     {
         int library = Empty;
+        int madeBy = -1;
     };
     QVector<FilePlace> file;
     Places filePlaces(MostPlaces);
@@ -303,7 +315,7 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
             const int f = filePlaces.take();
             if (f >= 0) {
                 if (f >= file.size()) file.resize(f + 1);
-                file[f] = {NotKept};
+                file[f] = {NotKept, i};
             }
             continue;
         }
@@ -317,7 +329,7 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
             }
             const int l = libraryPlacesTaken.take();
             if (f >= file.size()) file.resize(f + 1);
-            file[f] = {l >= 0 ? l : NotKept};
+            file[f] = {l >= 0 ? l : NotKept, i};
             if (l < 0) {
                 passOver(r);
                 continue;
@@ -338,6 +350,16 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         }
         switch (r.function) {
         case SelectObject: {
+            const int index = indexAt(r, 0);
+            if (index >= 0 && index < file.size() && file[index].library != Empty) {
+                const int by = file[index].madeBy;
+                if (records[by].function == CreateRegion) {
+                    // A region selected is the clipping region.
+                    r.region = by;
+                    passOver(r);
+                    break;
+                }
+            }
             const int l = libraryPlace(r, 0);
             if (l < 0) {
                 passOver(r);
@@ -372,7 +394,17 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
             libraryPlacesTaken.give(l);
             break;
         }
-        case SelectClipRegion:
+        case SelectClipRegion: {
+            const int index = indexAt(r, 0);
+            if (index >= 0 && index < file.size() && file[index].library != Empty)
+                r.region = records[file[index].madeBy].function == CreateRegion ? file[index].madeBy
+                                                                                 : Record::NamesOtherKind;
+            passOver(r);
+            break;
+        }
+        case OffsetClipRegion:
+        case ExcludeClipRect:
+        case IntersectClipRect: passOver(r); break;
         case PaintRegion:
         case InvertRegion: {
             const int l = libraryPlace(r, 0);
@@ -489,8 +521,10 @@ struct Device
 
     QImage image;
     QPainter painter;
-    QPainterPath clip; // in picture pixels, when clipped
-    bool clipped = false;
+    // The clipping region, kept here as Windows keeps it (the library keeps
+    // it wrongly), saved and restored with the rest of the state.
+    MetafileDrawing::Clip clip;
+    SavedStates::Stack<MetafileDrawing::Clip> savedClips;
     // What the fonts' records said, kept when each font is made: a font
     // object can be deleted while still selected, and its place taken by
     // another kind of object.
@@ -526,6 +560,8 @@ struct Device
         current = -1;
         position = {};
         textDrawn = -1;
+        clip.clear();
+        savedClips = {};
     }
 
     // Plays the mapping records up to the one the library has just read.
@@ -534,13 +570,74 @@ struct Device
         while (next < records.size() && records[next].playedEnd <= stream.pos) {
             const Record& r = records[next];
             const QByteArray params = paramsOf(wmf, r);
-            if (!r.ignored) mapping.apply(r.function, params);
+            if (!r.ignored) {
+                clipRecord(r, params); // before the mapping changes
+                mapping.apply(r.function, params);
+            }
             if ((r.function == MoveTo || r.function == LineTo) && params.size() >= 4)
                 position = QPointF(s16(params, 2), s16(params, 0));
             if (r.function == ExtTextOut && params.size() >= 16 && u16(params, 4) == 0 && (u16(params, 6) & ETO_OPAQUE))
                 emptyText(QRectF(QPointF(s16(params, 8), s16(params, 10)), QPointF(s16(params, 12), s16(params, 14))));
             current = next++;
         }
+    }
+
+    // Plays a record when it changes the clipping region (see
+    // objectsPlayedAsWindows() for the regions selected), or saves or
+    // restores it.  Regions and rectangles are logical units, as the mapping
+    // puts them on the device when the record plays.
+    void clipRecord(const Record& r, const QByteArray& params)
+    {
+        const QRectF picture(image.rect());
+        switch (r.function) {
+        case SaveDc: savedClips.save(clip); break;
+        case RestoreDc:
+            if (params.size() >= 2) savedClips.restore(s16(params, 0), clip);
+            break;
+        case SelectClipRegion:
+        case SelectObject:
+            if (r.region >= 0)
+                clip.combine(region(paramsOf(wmf, records[r.region])), 5, picture);
+            else if (r.function == SelectClipRegion && r.region == Record::NamesNothing)
+                clip.clear(); // no region: no clipping, as SelectClipRgn takes none
+            break;
+        case OffsetClipRegion:
+            if (params.size() >= 4) clip.offset(mapped(s16(params, 2), s16(params, 0)) - mapped(0, 0));
+            break;
+        case ExcludeClipRect:
+        case IntersectClipRect:
+            if (params.size() >= 8) {
+                QPainterPath area;
+                area.addRect(QRectF(mapped(s16(params, 6), s16(params, 4)), mapped(s16(params, 2), s16(params, 0)))
+                                 .normalized());
+                clip.combine(area, r.function == IntersectClipRect ? 1 : 4, picture);
+            }
+            break;
+        default: break;
+        }
+    }
+
+    // A region object's scans (each its top and bottom and the left and
+    // right of its parts, logical units) as an area on the picture.
+    QPainterPath region(const QByteArray& p) const
+    {
+        constexpr qsizetype ScanCountAt = 10, ScansAt = 22;
+        QPainterPath area;
+        area.setFillRule(Qt::WindingFill);
+        if (p.size() < ScansAt) return area;
+        const int scans = u16(p, ScanCountAt);
+        qsizetype at = ScansAt;
+        for (int i = 0; i < scans && p.size() - at >= 6; ++i) {
+            const int count = u16(p, at);
+            const double top = s16(p, at + 2), bottom = s16(p, at + 4);
+            if (count % 2 || p.size() - at < 8 + 2 * qsizetype(count)) break;
+            for (int k = 0; k < count; k += 2) {
+                const double left = s16(p, at + 6 + 2 * k), right = s16(p, at + 8 + 2 * k);
+                area.addRect(QRectF(mapped(left, top), mapped(right, bottom)).normalized());
+            }
+            at += 8 + 2 * qsizetype(count);
+        }
+        return area;
     }
 
     // A text record without characters, which the library passes over: its
@@ -590,8 +687,8 @@ struct Device
     void begin()
     {
         painter.setTransform(QTransform());
-        if (clipped)
-            MetafileDrawing::clipTo(painter, clip);
+        if (clip.on)
+            MetafileDrawing::clipTo(painter, clip.area);
         else
             painter.setClipping(false);
     }
@@ -1153,19 +1250,6 @@ void regionPaint(wmfAPI* API, wmfPolyRectangle_t* r)
         dev.painter.fillRect(rect(dev, r->TL[i], r->BR[i]), b);
 }
 
-void regionClip(wmfAPI* API, wmfPolyRectangle_t* r)
-{
-    Device& dev = device(API);
-    dev.follow(); // what came before is drawn within the clip it had
-    dev.clip = QPainterPath();
-    dev.clipped = r->count > 0 && r->TL && r->BR;
-    if (!dev.clipped) return;
-    // Kept in picture pixels: a clip stays where it was set on the device.
-    for (unsigned i = 0; i < r->count; ++i)
-        dev.clip.addRect(rect(dev, r->TL[i], r->BR[i]));
-    dev.clip.setFillRule(Qt::WindingFill);
-}
-
 void setUp(wmfAPI* API)
 {
     auto* FR = static_cast<wmfFunctionReference*>(API->function_reference);
@@ -1196,7 +1280,6 @@ void setUp(wmfAPI* API)
     FR->udata_free = udata;
     FR->region_frame = regionFrame;
     FR->region_paint = regionPaint;
-    FR->region_clip = regionClip;
 
     auto* fonts = static_cast<wmfFontData*>(wmf_malloc(API, sizeof(wmfFontData)));
     if (!fonts) return;
