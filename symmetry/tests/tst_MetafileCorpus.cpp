@@ -977,6 +977,15 @@ void TestMetafileCorpus::shortBitmapsDrawWhatTheyHold()
         QVERIFY2(qAlpha(picture.pixel(p)) == 0, qPrintable(at(p)));
 }
 
+// Whether the tests and the helper are built with AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define LURENA_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LURENA_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace {
 
 // The helper's answer (see MetafileReader): its status, then for a picture
@@ -1034,6 +1043,9 @@ void TestMetafileCorpus::shortBitmapsReadNoMemory_data()
 void TestMetafileCorpus::shortBitmapsReadNoMemory()
 {
     QFETCH(QString, file);
+#ifdef LURENA_ADDRESS_SANITIZER
+    QSKIP("valgrind does not run a program built with AddressSanitizer, which checks its reads itself");
+#endif
     const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
     QVERIFY2(!valgrind.isEmpty(), "valgrind is missing: ./lurena installs it");
     QFile f(corpus(file));
