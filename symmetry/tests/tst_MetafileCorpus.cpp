@@ -854,6 +854,31 @@ void TestMetafileCorpus::restoresNameTheirStates()
                                 .arg(QColor(picture.pixel(e.at)).name(), e.colour.name())));
 }
 
+namespace {
+
+// A file opened as the open dialog opens it: a picture of the given size,
+// opaque and about the colour given at each of its points, nothing drawn
+// (transparent) at the empty ones.
+void drawsAt(const QString& file, const QSize& size, const QVector<std::pair<QRgb, QVector<QPoint>>>& coloured,
+             const QVector<QPoint>& empty)
+{
+    cGdiPlus codec;
+    const ImageFiles::LoadResult opened = ImageFiles::load(corpus(file), codec);
+    QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
+    const QImage picture = opened.image.convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), size);
+    auto at = [&](const QPoint& p) {
+        return QStringLiteral("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(picture.pixel(p), 8, 16, QLatin1Char('0'));
+    };
+    for (const auto& [colour, points] : coloured)
+        for (const QPoint& p : points)
+            QVERIFY2(near(picture.pixel(p), colour) && qAlpha(picture.pixel(p)) == 255, qPrintable(at(p)));
+    for (const QPoint& p : empty)
+        QVERIFY2(qAlpha(picture.pixel(p)) == 0, qPrintable(at(p)));
+}
+
+} // namespace
+
 void TestMetafileCorpus::placesComeBack_data()
 {
     // make_places.py: far more objects made, selected and deleted than the
@@ -961,20 +986,7 @@ void TestMetafileCorpus::shortBitmapsDrawWhatTheyHold()
     QFETCH(QVector<QPoint>, red);
     QFETCH(QVector<QPoint>, green);
     QFETCH(QVector<QPoint>, empty);
-    cGdiPlus codec;
-    const ImageFiles::LoadResult opened = ImageFiles::load(corpus(file), codec);
-    QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
-    const QImage picture = opened.image.convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(picture.size(), QSize(300, 300));
-    auto at = [&](const QPoint& p) {
-        return QStringLiteral("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(picture.pixel(p), 8, 16, QLatin1Char('0'));
-    };
-    for (const QPoint& p : red)
-        QVERIFY2(near(picture.pixel(p), qRgb(255, 0, 0)) && qAlpha(picture.pixel(p)) == 255, qPrintable(at(p)));
-    for (const QPoint& p : green)
-        QVERIFY2(near(picture.pixel(p), qRgb(0, 255, 0)) && qAlpha(picture.pixel(p)) == 255, qPrintable(at(p)));
-    for (const QPoint& p : empty)
-        QVERIFY2(qAlpha(picture.pixel(p)) == 0, qPrintable(at(p)));
+    drawsAt(file, QSize(300, 300), {{qRgb(255, 0, 0), red}, {qRgb(0, 255, 0), green}}, empty);
 }
 
 // Whether the tests and the helper are built with AddressSanitizer.
@@ -1152,20 +1164,7 @@ void TestMetafileCorpus::regionsClip()
     QFETCH(QVector<QPoint>, red);
     QFETCH(QVector<QPoint>, blue);
     QFETCH(QVector<QPoint>, empty);
-    cGdiPlus codec;
-    const ImageFiles::LoadResult opened = ImageFiles::load(corpus(file), codec);
-    QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
-    const QImage picture = opened.image.convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(picture.size(), QSize(300, 200));
-    auto at = [&](const QPoint& p) {
-        return QStringLiteral("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(picture.pixel(p), 8, 16, QLatin1Char('0'));
-    };
-    for (const QPoint& p : red)
-        QVERIFY2(picture.pixel(p) == qRgb(255, 0, 0), qPrintable(at(p)));
-    for (const QPoint& p : blue)
-        QVERIFY2(picture.pixel(p) == qRgb(0, 0, 255), qPrintable(at(p)));
-    for (const QPoint& p : empty)
-        QVERIFY2(qAlpha(picture.pixel(p)) == 0, qPrintable(at(p)));
+    drawsAt(file, QSize(300, 200), {{qRgb(255, 0, 0), red}, {qRgb(0, 0, 255), blue}}, empty);
 }
 
 QTEST_MAIN(TestMetafileCorpus)

@@ -29,6 +29,7 @@ import struct
 
 from make_mappings import metafile, mapmode, set_, select, delete, words, emf_record
 from make_metafiles import wmf_record
+from make_objects import SAVE, emf_restore
 from make_texts import emf
 
 W, H = 300, 200
@@ -147,13 +148,6 @@ def emf_fill(colour, box):
 
 def emf_rect(kind, l, t, r, b):
     return emf_record(kind, struct.pack('<4i', l, t, r, b))
-
-
-SAVE = emf_record(33)
-
-
-def emf_restore(n):
-    return emf_record(34, struct.pack('<i', n))
 
 
 def emf_picture(records):
