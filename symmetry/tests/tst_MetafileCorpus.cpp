@@ -1138,6 +1138,12 @@ void TestMetafileCorpus::regionsClip_data()
     // A region's scans are logical units, put on the device as the mapping
     // is when the region is selected: two units a pixel here.
     QTest::newRow("regione_mappata.wmf") << "regione_mappata.wmf" << inL << QVector<QPoint>{} << outL;
+    // A comb of 2,000 parts under 10,000 lines: the teeth drawn, the gaps
+    // not (and within the helper's processor time: drawnAlikeEveryTime).
+    QTest::newRow("regione_pettine.wmf") << "regione_pettine.wmf"
+                                         << QVector<QPoint>{{15, 50}, {43, 120}, {265, 150}, {10, 100}, {19, 100}}
+                                         << QVector<QPoint>{}
+                                         << QVector<QPoint>{{25, 50}, {5, 100}, {280, 100}, {165, 100}, {20, 100}};
     // Panels 100 pixels wide (or 150): in each, (5, 20)-(35, 120)
     // intersected, then combined with (20, 60)-(50, 180) by a mode.
     auto panels = [](int width, const QVector<std::function<bool(bool, bool)>>& modes) {

@@ -525,6 +525,7 @@ struct Device
     // it wrongly), saved and restored with the rest of the state.
     MetafileDrawing::Clip clip;
     SavedStates::Stack<MetafileDrawing::Clip> savedClips;
+    bool clipOnPainter = false; // whether the painter clips to clip
     // What the fonts' records said, kept when each font is made: a font
     // object can be deleted while still selected, and its place taken by
     // another kind of object.
@@ -562,6 +563,7 @@ struct Device
         textDrawn = -1;
         clip.clear();
         savedClips = {};
+        clipOnPainter = false;
     }
 
     // Plays the mapping records up to the one the library has just read.
@@ -589,6 +591,15 @@ struct Device
     void clipRecord(const Record& r, const QByteArray& params)
     {
         const QRectF picture(image.rect());
+        switch (r.function) {
+        case RestoreDc:
+        case SelectClipRegion:
+        case SelectObject:
+        case OffsetClipRegion:
+        case ExcludeClipRect:
+        case IntersectClipRect: clipOnPainter = false; break;
+        default: break;
+        }
         switch (r.function) {
         case SaveDc: savedClips.save(clip); break;
         case RestoreDc:
@@ -648,11 +659,10 @@ struct Device
         if (!painter.isActive() || box.normalized().isEmpty()) return;
         const QRectF area = QRectF(mapped(box.left(), box.top()), mapped(box.right(), box.bottom())).normalized();
         const quint32 c = mapping.groundColour();
-        painter.save();
         begin();
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillRect(area, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-        painter.restore();
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
 
     // Logical units to picture pixels, as the mapping now is.
@@ -683,14 +693,17 @@ struct Device
         return mapping.scaleY() * scaleY;
     }
 
-    // Starts drawing in picture pixels, within the clip.
+    // Starts drawing in picture pixels, within the clip (set on the painter
+    // again only when it has changed: a region of many parts costs Qt much).
     void begin()
     {
         painter.setTransform(QTransform());
+        if (clipOnPainter) return;
         if (clip.on)
             MetafileDrawing::clipTo(painter, clip.area);
         else
             painter.setClipping(false);
+        clipOnPainter = true;
     }
 };
 
@@ -1207,8 +1220,10 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
     if (dc->bgmode == OPAQUE) line.ground = color(dc->bgcolor);
 
     dev.begin();
-    if ((run->options & ETO_CLIPPED) && !run->box.normalized().isEmpty())
+    if ((run->options & ETO_CLIPPED) && !run->box.normalized().isEmpty()) {
         dev.painter.setClipRect(pictureBox(dev, run->box), Qt::IntersectClip);
+        dev.clipOnPainter = false; // this text's rectangle is no part of it
+    }
     line.at = dev.toPicture(at.x(), at.y());
     const double length = MetafileDrawing::drawText(dev.painter, line);
     if (fromCurrent) {

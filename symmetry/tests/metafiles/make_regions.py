@@ -9,6 +9,11 @@
 #                        (WMF: SELECTCLIPREGION, then the region deleted;
 #                        EMF: EXTSELECTCLIPRGN, RGN_COPY)
 #   regione_oggetto.wmf  the L selected by SELECTOBJECT
+#   regione_pettine.wmf  a comb of 2,000 parts (each row y of 0 to 200 cut
+#                        to x of 10 + 28k to 20 + 28k, k of 0 to 9) selected,
+#                        then 10,000 red lines across it, one pixel thick (a
+#                        player that sets such a region on its painter for
+#                        every line spends minutes)
 #   regione_mappata.wmf  the L in a window of two units a pixel, written in
 #                        its logical units: the same L on the picture
 #   regione_spostata     the L moved by OFFSETCLIPRGN (50, 20)
@@ -95,6 +100,15 @@ def wmf_object():
 def wmf_mapped():
     return wmf_picture([region(L_SCANS, 2), wmf_record(SELECTCLIPREGION, words(0)), delete(0)] + fill(RED, FILL, 2),
                        scale=2)
+
+
+def wmf_comb():
+    teeth = [(10 + 28 * k, 20 + 28 * k) for k in range(10)]
+    scans = [((y, y + 1), [tooth]) for y in range(H) for tooth in teeth]
+    lines = [wmf_record(0x02FA, struct.pack('<HhhI', 0, 0, 0, RED)), select(0)]
+    for i in range(10000):
+        lines += [wmf_record(0x0214, words(i % H, 0)), wmf_record(0x0213, words(i % H, W))]     # MOVETO, LINETO
+    return wmf_picture([region(scans), wmf_record(SELECTCLIPREGION, words(0)), delete(0)] + lines)
 
 
 def wmf_offset():
@@ -195,6 +209,7 @@ if __name__ == '__main__':
         'regione_selezionata.wmf': wmf_selected(),
         'regione_oggetto.wmf': wmf_object(),
         'regione_mappata.wmf': wmf_mapped(),
+        'regione_pettine.wmf': wmf_comb(),
         'regione_spostata.wmf': wmf_offset(),
         'ritaglio_escluso.wmf': wmf_excluded(),
         'ritaglio_intersecato.wmf': wmf_intersected(),
