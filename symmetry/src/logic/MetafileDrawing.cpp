@@ -8,8 +8,10 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRawFont>
+#include <QRegion>
 #include <QTextLayout>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -387,17 +389,24 @@ QPainterPath MetafileDrawing::arcPath(const QRectF& box, const QPointF& start, c
     return path;
 }
 
-std::optional<QRect> MetafileDrawing::pixelRectangle(const QPainterPath& area)
+namespace {
+
+// The rectangle a polygon outlines (its four corners, the first again or
+// not), upright; none for any other shape.
+std::optional<QRectF> rectangleOf(const QPolygonF& p)
 {
-    const QList<QPolygonF> parts = area.elementCount() <= 16 ? area.toFillPolygons() : QList<QPolygonF>();
-    if (parts.size() != 1) return std::nullopt;
-    const QPolygonF& p = parts.front();
     const QRectF box = p.boundingRect();
     bool rectangle = p.size() == 4 || p.size() == 5;
     for (const QPointF& corner : p)
         rectangle = rectangle && (corner.x() == box.left() || corner.x() == box.right()) &&
                     (corner.y() == box.top() || corner.y() == box.bottom());
     if (!rectangle || !std::isfinite(box.width()) || !std::isfinite(box.height())) return std::nullopt;
+    return box;
+}
+
+// The whole pixels a rectangle covers: those whose centres lie in it.
+QRect wholePixels(const QRectF& box)
+{
     // Past any picture's pixels, where a rectangle ends makes no difference:
     // it is kept within reach of whole numbers.
     const QRectF within = box.intersected(QRectF(-1e8, -1e8, 2e8, 2e8));
@@ -405,6 +414,64 @@ std::optional<QRect> MetafileDrawing::pixelRectangle(const QPainterPath& area)
     const QPoint from(int(std::lround(within.left())), int(std::lround(within.top())));
     const QPoint to(int(std::lround(within.right())), int(std::lround(within.bottom())));
     return QRect(from, to - QPoint(1, 1));
+}
+
+// The whole pixels an area covers when it is made of upright rectangles
+// only that fill as their union (a region's rectangles, all turning the same
+// way under the nonzero rule) or as their exclusive or (under the odd-even
+// rule); none for any other area.
+std::optional<QRegion> pixelRegion(const QPainterPath& area)
+{
+    QVector<QRect> rects;
+    QPolygonF part;
+    int turns = 0; // the way the rectangles turn: 1, -1, or 2 for both
+    auto close = [&]() {
+        if (part.isEmpty()) return true;
+        const std::optional<QRectF> box = rectangleOf(part);
+        if (!box) return false;
+        const QPointF a = part[1] - part[0], b = part[2] - part[1];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        if (cross != 0) {
+            const int turn = cross > 0 ? 1 : -1;
+            turns = turns == 0 || turns == turn ? turn : 2;
+        }
+        if (const QRect r = wholePixels(*box); !r.isEmpty()) rects.append(r);
+        part.clear();
+        return true;
+    };
+    for (int i = 0; i < area.elementCount(); ++i) {
+        const QPainterPath::Element e = area.elementAt(i);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement) return std::nullopt;
+        if (e.isMoveTo() && !close()) return std::nullopt;
+        part.append(QPointF(e));
+    }
+    if (!close()) return std::nullopt;
+    QRegion region;
+    if (area.fillRule() == Qt::OddEvenFill) {
+        for (const QRect& r : std::as_const(rects))
+            region ^= r;
+        return region;
+    }
+    if (turns == 2) return std::nullopt;
+    // From the top down and left to right, as a region keeps them: each is
+    // added at its end, at once.
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    for (const QRect& r : std::as_const(rects))
+        region += r;
+    return region;
+}
+
+} // namespace
+
+std::optional<QRect> MetafileDrawing::pixelRectangle(const QPainterPath& area)
+{
+    const QList<QPolygonF> parts = area.elementCount() <= 16 ? area.toFillPolygons() : QList<QPolygonF>();
+    if (parts.size() != 1) return std::nullopt;
+    const std::optional<QRectF> box = rectangleOf(parts.front());
+    if (!box) return std::nullopt;
+    return wholePixels(*box);
 }
 
 void MetafileDrawing::clipTo(QPainter& painter, const QPainterPath& area)
@@ -417,11 +484,16 @@ void MetafileDrawing::clipTo(QPainter& painter, const QPainterPath& area)
         painter.setClipRect(QRect());
         return;
     }
+    if (const std::optional<QRegion> region = pixelRegion(area)) {
+        painter.setClipRegion(*region);
+        return;
+    }
     painter.setClipPath(area);
 }
 
 bool MetafileDrawing::Clip::combine(const QPainterPath& with, int mode, const QRectF& picture)
 {
+    const Clip before = *this;
     QPainterPath current = area;
     if (!on) {
         current = QPainterPath();
@@ -438,7 +510,14 @@ bool MetafileDrawing::Clip::combine(const QPainterPath& with, int mode, const QR
     // The combined paths keep their own fill rule: a hole cut out by a
     // difference is a hole only as they fill.
     on = true;
-    return true;
+    return !(*this == before);
+}
+
+bool MetafileDrawing::Clip::operator==(const Clip& other) const
+{
+    // The same path (a region selected again) at once, a path alike at the
+    // cost of its length.
+    return on == other.on && (!on || area == other.area);
 }
 
 void MetafileDrawing::Clip::offset(const QPointF& by)

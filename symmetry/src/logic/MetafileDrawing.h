@@ -68,8 +68,9 @@ inline QPainterPath onPixelCentres(const QPainterPath& path)
 void strokeOnPicture(QPainter& painter, const QPainterPath& picture, const QPen& pen, const QSize& size);
 
 // Clips the painter (in its device's pixels, no transform) to an area: a
-// rectangle as one of whole pixels, as Windows keeps clipping regions, which
-// QPainter also clips to fastest; any other shape as it is.
+// rectangle, or an area made of upright rectangles (a region's), as the
+// whole pixels they cover, as Windows keeps clipping regions, which QPainter
+// also clips to fastest; any other shape as it is.
 void clipTo(QPainter& painter, const QPainterPath& area);
 // The whole pixels an area covers when it is a rectangle (as clipTo clips).
 std::optional<QRect> pixelRectangle(const QPainterPath& area);
@@ -85,8 +86,9 @@ struct Clip
     // Combined with another area (picture pixels) by a region mode of the
     // graphics interface: 1 and, 2 or, 3 exclusive or, 4 difference, 5 copy;
     // without a region the whole picture (of that rectangle) stands for it.
-    // False, and nothing changed, for another mode.
+    // Whether the clip has changed (not for another mode).
     bool combine(const QPainterPath& with, int mode, const QRectF& picture);
+    bool operator==(const Clip& other) const;
     // Moved on the picture; none stays none.
     void offset(const QPointF& by);
     // Back to none.

@@ -526,6 +526,12 @@ struct Device
     MetafileDrawing::Clip clip;
     SavedStates::Stack<MetafileDrawing::Clip> savedClips;
     bool clipOnPainter = false; // whether the painter clips to clip
+    struct LastRegion
+    {
+        int record = -1;
+        QPointF origin, unit; // where the mapping put (0, 0) and (1, 1) then
+        QPainterPath area;
+    } lastRegion;
     // What the fonts' records said, kept when each font is made: a font
     // object can be deleted while still selected, and its place taken by
     // another kind of object.
@@ -564,6 +570,7 @@ struct Device
         clip.clear();
         savedClips = {};
         clipOnPainter = false;
+        lastRegion = {};
     }
 
     // Plays the mapping records up to the one the library has just read.
@@ -591,15 +598,7 @@ struct Device
     void clipRecord(const Record& r, const QByteArray& params)
     {
         const QRectF picture(image.rect());
-        switch (r.function) {
-        case RestoreDc:
-        case SelectClipRegion:
-        case SelectObject:
-        case OffsetClipRegion:
-        case ExcludeClipRect:
-        case IntersectClipRect: clipOnPainter = false; break;
-        default: break;
-        }
+        const MetafileDrawing::Clip before = clip;
         switch (r.function) {
         case SaveDc: savedClips.save(clip); break;
         case RestoreDc:
@@ -608,7 +607,7 @@ struct Device
         case SelectClipRegion:
         case SelectObject:
             if (r.region >= 0)
-                clip.combine(region(paramsOf(wmf, records[r.region])), 5, picture);
+                clip.combine(region(r.region), 5, picture);
             else if (r.function == SelectClipRegion && r.region == Record::NamesNothing)
                 clip.clear(); // no region: no clipping, as SelectClipRgn takes none
             break;
@@ -626,11 +625,23 @@ struct Device
             break;
         default: break;
         }
+        if (!(clip == before)) clipOnPainter = false;
+    }
+
+    // The region a record made as an area on the picture, as the mapping
+    // now is: the one worked out last again while the mapping stays (a
+    // region selected again and again).
+    QPainterPath region(int record)
+    {
+        const QPointF origin = mapped(0, 0), unit = mapped(1, 1);
+        if (record != lastRegion.record || origin != lastRegion.origin || unit != lastRegion.unit)
+            lastRegion = {record, origin, unit, regionArea(paramsOf(wmf, records[record]))};
+        return lastRegion.area;
     }
 
     // A region object's scans (each its top and bottom and the left and
     // right of its parts, logical units) as an area on the picture.
-    QPainterPath region(const QByteArray& p) const
+    QPainterPath regionArea(const QByteArray& p) const
     {
         constexpr qsizetype ScanCountAt = 10, ScansAt = 22;
         QPainterPath area;

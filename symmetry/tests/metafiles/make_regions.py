@@ -10,10 +10,11 @@
 #                        EMF: EXTSELECTCLIPRGN, RGN_COPY)
 #   regione_oggetto.wmf  the L selected by SELECTOBJECT
 #   regione_pettine.wmf  a comb of 2,000 parts (each row y of 0 to 200 cut
-#                        to x of 10 + 28k to 20 + 28k, k of 0 to 9) selected,
-#                        then 10,000 red lines across it, one pixel thick (a
-#                        player that sets such a region on its painter for
-#                        every line spends minutes)
+#                        to x of 10 + 28k to 20 + 28k, k of 0 to 9) selected
+#                        again before each of 10,000 red lines across it, one
+#                        pixel thick (a player that works such a region out
+#                        again, or sets it on its painter, for every line
+#                        spends minutes)
 #   regione_mappata.wmf  the L in a window of two units a pixel, written in
 #                        its logical units: the same L on the picture
 #   regione_spostata     the L moved by OFFSETCLIPRGN (50, 20)
@@ -105,10 +106,11 @@ def wmf_mapped():
 def wmf_comb():
     teeth = [(10 + 28 * k, 20 + 28 * k) for k in range(10)]
     scans = [((y, y + 1), [tooth]) for y in range(H) for tooth in teeth]
-    lines = [wmf_record(0x02FA, struct.pack('<HhhI', 0, 0, 0, RED)), select(0)]
+    lines = [region(scans), wmf_record(0x02FA, struct.pack('<HhhI', 0, 0, 0, RED)), select(1)]
     for i in range(10000):
-        lines += [wmf_record(0x0214, words(i % H, 0)), wmf_record(0x0213, words(i % H, W))]     # MOVETO, LINETO
-    return wmf_picture([region(scans), wmf_record(SELECTCLIPREGION, words(0)), delete(0)] + lines)
+        lines += [wmf_record(SELECTCLIPREGION, words(0)),
+                  wmf_record(0x0214, words(i % H, 0)), wmf_record(0x0213, words(i % H, W))]     # MOVETO, LINETO
+    return wmf_picture(lines)
 
 
 def wmf_offset():
