@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
+#include <QtEndian>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -262,16 +263,16 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
     };
     // Records the copy plays before and after each of the file's.
     QVector<QByteArray> before(records.size()), after(records.size());
-    auto record = [](quint16 function, const QByteArray& params) {
-        QByteArray out(RecordHead, '\0');
-        ByteFields::put32(out, 0, quint32((RecordHead + params.size()) / 2));
-        ByteFields::put16(out, 4, function);
-        return out + params;
-    };
-    auto withIndex = [&](quint16 function, int value) {
-        QByteArray param(2, '\0');
-        ByteFields::put16(param, 0, quint16(value));
-        return record(function, param);
+    qsizetype added = 0;
+    // A record of no parameter, or of one word, added to those.
+    auto add = [&added](QByteArray& to, quint16 function, std::optional<quint16> value = std::nullopt) {
+        char bytes[RecordHead + 2];
+        const int size = value ? RecordHead + 2 : RecordHead;
+        qToLittleEndian<quint32>(quint32(size / 2), bytes);
+        qToLittleEndian<quint16>(function, bytes + 4);
+        if (value) qToLittleEndian<quint16>(*value, bytes + RecordHead);
+        to.append(bytes, size);
+        added += size;
     };
     int i = 0; // the record played
     auto hold = [&](int place) {
@@ -283,7 +284,7 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         if (place < 0) return;
         LibraryPlace& l = library[place];
         if (--l.holders > 0 || !l.deleted) return;
-        after[i] += withIndex(DeleteObject, place);
+        add(after[i], DeleteObject, quint16(place));
         l = LibraryPlace();
         libraryPlacesTaken.give(place);
     };
@@ -340,10 +341,10 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
             // selected again.
             if (const int* selected = selectedOf(made)) {
                 if (*selected >= 0) {
-                    after[i] += withIndex(SelectObject, *selected);
+                    add(after[i], SelectObject, quint16(*selected));
                 } else {
-                    before[i] += record(SaveDc, {});
-                    after[i] += withIndex(RestoreDc, quint16(-1));
+                    add(before[i], SaveDc);
+                    add(after[i], RestoreDc, quint16(-1));
                 }
             }
             continue;
@@ -457,14 +458,16 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         default: break;
         }
     }
-    QByteArray out = played.left(HeaderSize);
+    QByteArray out;
+    out.reserve(played.size() + added);
+    out.append(played.constData(), std::min<qsizetype>(HeaderSize, played.size()));
     for (int k = 0; k < records.size(); ++k) {
         out += before[k];
-        out += played.mid(records[k].at, records[k].end - records[k].at);
+        out.append(played.constData() + records[k].at, records[k].end - records[k].at);
         records[k].playedEnd = out.size();
         out += after[k];
     }
-    if (!records.isEmpty()) out += played.mid(records.last().end);
+    if (!records.isEmpty()) out.append(played.constData() + records.last().end, played.size() - records.last().end);
     // The library's table as large as the places taken, the size the copy's.
     if (out.size() >= HeaderSize) {
         ByteFields::put16(out, ObjectCountAt, quint16(libraryPlacesTaken.used()));
@@ -597,10 +600,17 @@ struct Device
     // puts them on the device when the record plays.
     void clipRecord(const Record& r, const QByteArray& params)
     {
+        if (r.function == SaveDc) {
+            savedClips.save(clip);
+            return;
+        }
+        const bool changes = r.function == RestoreDc || r.function == SelectClipRegion || r.function == OffsetClipRegion ||
+                             r.function == ExcludeClipRect || r.function == IntersectClipRect ||
+                             (r.function == SelectObject && r.region >= 0);
+        if (!changes) return;
         const QRectF picture(image.rect());
         const MetafileDrawing::Clip before = clip;
         switch (r.function) {
-        case SaveDc: savedClips.save(clip); break;
         case RestoreDc:
             if (params.size() >= 2) savedClips.restore(s16(params, 0), clip);
             break;
