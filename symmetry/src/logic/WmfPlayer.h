@@ -6,11 +6,12 @@
 class WmfFile;
 
 // Draws a Windows metafile with Qt: libwmf's player reads the records and
-// keeps the drawing state (pens, brushes, fonts, clipping), and calls back
-// here to draw each shape, bitmap and text with QPainter.  The mapping of the
-// file's logical coordinates onto the picture is kept here, as Windows keeps
-// it (WmfMapping): the library plays a copy of the file without its mapping
-// records, and each call is mapped by the records read before it.  Texts are
+// keeps the drawing state (pens, brushes, fonts), and calls back here to draw
+// each shape, bitmap and text with QPainter.  The mapping of the file's
+// logical coordinates onto the picture and the clipping region are kept
+// here, as Windows keeps them (WmfMapping): the library plays a copy of the
+// file without its mapping and clipping records, and each call is mapped and
+// clipped by the records read before it.  Texts are
 // drawn from their records' own fields (reference point, alignment, advances)
 // with the logical font's height, width and escapement.  Meant for a confined
 // child process: the library runs on the file's bytes.
