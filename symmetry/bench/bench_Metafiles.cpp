@@ -10,7 +10,10 @@
 // of thousands of records: a chart, a table, shaded bars and ground).
 // BM_Helper draws them through the helper itself (a process of its own, its
 // answer read back): its real time, and helper_cpu, the helper's processor
-// time, which its limit counts.
+// time, which its limit counts.  So it draws posti_66000.wmf too (written at
+// the build by make_places.py --rounds 66000): a pen made, selected, deleted
+// while selected and a line drawn, 66,000 times, each round giving its place
+// in libwmf's table back; its cost grows with its records, not faster.
 #include "MetafileReader.h"
 
 #include <benchmark/benchmark.h>
@@ -89,6 +92,14 @@ int main(int argc, char** argv)
                                          [bytes](benchmark::State& state) { helperDraws(state, bytes); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
+    }
+    QFile places(QStringLiteral(LURENA_PLACES_PICTURE));
+    if (places.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = places.readAll();
+        benchmark::RegisterBenchmark("BM_Helper/posti_66000.wmf",
+                                     [bytes](benchmark::State& state) { helperDraws(state, bytes); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     MetafileReader::setHelperProgram(QStringLiteral(LURENA_METAFILE_HELPER));
     benchmark::Initialize(&argc, argv);

@@ -13,6 +13,7 @@
 #include "ImageFiles.h"
 #include "MetafileDrawing.h"
 #include "MetafileReader.h"
+#include "WmfPlayer.h"
 #include "cGdiPlus.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -246,6 +248,14 @@ private slots:
     void largeTextIgnoresTextsBefore_data();
     void largeTextIgnoresTextsBefore();
     void restoresNameTheirStates();
+    void placesComeBack_data();
+    void placesComeBack();
+    void shortBitmapsDrawWhatTheyHold_data();
+    void shortBitmapsDrawWhatTheyHold();
+    void shortBitmapsReadNoMemory_data();
+    void shortBitmapsReadNoMemory();
+    void regionsClip_data();
+    void regionsClip();
 
 private:
     QTemporaryDir m_work;
@@ -498,6 +508,12 @@ void TestMetafileCorpus::matchesReference_data()
             QTest::newRow(qPrintable(file)) << file << file + QStringLiteral(".libreoffice.png") << 0.9;
         }
     }
+    // Clipping (make_regions.py) where LibreOffice clips as the published
+    // records say: a rectangle intersected, and regions combined by
+    // RGN_OR, RGN_XOR and RGN_DIFF.  (The other clipping files are checked
+    // by their pixels, regionsClip.)
+    for (const char* file : {"ritaglio_intersecato.wmf", "ritaglio_intersecato.emf", "regioni_modi.emf"})
+        QTest::newRow(file) << file << QLatin1String(file) + QStringLiteral(".libreoffice.png") << 0.9;
 }
 
 void TestMetafileCorpus::matchesReference()
@@ -836,6 +852,325 @@ void TestMetafileCorpus::restoresNameTheirStates()
                                 .arg(e.at.x())
                                 .arg(e.at.y())
                                 .arg(QColor(picture.pixel(e.at)).name(), e.colour.name())));
+}
+
+namespace {
+
+// A file opened as the open dialog opens it: a picture of the given size,
+// opaque and about the colour given at each of its points, nothing drawn
+// (transparent) at the empty ones.
+void drawsAt(const QString& file, const QSize& size, const QVector<std::pair<QRgb, QVector<QPoint>>>& coloured,
+             const QVector<QPoint>& empty)
+{
+    cGdiPlus codec;
+    const ImageFiles::LoadResult opened = ImageFiles::load(corpus(file), codec);
+    QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
+    const QImage picture = opened.image.convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), size);
+    auto at = [&](const QPoint& p) {
+        return QStringLiteral("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(picture.pixel(p), 8, 16, QLatin1Char('0'));
+    };
+    for (const auto& [colour, points] : coloured)
+        for (const QPoint& p : points)
+            QVERIFY2(near(picture.pixel(p), colour) && qAlpha(picture.pixel(p)) == 255, qPrintable(at(p)));
+    for (const QPoint& p : empty)
+        QVERIFY2(qAlpha(picture.pixel(p)) == 0, qPrintable(at(p)));
+}
+
+} // namespace
+
+void TestMetafileCorpus::placesComeBack_data()
+{
+    // make_places.py: far more objects made, selected and deleted than the
+    // library's table holds, played with a table of 64 places.  The k-th
+    // line (or bar) lies across y = 4 + 4k, in its own colour: a place never
+    // given back would leave the later ones with a pen or brush of before.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("pens deleted while selected, then deselected") << "posti_deselezionati.wmf" << 100;
+    QTest::newRow("a pen held by a saved state, restored, deselected") << "posti_ripristinati.wmf" << 100;
+    QTest::newRow("pens held by states a restore discards") << "posti_scartati.wmf" << 100;
+    QTest::newRow("brushes deleted while selected") << "posti_pennelli.wmf" << 100;
+    // The library's own pen, brush and font take no place of the file's.
+    QTest::newRow("a table filled with the file's own pens") << "posti_pieni.wmf" << 64;
+}
+
+void TestMetafileCorpus::placesComeBack()
+{
+    QFETCH(QString, file);
+    QFETCH(int, lines);
+    QFile f(corpus(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    WmfPlayer::setLibraryPlaces(64);
+    const auto back = qScopeGuard([] { WmfPlayer::setLibraryPlaces(0); });
+    const MetafileReader::Result drawn =
+        MetafileReader::drawInProcess(f.readAll(), MetafileReader::Format::Wmf, qint64(1) << 22);
+    QVERIFY2(drawn.failure == MetafileReader::Failure::None, qPrintable(file));
+    const QImage picture = onWhite(drawn.image);
+    QCOMPARE(picture.size(), QSize(100, 408));
+    QStringList wrong;
+    for (int k = 0; k < lines; ++k) {
+        const QRgb wanted = qRgb((k * 53) % 256, (k * 97) % 256, (k * 151) % 256);
+        const QRgb got = picture.pixel(50, 4 + 4 * k);
+        if (got != wanted)
+            wrong << QStringLiteral("%1: %2 for %3").arg(k).arg(QColor(got).name(), QColor(wanted).name());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 lines in another colour: ").arg(wrong.size()).arg(lines)
+                                         + wrong.mid(0, 8).join(QStringLiteral(", "))));
+}
+
+namespace {
+
+// The rows of the bitmaps of make_short_bitmaps.py: stretched from 40 x 40
+// onto (50, 50)-(250, 250), or copied at (50, 50) as they are; their bottom
+// halves (green over red) are there, their top halves are not.
+struct Expected
+{
+    QVector<QPoint> red, green, empty;
+};
+
+Expected stretched()
+{
+    return {{{150, 225}, {60, 245}, {240, 205}}, {{150, 175}, {60, 155}, {240, 195}},
+            {{150, 60}, {150, 100}, {60, 140}, {240, 55}, {20, 20}, {280, 280}}};
+}
+
+Expected copied()
+{
+    return {{{70, 85}, {55, 87}, {85, 82}}, {{70, 75}, {55, 72}, {85, 77}}, {{70, 55}, {55, 52}, {85, 67}, {100, 85}}};
+}
+
+// An 8 x 8 pattern whose bottom four rows (red) are there, over
+// (40, 40)-(260, 260): rows 4 to 7 of every eight red, the others empty.
+Expected halfPattern()
+{
+    return {{{100, 101}, {150, 157}, {200, 244}}, {}, {{100, 97}, {150, 153}, {200, 240}, {20, 20}}};
+}
+
+} // namespace
+
+void TestMetafileCorpus::shortBitmapsDrawWhatTheyHold_data()
+{
+    // Bitmaps shorter than their headers say (make_short_bitmaps.py), in
+    // every bitmap record of both formats: the rows they hold are drawn,
+    // nothing (transparent) where the missing ones go, never what memory held.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QVector<QPoint>>("red");
+    QTest::addColumn<QVector<QPoint>>("green");
+    QTest::addColumn<QVector<QPoint>>("empty");
+    const struct
+    {
+        const char* file;
+        Expected expected;
+    } rows[] = {
+        {"corta_stretchdib.wmf", stretched()},
+        {"corta_dibstretchblt.wmf", stretched()},
+        {"corta_dibbitblt.wmf", copied()},
+        {"corta_setdibtodev.wmf", copied()},
+        {"corta_pennello.wmf", halfPattern()},
+        // 32 bytes of a pattern of 2000 x 8 pixels at 1 bit: not one row.
+        {"corta_pennello_largo.wmf", {{}, {}, {{100, 100}, {150, 150}, {250, 250}, {45, 45}}}},
+        {"corta_stretchdibits.emf", stretched()},
+        // Run-length compressed, its data ending after the green rows.
+        {"corta_rle.emf", stretched()},
+        {"corta_setdibitstodevice.emf", copied()},
+        {"corta_pennello.emf", halfPattern()},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.file) << row.file << row.expected.red << row.expected.green << row.expected.empty;
+}
+
+void TestMetafileCorpus::shortBitmapsDrawWhatTheyHold()
+{
+    QFETCH(QString, file);
+    QFETCH(QVector<QPoint>, red);
+    QFETCH(QVector<QPoint>, green);
+    QFETCH(QVector<QPoint>, empty);
+    drawsAt(file, QSize(300, 300), {{qRgb(255, 0, 0), red}, {qRgb(0, 255, 0), green}}, empty);
+}
+
+// Whether the tests and the helper are built with AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define LURENA_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LURENA_ADDRESS_SANITIZER
+#endif
+#endif
+
+namespace {
+
+// The helper's answer (see MetafileReader): its status, then for a picture
+// its width, height and rows, each its pixels or the runs of one colour
+// they make.  A null image for anything else.
+QImage answered(const QByteArray& answer)
+{
+    qsizetype at = 0;
+    auto next = [&]() -> std::optional<quint32> {
+        if (answer.size() - at < 4) return std::nullopt;
+        const quint32 v = qFromLittleEndian<quint32>(answer.constData() + at);
+        at += 4;
+        return v;
+    };
+    const auto status = next(), width = next(), height = next();
+    if (!status || *status != 0 || !width || !height || *width > 32767 || *height > 32767) return {};
+    QImage image(int(*width), int(*height), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        const auto runs = next();
+        if (!runs) return {};
+        if (*runs == 0) {
+            for (int x = 0; x < image.width(); ++x) {
+                const auto p = next();
+                if (!p) return {};
+                line[x] = *p;
+            }
+            continue;
+        }
+        int x = 0;
+        for (quint32 r = 0; r < *runs; ++r) {
+            const auto count = next(), colour = next();
+            if (!count || !colour || *count > quint32(image.width() - x)) return {};
+            std::fill(line + x, line + x + *count, *colour);
+            x += int(*count);
+        }
+        if (x != image.width()) return {};
+    }
+    return at == answer.size() ? image : QImage();
+}
+
+} // namespace
+
+void TestMetafileCorpus::shortBitmapsReadNoMemory_data()
+{
+    // The short pattern brush and STRETCHDIB records, and the compressed
+    // bitmap whose data ends early, drawn by the helper under valgrind's
+    // memcheck: no use of memory nobody wrote, and the same picture as
+    // without it.
+    QTest::addColumn<QString>("file");
+    for (const char* file : {"corta_pennello_largo.wmf", "corta_pennello.wmf", "corta_stretchdib.wmf", "corta_rle.emf"})
+        QTest::newRow(file) << file;
+}
+
+void TestMetafileCorpus::shortBitmapsReadNoMemory()
+{
+    QFETCH(QString, file);
+#ifdef LURENA_ADDRESS_SANITIZER
+    QSKIP("valgrind does not run a program built with AddressSanitizer, which checks its reads itself");
+#endif
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    QVERIFY2(!valgrind.isEmpty(), "valgrind is missing: ./lurena installs it");
+    QFile f(corpus(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const MetafileReader::Format format = MetafileReader::formatOf(bytes);
+    constexpr qint64 Pixels = qint64(1) << 20;
+    const QString log = m_work.filePath(QStringLiteral("memcheck.log"));
+    QFile::remove(log);
+    QProcess helper;
+    // The helper as Specchiole starts it (ConfinedRun's limits given it: an
+    // hour of processor time, and address space enough for valgrind's own).
+    helper.start(valgrind, {QStringLiteral("--tool=memcheck"), QStringLiteral("--error-exitcode=99"),
+                            QStringLiteral("--log-file=") + log, MetafileReader::helperProgram(),
+                            QStringLiteral("--confined=3600,%1").arg(qint64(8) << 30),
+                            format == MetafileReader::Format::Emf ? QStringLiteral("emf") : QStringLiteral("wmf"),
+                            QString::number(Pixels)});
+    QVERIFY(helper.waitForStarted());
+    helper.write(bytes);
+    helper.closeWriteChannel();
+    QVERIFY2(helper.waitForFinished(20 * 60 * 1000), "valgrind did not finish in 20 minutes");
+    const QByteArray answer = helper.readAllStandardOutput();
+    QFile report(log);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    QVERIFY2(helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0, text.constData());
+    QVERIFY2(text.contains("ERROR SUMMARY: 0 errors"), text.constData());
+    const QImage underValgrind = answered(answer);
+    QVERIFY(!underValgrind.isNull());
+    const MetafileReader::Result here = MetafileReader::drawInProcess(bytes, format, Pixels);
+    QVERIFY(here.failure == MetafileReader::Failure::None);
+    QCOMPARE(underValgrind, here.image);
+}
+
+void TestMetafileCorpus::regionsClip_data()
+{
+    // make_regions.py: a red rectangle over (10, 10)-(290, 190) filled
+    // within the clipping region each file sets, the same in WMF and EMF.
+    // LibreOffice draws most of these as if there were no region (or passes
+    // over RGN_COPY's region): they are checked by their pixels.  A
+    // rectangle's right and bottom edges are not in it.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QVector<QPoint>>("red");
+    QTest::addColumn<QVector<QPoint>>("blue");
+    QTest::addColumn<QVector<QPoint>>("empty");
+    // The L: (100, 50)-(200, 100) over (100, 100)-(150, 150).
+    const QVector<QPoint> inL{{150, 75}, {125, 125}, {100, 50}, {199, 99}, {149, 149}};
+    const QVector<QPoint> outL{{175, 125}, {50, 100}, {250, 100}, {150, 30}, {150, 170}, {200, 75}, {99, 75},
+                               {125, 150}, {150, 49}};
+    // Moved by (50, 20).
+    QVector<QPoint> movedIn, movedOut{{125, 75}, {110, 140}};
+    for (const QPoint& p : inL)
+        movedIn << p + QPoint(50, 20);
+    for (const QPoint& p : outL)
+        if (p.x() + 50 < 300) movedOut << p + QPoint(50, 20);
+    // The rectangle (100, 40)-(200, 120).
+    const QVector<QPoint> inSquare{{150, 80}, {100, 40}, {199, 119}, {110, 50}};
+    const QVector<QPoint> outSquare{{50, 100}, {150, 30}, {150, 170}, {200, 80}, {150, 120}, {99, 80}, {150, 39}};
+    for (const char* suffix : {".wmf", ".emf"}) {
+        auto row = [suffix](const char* name) -> QTestData& {
+            const QString file = QLatin1String(name) + QLatin1String(suffix);
+            return QTest::newRow(qPrintable(file)) << file;
+        };
+        // Selected (WMF: SELECTCLIPREGION, then deleted; EMF:
+        // EXTSELECTCLIPRGN, RGN_COPY).
+        row("regione_selezionata") << inL << QVector<QPoint>{} << outL;
+        row("regione_spostata") << movedIn << QVector<QPoint>{} << movedOut;
+        row("ritaglio_escluso") << outSquare << QVector<QPoint>{} << inSquare;
+        row("ritaglio_intersecato") << inSquare << QVector<QPoint>{} << outSquare;
+        // Saved, a hole excluded, restored (no hole), filled; restored (no
+        // clipping), a blue band drawn whole.
+        row("ritaglio_salvato") << inL + QVector<QPoint>{{130, 70}}
+                                << QVector<QPoint>{{25, 175}, {150, 180}, {275, 185}}
+                                << QVector<QPoint>{{175, 125}, {50, 100}, {250, 100}, {150, 30}};
+    }
+    // SELECTOBJECT of a region selects it as the clipping region.
+    QTest::newRow("regione_oggetto.wmf") << "regione_oggetto.wmf" << inL << QVector<QPoint>{} << outL;
+    // A region's scans are logical units, put on the device as the mapping
+    // is when the region is selected: two units a pixel here.
+    QTest::newRow("regione_mappata.wmf") << "regione_mappata.wmf" << inL << QVector<QPoint>{} << outL;
+    // A comb of 2,000 parts under 10,000 lines: the teeth drawn, the gaps
+    // not (and within the helper's processor time: drawnAlikeEveryTime).
+    QTest::newRow("regione_pettine.wmf") << "regione_pettine.wmf"
+                                         << QVector<QPoint>{{15, 50}, {43, 120}, {265, 150}, {10, 100}, {19, 100}}
+                                         << QVector<QPoint>{}
+                                         << QVector<QPoint>{{25, 50}, {5, 100}, {280, 100}, {165, 100}, {20, 100}};
+    // Panels 100 pixels wide (or 150): in each, (5, 20)-(35, 120)
+    // intersected, then combined with (20, 60)-(50, 180) by a mode.
+    auto panels = [](int width, const QVector<std::function<bool(bool, bool)>>& modes) {
+        QVector<QPoint> in, out;
+        for (int i = 0; i < modes.size(); ++i)
+            for (const int x : {12, 27, 42, 60})
+                for (const int y : {40, 90, 150}) {
+                    const bool a = x >= 5 && x < 35 && y >= 20 && y < 120, b = x >= 20 && x < 50 && y >= 60;
+                    (modes[i](a, b) ? in : out) << QPoint(width * i + x, y);
+                }
+        return std::pair{in, out};
+    };
+    const auto modes = panels(100, {[](bool a, bool b) { return a || b; }, [](bool a, bool b) { return a != b; },
+                                    [](bool a, bool b) { return a && !b; }});
+    QTest::newRow("regioni_modi.emf") << "regioni_modi.emf" << modes.first << QVector<QPoint>{} << modes.second;
+    const auto andCopy = panels(150, {[](bool a, bool b) { return a && b; }, [](bool, bool b) { return b; }});
+    QTest::newRow("regioni_e_copia.emf") << "regioni_e_copia.emf" << andCopy.first << QVector<QPoint>{}
+                                         << andCopy.second;
+}
+
+void TestMetafileCorpus::regionsClip()
+{
+    QFETCH(QString, file);
+    QFETCH(QVector<QPoint>, red);
+    QFETCH(QVector<QPoint>, blue);
+    QFETCH(QVector<QPoint>, empty);
+    drawsAt(file, QSize(300, 200), {{qRgb(255, 0, 0), red}, {qRgb(0, 0, 255), blue}}, empty);
 }
 
 QTEST_MAIN(TestMetafileCorpus)

@@ -4,6 +4,7 @@
 #include "Cp1252.h"
 #include "EmfFile.h"
 #include "MetafileDrawing.h"
+#include "SavedStates.h"
 #include "WmfMapping.h"
 
 #include <QFontMetricsF>
@@ -24,8 +25,6 @@ namespace {
 
 using namespace MetafileDrawing;
 
-// Saved device contexts kept at most: a file of nothing but saves costs no more.
-constexpr int MostSaved = 1 << 12;
 constexpr int MostObjects = 1 << 16;
 constexpr qint64 MostPoints = qint64(1) << 24;
 constexpr quint32 StockObject = 0x80000000u;
@@ -122,8 +121,7 @@ struct State
     int rop2 = 13; // copy pen
     double miterLimit = 10;
     QPointF position; // logical units
-    QPainterPath clip; // picture pixels
-    bool clipped = false;
+    Clip clip;
 };
 
 QBrush hatchBrush(const QColor& c, int hatch)
@@ -230,7 +228,7 @@ private:
     QImage m_image;
     QPainter m_painter;
     State m_state;
-    QVector<State> m_saved;
+    SavedStates::Stack<State> m_saved;
     QHash<quint32, Object> m_objects;
     bool m_clipApplied = false;
     bool m_inPath = false;
@@ -283,34 +281,17 @@ void Player::applyClip()
 {
     if (m_clipApplied) return;
     m_painter.setTransform(QTransform());
-    if (m_state.clipped)
-        clipTo(m_painter, m_state.clip);
+    if (m_state.clip.on)
+        clipTo(m_painter, m_state.clip.area);
     else
         m_painter.setClipping(false);
     m_clipApplied = true;
 }
 
-// Combines the clipping region with an area in picture pixels: 1 and, 2 or,
-// 3 exclusive or, 4 difference, 5 copy.
+// Combines the clipping region with an area in picture pixels (see Clip).
 void Player::setClip(const QPainterPath& area, int mode)
 {
-    State& s = m_state;
-    const QPainterPath current = s.clipped ? s.clip : [this] {
-        QPainterPath all;
-        all.addRect(m_pictureRect.adjusted(-1, -1, 1, 1));
-        return all;
-    }();
-    switch (mode) {
-    case 1: s.clip = current.intersected(area); break;
-    case 2: s.clip = current.united(area); break;
-    case 3: s.clip = current.united(area).subtracted(current.intersected(area)); break;
-    case 4: s.clip = current.subtracted(area); break;
-    case 5: s.clip = area; break;
-    default: return;
-    }
-    s.clip.setFillRule(Qt::WindingFill);
-    s.clipped = true;
-    m_clipApplied = false;
+    if (m_state.clip.combine(area, mode, m_pictureRect)) m_clipApplied = false;
 }
 
 QPen Player::qpen() const
@@ -760,7 +741,7 @@ void Player::blit(const QImage& image, const QRectF& target, const QRectF& sourc
         const QRgb out = combined(qAlpha(from) == 255 ? from : qUnpremultiply(from), dest);
         *to = ground ? qPremultiply(qRgba(qRed(out), qGreen(out), qBlue(out), 254)) : out;
     };
-    const std::optional<QRect> clip = m_state.clipped ? pixelRectangle(m_state.clip) : QRect(m_image.rect());
+    const std::optional<QRect> clip = m_state.clip.on ? pixelRectangle(m_state.clip.area) : QRect(m_image.rect());
     if (t.type() <= QTransform::TxScale && clip) {
         // Put upright (the usual case): each pixel's source pixel found at
         // once, row by row and column by column.
@@ -814,7 +795,7 @@ void Player::blit(const QImage& image, const QRectF& target, const QRectF& sourc
         {
             QPainter p(&layer);
             p.translate(-covered.topLeft());
-            if (m_state.clipped) p.setClipPath(m_state.clip);
+            if (m_state.clip.on) p.setClipPath(m_state.clip.area);
             p.setTransform(t, true);
             p.drawImage(target, image, source);
         }
@@ -1023,13 +1004,14 @@ void Player::regionRecord(const Record& r)
         const int mode = int(r.u32(12));
         if (size == 0) {
             if (mode == 5) {
-                m_state.clipped = false;
-                m_state.clip = QPainterPath();
+                m_state.clip.clear();
                 m_clipApplied = false;
             }
             return;
         }
-        // In device units.
+        // In the reference device's units, as Windows and LibreOffice play
+        // it (the published record description calls them logical units;
+        // files are written for the players).
         setClip(m_device.map(region(r, 16, size)), mode);
         return;
     }
@@ -1123,12 +1105,14 @@ Brush Player::makeBrush(const Record& r) const
     if (r.has(bmiAt, bmiSize) && r.has(bitsAt, bitsSize) && bmiSize > 0) {
         QImage image = dibImage(r.at + bmiAt, bmiSize, r.at + bitsAt, bitsSize, false);
         if (!image.isNull() && r.type == U_EMR_CREATEMONOBRUSH && image.depth() >= 1) {
-            // A monochrome pattern takes the text and background colours.
-            image = image.convertToFormat(QImage::Format_RGB32);
+            // A monochrome pattern takes the text and background colours
+            // (where its bits hold pixels).
+            image = image.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < image.height(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
                 for (int x = 0; x < image.width(); ++x)
-                    line[x] = qGray(line[x]) < 128 ? m_state.textColour.rgb() : m_state.groundColour.rgb();
+                    if (qAlpha(line[x]) != 0)
+                        line[x] = qGray(line[x]) < 128 ? m_state.textColour.rgb() : m_state.groundColour.rgb();
             }
         }
         // Scaled with the picture, as its pixels are the device's.
@@ -1177,19 +1161,10 @@ void Player::record(const Record& r)
         if (!s.world.isIdentity()) m_advancedGraphics = true;
         break;
     }
-    case U_EMR_SAVEDC:
-        if (m_saved.size() < MostSaved) m_saved.append(s);
+    case U_EMR_SAVEDC: m_saved.save(s); break;
+    case U_EMR_RESTOREDC:
+        if (m_saved.restore(r.s32(8), s)) m_clipApplied = false;
         break;
-    case U_EMR_RESTOREDC: {
-        const qint64 n = r.s32(8);
-        const qint64 size = m_saved.size();
-        const qint64 keep = n < 0 ? size + n : n - 1;
-        if (n == 0 || keep < 0 || keep >= size) return;
-        s = m_saved.at(keep);
-        m_saved.resize(keep);
-        m_clipApplied = false;
-        break;
-    }
     // --- modes and colours ---
     case U_EMR_SETBKMODE: s.opaqueGround = r.u32(8) == 2; break;
     case U_EMR_SETBKCOLOR: s.groundColour = r.colour(8); break;
@@ -1246,10 +1221,9 @@ void Player::record(const Record& r)
         break;
     }
     case U_EMR_OFFSETCLIPRGN:
-        if (s.clipped) {
+        if (s.clip.on) {
             const QTransform t = toPicture();
-            const QPointF by = t.map(r.point(8)) - t.map(QPointF(0, 0));
-            s.clip.translate(by);
+            s.clip.offset(t.map(r.point(8)) - t.map(QPointF(0, 0)));
             m_clipApplied = false;
         }
         break;

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MetafileDrawing.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRawFont>
+#include <QRegion>
 #include <QTextLayout>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -241,24 +241,114 @@ struct Mask
     }
 };
 
-// What Qt's BMP reader makes of a bitmap the decoder below leaves (run-length
-// compressed ones): the file header it lacks put before it.
-QImage throughReader(const char* info, qint64 infoSize, const char* bits, qint64 bitsSize, qint64 tableEnd)
+// A run-length compressed bitmap (8 or 4 bits a pixel, its colours from the
+// table): the pixels its runs set, the others (passed over by a jump or an
+// end of line, or past where the data ends) left transparent.  Runs reaching
+// past a row's end are cut there.
+QImage runLengthImage(const QVector<QRgb>& table, int bpp, int width, int height, bool bottomUp, const char* bits,
+                      qint64 size)
 {
-    QByteArray file;
-    file.reserve(14 + infoSize + bitsSize);
-    file.append("BM", 2);
-    char field[4];
-    qToLittleEndian<quint32>(quint32(14 + infoSize + bitsSize), field);
-    file.append(field, 4);
-    file.append(4, '\0');
-    qToLittleEndian<quint32>(quint32(14 + tableEnd), field);
-    file.append(field, 4);
-    file.append(info, infoSize);
-    file.append(bits, bitsSize);
-    QBuffer source(&file);
-    QImageReader reader(&source, "bmp");
-    return reader.read();
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    image.fill(Qt::transparent);
+    const auto* data = reinterpret_cast<const unsigned char*>(bits);
+    qint64 at = 0;
+    qint64 x = 0, y = 0; // y counted in the order the rows are stored
+    // The next n pixels of the row, the i-th of them the colour index(i).
+    auto put = [&](int n, auto index) {
+        const int within = int(std::clamp<qint64>(width - x, 0, n));
+        if (y < height) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(int(bottomUp ? height - 1 - y : y)));
+            for (int i = 0; i < within; ++i)
+                row[x + i] = table[index(i)];
+        }
+        x += n;
+    };
+    // The index of the i-th pixel of a run of bytes (two pixels a byte at 4 bits).
+    auto pixel = [bpp](unsigned char byte, int i) { return bpp == 8 ? int(byte) : (i % 2 ? byte & 15 : byte >> 4); };
+    while (y < height && size - at >= 2) {
+        const int count = data[at], value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            put(count, [&](int i) { return pixel(quint8(value), i); });
+            continue;
+        }
+        switch (value) {
+        case 0: // end of line
+            x = 0;
+            ++y;
+            break;
+        case 1: // end of bitmap
+            return image;
+        case 2: // a jump
+            if (size - at < 2) return image;
+            x += data[at];
+            y += data[at + 1];
+            at += 2;
+            break;
+        default: { // that many pixels as they are, padded to a whole word
+            const qint64 bytes = bpp == 8 ? value : (value + 1) / 2;
+            if (size - at < bytes) return image;
+            put(value, [&](int i) { return pixel(data[at + (bpp == 8 ? i : i / 2)], i); });
+            at += bytes + (bytes & 1);
+            break;
+        }
+        }
+    }
+    return image;
+}
+
+// What a device-independent bitmap's header (and the colour masks after it)
+// says.
+struct DibHeader
+{
+    qint64 width = 0, height = 0; // a negative height: rows stored from the top
+    int bpp = 0;
+    quint32 compression = 0;
+    quint32 masks[4] = {0, 0, 0, 0};
+    qint64 tableAt = 0; // where the colour table starts
+    qint64 colours = 0; // its entries
+    qint64 entry = 4;   // their size
+    qint64 tableEnd() const { return tableAt + colours * entry; }
+};
+
+std::optional<DibHeader> dibHeader(const char* info, qint64 infoSize)
+{
+    if (!info || infoSize < 12) return std::nullopt;
+    DibHeader h;
+    const quint32 header = le32(info);
+    quint32 used = 0;
+    if (header == 12) {
+        h.width = le16(info + 4);
+        h.height = qint16(le16(info + 6));
+        h.bpp = le16(info + 10);
+        h.entry = 3;
+    } else if (header >= 40 && header <= 124 && infoSize >= header) {
+        h.width = qint32(le32(info + 4));
+        h.height = qint32(le32(info + 8));
+        h.bpp = le16(info + 14);
+        h.compression = le32(info + 16);
+        used = le32(info + 32);
+    } else {
+        return std::nullopt;
+    }
+    // The colour masks: after a short header, or in a longer one.
+    h.tableAt = header;
+    if (h.compression == 3 || h.compression == 6) {
+        const int count = h.compression == 6 ? 4 : 3;
+        if (header == 40) {
+            if (infoSize < 40 + 4 * count) return std::nullopt;
+            for (int i = 0; i < count; ++i)
+                h.masks[i] = le32(info + 40 + 4 * i);
+            h.tableAt = 40 + 4 * count;
+        } else if (header >= 52) {
+            for (int i = 0; i < 3 + (header >= 56 ? 1 : 0); ++i)
+                h.masks[i] = le32(info + 40 + 4 * i);
+        }
+    }
+    h.colours = used ? qint64(used) : (h.bpp >= 1 && h.bpp <= 8 ? (qint64(1) << h.bpp) : 0);
+    if (h.colours > 65536) return std::nullopt;
+    return h;
 }
 
 } // namespace
@@ -299,17 +389,24 @@ QPainterPath MetafileDrawing::arcPath(const QRectF& box, const QPointF& start, c
     return path;
 }
 
-std::optional<QRect> MetafileDrawing::pixelRectangle(const QPainterPath& area)
+namespace {
+
+// The rectangle a polygon outlines (its four corners, the first again or
+// not), upright; none for any other shape.
+std::optional<QRectF> rectangleOf(const QPolygonF& p)
 {
-    const QList<QPolygonF> parts = area.elementCount() <= 16 ? area.toFillPolygons() : QList<QPolygonF>();
-    if (parts.size() != 1) return std::nullopt;
-    const QPolygonF& p = parts.front();
     const QRectF box = p.boundingRect();
     bool rectangle = p.size() == 4 || p.size() == 5;
     for (const QPointF& corner : p)
         rectangle = rectangle && (corner.x() == box.left() || corner.x() == box.right()) &&
                     (corner.y() == box.top() || corner.y() == box.bottom());
     if (!rectangle || !std::isfinite(box.width()) || !std::isfinite(box.height())) return std::nullopt;
+    return box;
+}
+
+// The whole pixels a rectangle covers: those whose centres lie in it.
+QRect wholePixels(const QRectF& box)
+{
     // Past any picture's pixels, where a rectangle ends makes no difference:
     // it is kept within reach of whole numbers.
     const QRectF within = box.intersected(QRectF(-1e8, -1e8, 2e8, 2e8));
@@ -317,6 +414,64 @@ std::optional<QRect> MetafileDrawing::pixelRectangle(const QPainterPath& area)
     const QPoint from(int(std::lround(within.left())), int(std::lround(within.top())));
     const QPoint to(int(std::lround(within.right())), int(std::lround(within.bottom())));
     return QRect(from, to - QPoint(1, 1));
+}
+
+// The whole pixels an area covers when it is made of upright rectangles
+// only that fill as their union (a region's rectangles, all turning the same
+// way under the nonzero rule) or as their exclusive or (under the odd-even
+// rule); none for any other area.
+std::optional<QRegion> pixelRegion(const QPainterPath& area)
+{
+    QVector<QRect> rects;
+    QPolygonF part;
+    int turns = 0; // the way the rectangles turn: 1, -1, or 2 for both
+    auto close = [&]() {
+        if (part.isEmpty()) return true;
+        const std::optional<QRectF> box = rectangleOf(part);
+        if (!box) return false;
+        const QPointF a = part[1] - part[0], b = part[2] - part[1];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        if (cross != 0) {
+            const int turn = cross > 0 ? 1 : -1;
+            turns = turns == 0 || turns == turn ? turn : 2;
+        }
+        if (const QRect r = wholePixels(*box); !r.isEmpty()) rects.append(r);
+        part.clear();
+        return true;
+    };
+    for (int i = 0; i < area.elementCount(); ++i) {
+        const QPainterPath::Element e = area.elementAt(i);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement) return std::nullopt;
+        if (e.isMoveTo() && !close()) return std::nullopt;
+        part.append(QPointF(e));
+    }
+    if (!close()) return std::nullopt;
+    QRegion region;
+    if (area.fillRule() == Qt::OddEvenFill) {
+        for (const QRect& r : std::as_const(rects))
+            region ^= r;
+        return region;
+    }
+    if (turns == 2) return std::nullopt;
+    // From the top down and left to right, as a region keeps them: each is
+    // added at its end, at once.
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    for (const QRect& r : std::as_const(rects))
+        region += r;
+    return region;
+}
+
+} // namespace
+
+std::optional<QRect> MetafileDrawing::pixelRectangle(const QPainterPath& area)
+{
+    const QList<QPolygonF> parts = area.elementCount() <= 16 ? area.toFillPolygons() : QList<QPolygonF>();
+    if (parts.size() != 1) return std::nullopt;
+    const std::optional<QRectF> box = rectangleOf(parts.front());
+    if (!box) return std::nullopt;
+    return wholePixels(*box);
 }
 
 void MetafileDrawing::clipTo(QPainter& painter, const QPainterPath& area)
@@ -329,7 +484,51 @@ void MetafileDrawing::clipTo(QPainter& painter, const QPainterPath& area)
         painter.setClipRect(QRect());
         return;
     }
+    if (const std::optional<QRegion> region = pixelRegion(area)) {
+        painter.setClipRegion(*region);
+        return;
+    }
     painter.setClipPath(area);
+}
+
+bool MetafileDrawing::Clip::combine(const QPainterPath& with, int mode, const QRectF& picture)
+{
+    const Clip before = *this;
+    QPainterPath current = area;
+    if (!on) {
+        current = QPainterPath();
+        current.addRect(picture.adjusted(-1, -1, 1, 1));
+    }
+    switch (mode) {
+    case 1: area = current.intersected(with); break;
+    case 2: area = current.united(with); break;
+    case 3: area = current.united(with).subtracted(current.intersected(with)); break;
+    case 4: area = current.subtracted(with); break;
+    case 5: area = with; break;
+    default: return false;
+    }
+    // The combined paths keep their own fill rule: a hole cut out by a
+    // difference is a hole only as they fill.
+    on = true;
+    return !(*this == before);
+}
+
+bool MetafileDrawing::Clip::operator==(const Clip& other) const
+{
+    // The same path (a region selected again) at once, a path alike at the
+    // cost of its length.
+    return on == other.on && (!on || area == other.area);
+}
+
+void MetafileDrawing::Clip::offset(const QPointF& by)
+{
+    if (on) area.translate(by);
+}
+
+void MetafileDrawing::Clip::clear()
+{
+    area = QPainterPath();
+    on = false;
 }
 
 MetafileDrawing::SymbolFace MetafileDrawing::symbolFace(const QString& family, int charset)
@@ -566,29 +765,14 @@ double MetafileDrawing::drawText(QPainter& painter, const TextRun& run)
 QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* bits, qint64 bitsSize,
                                  bool withAlpha, bool* bottomUpOut)
 {
-    if (!info || infoSize < 12) return {};
-    const quint32 header = le32(info);
-    qint64 width = 0, height = 0;
-    int bpp = 0;
-    quint32 compression = 0, used = 0;
-    qint64 entry = 4;
-    if (header == 12) {
-        width = le16(info + 4);
-        height = qint16(le16(info + 6));
-        bpp = le16(info + 10);
-        entry = 3;
-    } else if (header >= 40 && header <= 124 && infoSize >= header) {
-        width = qint32(le32(info + 4));
-        height = qint32(le32(info + 8));
-        bpp = le16(info + 14);
-        compression = le32(info + 16);
-        used = le32(info + 32);
-    } else {
-        return {};
-    }
-    const bool bottomUp = height > 0;
+    const std::optional<DibHeader> head = dibHeader(info, infoSize);
+    if (!head) return {};
+    const quint32 compression = head->compression;
+    const int bpp = head->bpp;
+    const qint64 width = head->width;
+    const bool bottomUp = head->height > 0;
     if (bottomUpOut) *bottomUpOut = bottomUp;
-    height = std::abs(height);
+    const qint64 height = std::abs(head->height);
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || width * height > MostBitmapPixels)
         return {};
     if (!bits || bitsSize <= 0) return {};
@@ -599,33 +783,11 @@ QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* 
         if (image.isNull() || qint64(image.width()) * image.height() > MostBitmapPixels) return {};
         return image;
     }
+    quint32 masks[4] = {head->masks[0], head->masks[1], head->masks[2], head->masks[3]};
+    const qint64 colours = head->colours, entry = head->entry, tableAt = head->tableAt;
 
-    // The colour masks: after a short header, or in a longer one.
-    quint32 masks[4] = {0, 0, 0, 0};
-    qint64 tableAt = header;
-    if (compression == 3 || compression == 6) {
-        const int count = compression == 6 ? 4 : 3;
-        if (header == 40) {
-            if (infoSize < 40 + 4 * count) return {};
-            for (int i = 0; i < count; ++i)
-                masks[i] = le32(info + 40 + 4 * i);
-            tableAt = 40 + 4 * count;
-        } else if (header >= 52) {
-            for (int i = 0; i < 3 + (header >= 56 ? 1 : 0); ++i)
-                masks[i] = le32(info + 40 + 4 * i);
-        }
-    }
-    const qint64 colours = used ? qint64(used) : (bpp <= 8 ? (qint64(1) << bpp) : 0);
-    if (colours > 65536) return {};
-    const qint64 tableEnd = tableAt + colours * entry;
-
-    if (compression == 1 || compression == 2) {
-        // Run-length compressed: Qt's reader knows them.
-        if (tableEnd > infoSize) return {};
-        QImage image = throughReader(info, infoSize, bits, bitsSize, tableEnd);
-        return image.width() == width && image.height() == height ? image : QImage();
-    }
-    if (compression != 0 && compression != 3 && compression != 6) return {};
+    const bool runLength = (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4);
+    if (!runLength && compression != 0 && compression != 3 && compression != 6) return {};
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return {};
 
     QVector<QRgb> table;
@@ -639,12 +801,11 @@ QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* 
         while (table.size() < (1 << bpp))
             table.append(table.isEmpty() && bpp == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     }
+    if (runLength) return runLengthImage(table, bpp, int(width), int(height), bottomUp, bits, bitsSize);
+    // Short of rows (a file cut short, or a header that says more than
+    // there is): the rows there, the others transparent.
     const qint64 stride = (width * bpp + 31) / 32 * 4;
-    if (bitsSize < stride * height) {
-        // Short of rows: the ones there (a file cut short), or none.
-        if (bitsSize < stride) return {};
-        height = std::min(height, bitsSize / stride);
-    }
+    const qint64 rows = std::min(height, bitsSize / stride);
     if (bpp == 16 && compression == 0) {
         masks[0] = 0x7C00;
         masks[1] = 0x03E0;
@@ -653,10 +814,12 @@ QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* 
     const Mask red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     const bool useMasks = (bpp == 16 || bpp == 32) && masks[0] | masks[1] | masks[2];
 
-    QImage image(int(width), int(height), withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const bool cut = rows < height;
+    QImage image(int(width), int(height), withAlpha || cut ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) return {};
+    if (cut) image.fill(Qt::transparent);
     bool anyAlpha = false;
-    for (qint64 y = 0; y < height; ++y) {
+    for (qint64 y = 0; y < rows; ++y) {
         // Stored from the bottom row up unless the height is negative.
         const auto* row = reinterpret_cast<const unsigned char*>(bits + stride * y);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(bottomUp ? height - 1 - y : y)));
@@ -690,12 +853,25 @@ QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* 
             }
             }
             if (withAlpha && qAlpha(c) != 0) anyAlpha = true;
-            out[x] = c;
+            out[x] = withAlpha ? c : c | 0xFF000000u;
         }
     }
     if (withAlpha && !anyAlpha) {
         // Every pixel's fourth byte empty: a bitmap without opacity.
-        image = image.convertToFormat(QImage::Format_RGB32);
+        if (!cut) return image.convertToFormat(QImage::Format_RGB32);
+        for (qint64 y = 0; y < rows; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(bottomUp ? height - 1 - y : y)));
+            for (qint64 x = 0; x < width; ++x)
+                line[x] |= 0xFF000000u;
+        }
     }
     return image;
+}
+
+QImage MetafileDrawing::packedDibImage(const char* dib, qint64 size, bool* bottomUp)
+{
+    const std::optional<DibHeader> head = dibHeader(dib, size);
+    if (!head || head->tableEnd() > size) return {};
+    const qint64 infoSize = head->tableEnd();
+    return dibImage(dib, infoSize, dib + infoSize, size - infoSize, false, bottomUp);
 }

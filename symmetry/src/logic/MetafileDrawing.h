@@ -68,11 +68,32 @@ inline QPainterPath onPixelCentres(const QPainterPath& path)
 void strokeOnPicture(QPainter& painter, const QPainterPath& picture, const QPen& pen, const QSize& size);
 
 // Clips the painter (in its device's pixels, no transform) to an area: a
-// rectangle as one of whole pixels, as Windows keeps clipping regions, which
-// QPainter also clips to fastest; any other shape as it is.
+// rectangle, or an area made of upright rectangles (a region's), as the
+// whole pixels they cover, as Windows keeps clipping regions, which QPainter
+// also clips to fastest; any other shape as it is.
 void clipTo(QPainter& painter, const QPainterPath& area);
 // The whole pixels an area covers when it is a rectangle (as clipTo clips).
 std::optional<QRect> pixelRectangle(const QPainterPath& area);
+
+// A device context's clipping region, in picture pixels (a clip stays where
+// it was set on the device, whatever the mapping does after): none, the whole
+// picture, until a record sets one.
+struct Clip
+{
+    QPainterPath area;
+    bool on = false;
+
+    // Combined with another area (picture pixels) by a region mode of the
+    // graphics interface: 1 and, 2 or, 3 exclusive or, 4 difference, 5 copy;
+    // without a region the whole picture (of that rectangle) stands for it.
+    // Whether the clip has changed (not for another mode).
+    bool combine(const QPainterPath& with, int mode, const QRectF& picture);
+    bool operator==(const Clip& other) const;
+    // Moved on the picture; none stays none.
+    void offset(const QPointF& by);
+    // Back to none.
+    void clear();
+};
 
 // --- texts -----------------------------------------------------------------
 
@@ -157,10 +178,17 @@ QFont fontFor(const QString& family, double em, int weight, bool italic, bool un
 // --- bitmaps ---------------------------------------------------------------
 
 // A device-independent bitmap: its header (and colour table) and its pixels.
-// withAlpha keeps the fourth byte of 32-bit pixels as their opacity.  A null
-// image when they do not make a bitmap.
+// withAlpha keeps the fourth byte of 32-bit pixels as their opacity.  The
+// image is upright, whichever way its rows are stored (bottomUp says which).
+// Pixels the bits do not hold (the rows missing from a bitmap shorter than
+// its header says, those a run-length compressed one passes over) are
+// transparent: nothing is drawn there.  A null image when they do not make a
+// bitmap.
 QImage dibImage(const char* info, qint64 infoSize, const char* bits, qint64 bitsSize, bool withAlpha,
                 bool* bottomUp = nullptr);
+// The same for a bitmap whose pixels follow its header and colour table (a
+// packed one, as Windows metafiles keep them).
+QImage packedDibImage(const char* dib, qint64 size, bool* bottomUp = nullptr);
 
 // A ternary raster operation (its index, bits 16..23 of the operation code)
 // with the pattern it combines: the colour it gives for a source and a

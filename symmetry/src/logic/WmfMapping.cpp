@@ -21,9 +21,6 @@ constexpr quint16 OffsetViewportOrg = 0x0211;
 constexpr quint16 ScaleWindowExt = 0x0410;
 constexpr quint16 ScaleViewportExt = 0x0412;
 
-// Saved states kept at most: a file of nothing but saves costs no more.
-constexpr int MaxSaved = 1 << 12;
-
 constexpr double DevicePixelsPerInch = 96.0;
 
 // The fixed modes' device pixels per logical unit.
@@ -95,19 +92,11 @@ void WmfMapping::apply(quint16 function, const QByteArray& params)
     State& s = m_state;
     switch (function) {
     case SaveDc:
-        if (m_saved.size() < MaxSaved) m_saved.append(s);
+        m_saved.save(s);
         return;
-    case RestoreDc: {
-        if (words < 1) return;
-        const int n = int(word(params, 0));
-        const int size = int(m_saved.size());
-        // Negative: that many states back; positive: the n-th state saved.
-        const int keep = n < 0 ? size + n : n - 1;
-        if (n == 0 || keep < 0 || keep >= size) return;
-        s = m_saved.at(keep);
-        m_saved.resize(keep);
+    case RestoreDc:
+        if (words >= 1) m_saved.restore(qint64(word(params, 0)), s);
         return;
-    }
     case SetTextAlign:
         if (words >= 1) s.textAlign = ByteFields::u16(params, 0);
         return;

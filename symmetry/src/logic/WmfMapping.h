@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "SavedStates.h"
+
 #include <QByteArray>
 #include <QPointF>
 #include <QRectF>
@@ -107,6 +109,6 @@ private:
     void makeIsotropic();
 
     State m_state;
-    QVector<State> m_saved;
+    SavedStates::Stack<State> m_saved;
     double m_unitsX = 1, m_unitsY = 1; // the device's resolution against 96 dots per inch
 };

@@ -7,12 +7,11 @@
 #include "WmfFile.h"
 #include "WmfMapping.h"
 #include "MetafileDrawing.h"
+#include "SavedStates.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -72,6 +71,11 @@ struct Record
     quint16 function = 0;
     bool ignored = false; // a record that changes nothing (a save past the deepest kept)
     qsizetype playedEnd = 0; // past its last byte in the copy the library plays
+    // For a record that selects a clipping region: the record that made the
+    // region, or what its index names instead.
+    int region = NamesNothing;
+    static constexpr int NamesNothing = -1;   // an empty place
+    static constexpr int NamesOtherKind = -2; // an object that is no region
 };
 
 // The records after the header, up to and with the end record (the file has
@@ -112,6 +116,9 @@ constexpr quint16 CreatePalette = 0x00F7;
 constexpr quint16 CreateRegion = 0x06FF;
 constexpr quint16 CreateDibPatternBrush = 0x0142;
 constexpr quint16 CreatePatternBrush = 0x01F9;
+constexpr quint16 OffsetClipRegion = 0x0220;
+constexpr quint16 ExcludeClipRect = 0x0415;
+constexpr quint16 IntersectClipRect = 0x0416;
 
 constexpr int FileSizeAt = 6;       // in the metafile header, in words
 constexpr int ObjectCountAt = 10;
@@ -119,8 +126,7 @@ constexpr int ObjectCountAt = 10;
 // library's table holds (its size is a 16-bit field).
 constexpr int MostPlaces = 1 << 16;
 constexpr int MostLibraryPlaces = MostPlaces - 1;
-// Saved states kept at most, as WmfMapping keeps them.
-constexpr int MostSaved = 1 << 12;
+int libraryPlaces = MostLibraryPlaces; // see WmfPlayer::setLibraryPlaces()
 
 bool draws(quint16 function)
 {
@@ -190,28 +196,48 @@ private:
 // place in the table holds since.  So the copy names the library's places,
 // not the file's: an object deleted while a state (the current one or a
 // saved one) still holds it keeps its place in the library's table, which no
-// later object takes; records that name an empty place, or one of the wrong
-// kind, are passed over (as Windows draws nothing for them); a restore of
-// several states at once passes over the saves it discards (the library
-// restores one state a record); a restore of a state never saved, and a save
-// past the deepest kept, are passed over.  The library also selects each pen,
-// brush and font it makes, as Windows does not: the copy selects the one
-// selected before again after each (the library's own default pen, brush and
-// font made first as objects of the copy for that).  An object past the
-// 65,535 the library's table can hold at once is not made.  Returns the
-// copy, each record's end in it set.
+// later object takes, until the last state that holds it lets it go (it is
+// deselected, or the states that hold it are restored past or discarded):
+// the copy deletes it there, and its place is taken again.  Records that
+// name an empty place, or one of the wrong kind, are passed over (as Windows
+// draws nothing for them); a restore of several states at once passes over
+// the saves it discards (the library restores one state a record); a
+// restore of a state never saved, and a save past the deepest kept, are
+// passed over.  The library also selects each pen, brush and font it makes,
+// as Windows does not: the copy selects the one selected before again after
+// each, or, where that is the library's own default (which holds no place),
+// saves the library's state before the object is made and restores it after.
+// An object past the places the library's table can hold at once is not
+// made.  The clipping records are passed over: the player keeps the clip
+// itself (the library neither clips to a region selected nor copies it
+// then), each record that selects a region told which record made it.
+// Returns the copy, each record's end in it set.
 QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& records)
 {
     QByteArray played = wmf;
     enum Kind : quint8 { Free, Pen, Brush, Font, Palette, Region };
     // The file's places: the library's place of each object, or -1 for one
-    // the library does not keep (a pattern brush of an old bitmap).
+    // the library does not keep (a pattern brush of an old bitmap, an object
+    // past the library's table), and the record that made it.
     constexpr int Empty = -2;
     constexpr int NotKept = -1;
-    QVector<int> file;
+    struct FilePlace
+    {
+        int library = Empty;
+        int madeBy = -1;
+    };
+    QVector<FilePlace> file;
     Places filePlaces(MostPlaces);
-    QVector<Kind> library;
-    Places libraryPlaces(MostLibraryPlaces);
+    // The library's places: what each holds, how many selections (in every
+    // state) hold it, and whether the file has deleted it meanwhile.
+    struct LibraryPlace
+    {
+        Kind kind = Free;
+        int holders = 0;
+        bool deleted = false;
+    };
+    QVector<LibraryPlace> library;
+    Places libraryPlacesTaken(libraryPlaces);
     // What the library's states select: a place, or -1 for its own defaults.
     struct Selected
     {
@@ -220,62 +246,63 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
     Selected current;
     QVector<Selected> saved;
     QVector<int> savedAt; // the record of each save
-    QVector<int> holders; // how many selections (in every state) hold each library place
 
-    auto hold = [&](int place, int by) {
-        if (place >= 0) holders[place] += by;
-    };
-    auto holdAll = [&](const Selected& s, int by) {
-        hold(s.pen, by);
-        hold(s.brush, by);
-        hold(s.font, by);
-    };
     auto passOver = [&](const Record& r) { ByteFields::put16(played, r.at + 4, PassedOver); };
+    // The file's index at a record's word; -1 when the record is too short.
+    auto indexAt = [&](const Record& r, int word) -> int {
+        if (r.end - r.at < RecordHead + 2 * (word + 1)) return -1;
+        return u16(played, r.at + RecordHead + 2 * word);
+    };
     // The library's place of the object the file names at a record's word.
     auto libraryPlace = [&](const Record& r, int word) -> int {
-        if (r.end - r.at < RecordHead + 2 * (word + 1)) return NotKept;
-        const int index = u16(played, r.at + RecordHead + 2 * word);
-        return index < file.size() ? file[index] : NotKept;
+        const int index = indexAt(r, word);
+        return index >= 0 && index < file.size() && file[index].library >= 0 ? file[index].library : NotKept;
     };
     auto rename = [&](const Record& r, int word, int place) {
         ByteFields::put16(played, r.at + RecordHead + 2 * word, quint16(place));
     };
-    // Records the copy plays before the file's, and after each of them.
-    QByteArray first;
-    QVector<QByteArray> after(records.size());
-    auto record = [](quint16 function, const QByteArray& params) {
-        QByteArray out(RecordHead, '\0');
-        ByteFields::put32(out, 0, quint32((RecordHead + params.size()) / 2));
-        ByteFields::put16(out, 4, function);
-        return out + params;
+    // Records the copy plays before and after each of the file's.
+    QVector<QByteArray> before(records.size()), after(records.size());
+    qsizetype added = 0;
+    // A record of no parameter, or of one word, added to those.
+    auto add = [&added](QByteArray& to, quint16 function, std::optional<quint16> value = std::nullopt) {
+        char bytes[RecordHead + 2];
+        const int size = value ? RecordHead + 2 : RecordHead;
+        qToLittleEndian<quint32>(quint32(size / 2), bytes);
+        qToLittleEndian<quint16>(function, bytes + 4);
+        if (value) qToLittleEndian<quint16>(*value, bytes + RecordHead);
+        to.append(bytes, size);
+        added += size;
     };
-    auto selectRecord = [&](int place) {
-        QByteArray index(2, '\0');
-        ByteFields::put16(index, 0, quint16(place));
-        return record(SelectObject, index);
+    int i = 0; // the record played
+    auto hold = [&](int place) {
+        if (place >= 0) ++library[place].holders;
     };
-    auto make = [&](Kind kind) {
-        const int l = libraryPlaces.take();
-        library.append(kind);
-        holders.append(1);
-        return l;
+    // A selection lets its object go: the last one lets a deleted object's
+    // place go too, after the record played.
+    auto letGo = [&](int place) {
+        if (place < 0) return;
+        LibraryPlace& l = library[place];
+        if (--l.holders > 0 || !l.deleted) return;
+        add(after[i], DeleteObject, quint16(place));
+        l = LibraryPlace();
+        libraryPlacesTaken.give(place);
     };
-    // The library's defaults: a black pen, a hollow brush, a font 12 units
-    // high of no face (which the drawing takes for its own default).
-    {
-        first += record(CreatePen, QByteArray(10, '\0'));
-        QByteArray brush(8, '\0');
-        ByteFields::put16(brush, 0, BS_NULL);
-        first += record(CreateBrush, brush);
-        QByteArray font(18 + 32, '\0');
-        ByteFields::put16(font, 0, 12);
-        first += record(CreateFontIndirect, font);
-        current.pen = make(Pen);
-        current.brush = make(Brush);
-        current.font = make(Font);
-    }
+    auto holdAll = [&](const Selected& s) {
+        hold(s.pen);
+        hold(s.brush);
+        hold(s.font);
+    };
+    auto letAllGo = [&](const Selected& s) {
+        letGo(s.pen);
+        letGo(s.brush);
+        letGo(s.font);
+    };
+    auto selectedOf = [&](Kind kind) -> int* {
+        return kind == Pen ? &current.pen : kind == Brush ? &current.brush : kind == Font ? &current.font : nullptr;
+    };
 
-    for (int i = 0; i < records.size(); ++i) {
+    for (; i < records.size(); ++i) {
         Record& r = records[i];
         Kind made = Free;
         switch (r.function) {
@@ -288,8 +315,8 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         case CreatePatternBrush: {
             const int f = filePlaces.take();
             if (f >= 0) {
-                if (f >= file.size()) file.resize(f + 1, Empty);
-                file[f] = NotKept;
+                if (f >= file.size()) file.resize(f + 1);
+                file[f] = {NotKept, i};
             }
             continue;
         }
@@ -301,70 +328,88 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
                 passOver(r); // no place left: Windows makes nothing
                 continue;
             }
-            const int l = libraryPlaces.take();
-            if (f >= file.size()) file.resize(f + 1, Empty);
-            file[f] = l >= 0 ? l : NotKept;
+            const int l = libraryPlacesTaken.take();
+            if (f >= file.size()) file.resize(f + 1);
+            file[f] = {l >= 0 ? l : NotKept, i};
             if (l < 0) {
                 passOver(r);
                 continue;
             }
-            if (l >= library.size()) {
-                library.resize(l + 1, Free);
-                holders.resize(l + 1, 0);
-            }
-            library[l] = made;
+            if (l >= library.size()) library.resize(l + 1);
+            library[l] = {made, 0, false};
             // The library selects what it makes: what was selected is
             // selected again.
-            const int selected = made == Pen ? current.pen : made == Brush ? current.brush
-                                 : made == Font ? current.font : -1;
-            if (selected >= 0) after[i] += selectRecord(selected);
+            if (const int* selected = selectedOf(made)) {
+                if (*selected >= 0) {
+                    add(after[i], SelectObject, quint16(*selected));
+                } else {
+                    add(before[i], SaveDc);
+                    add(after[i], RestoreDc, quint16(-1));
+                }
+            }
             continue;
         }
         switch (r.function) {
         case SelectObject: {
+            const int index = indexAt(r, 0);
+            if (index >= 0 && index < file.size() && file[index].library != Empty) {
+                const int by = file[index].madeBy;
+                if (records[by].function == CreateRegion) {
+                    // A region selected is the clipping region.
+                    r.region = by;
+                    passOver(r);
+                    break;
+                }
+            }
             const int l = libraryPlace(r, 0);
             if (l < 0) {
                 passOver(r);
                 break;
             }
             rename(r, 0, l);
-            int* selected = library[l] == Pen ? &current.pen : library[l] == Brush ? &current.brush
-                            : library[l] == Font ? &current.font : nullptr;
-            if (selected) {
-                hold(*selected, -1);
+            if (int* selected = selectedOf(library[l].kind)) {
+                const int previous = *selected;
                 *selected = l;
-                hold(l, 1);
+                hold(l);
+                letGo(previous);
             }
             break;
         }
         case DeleteObject: {
-            if (r.end - r.at < RecordHead + 2) {
+            const int index = indexAt(r, 0);
+            if (index < 0 || index >= file.size() || file[index].library == Empty) {
                 passOver(r);
                 break;
             }
-            const int index = u16(played, r.at + RecordHead);
-            if (index >= file.size() || file[index] == Empty) {
-                passOver(r);
-                break;
-            }
-            const int l = file[index];
-            file[index] = Empty;
+            const int l = file[index].library;
+            file[index] = FilePlace();
             filePlaces.give(index);
-            if (l < 0 || holders[l] > 0) {
-                // Kept whole for the states that hold it; its place stays taken.
+            if (l < 0 || library[l].holders > 0) {
+                // Kept whole for the states that hold it, until they let it go.
+                if (l >= 0) library[l].deleted = true;
                 passOver(r);
                 break;
             }
             rename(r, 0, l);
-            library[l] = Free;
-            libraryPlaces.give(l);
+            library[l] = LibraryPlace();
+            libraryPlacesTaken.give(l);
             break;
         }
-        case SelectClipRegion:
+        case SelectClipRegion: {
+            const int index = indexAt(r, 0);
+            if (index >= 0 && index < file.size() && file[index].library != Empty)
+                r.region = records[file[index].madeBy].function == CreateRegion ? file[index].madeBy
+                                                                                 : Record::NamesOtherKind;
+            passOver(r);
+            break;
+        }
+        case OffsetClipRegion:
+        case ExcludeClipRect:
+        case IntersectClipRect: passOver(r); break;
         case PaintRegion:
         case InvertRegion: {
             const int l = libraryPlace(r, 0);
-            if (l < 0 || library[l] != Region)
+            if (l < 0 || library[l].kind != Region)
                 passOver(r);
             else
                 rename(r, 0, l);
@@ -373,7 +418,7 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         case FillRegion:
         case FrameRegion: {
             const int region = libraryPlace(r, 0), brush = libraryPlace(r, 1);
-            if (region < 0 || brush < 0 || library[region] != Region || library[brush] != Brush) {
+            if (region < 0 || brush < 0 || library[region].kind != Region || library[brush].kind != Brush) {
                 passOver(r);
             } else {
                 rename(r, 0, region);
@@ -382,48 +427,50 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
             break;
         }
         case SaveDc:
-            if (saved.size() >= MostSaved) {
+            if (saved.size() >= SavedStates::Most) {
                 passOver(r);
                 r.ignored = true;
                 break;
             }
             saved.append(current);
             savedAt.append(i);
-            holdAll(current, 1);
+            holdAll(current);
             break;
         case RestoreDc: {
             const int n = r.end - r.at >= RecordHead + 2 ? s16(played, r.at + RecordHead) : 0;
-            const int size = int(saved.size());
-            const int keep = n < 0 ? size + n : n - 1;
-            if (n == 0 || keep < 0 || keep >= size) {
+            const std::optional<int> keep = SavedStates::restored(n, saved.size());
+            if (!keep) {
                 passOver(r);
                 break;
             }
             // The library restores the last state it saved: the saves
             // between are passed over.
-            for (int j = keep + 1; j < size; ++j) {
+            for (int j = *keep + 1; j < saved.size(); ++j) {
                 passOver(records[savedAt[j]]);
-                holdAll(saved[j], -1);
+                letAllGo(saved[j]);
             }
-            holdAll(current, -1);
-            current = saved[keep];
-            saved.resize(keep);
-            savedAt.resize(keep);
+            letAllGo(current);
+            current = saved[*keep];
+            saved.resize(*keep);
+            savedAt.resize(*keep);
             break;
         }
         default: break;
         }
     }
-    QByteArray out = played.left(HeaderSize) + first;
-    for (int i = 0; i < records.size(); ++i) {
-        out += played.mid(records[i].at, records[i].end - records[i].at);
-        records[i].playedEnd = out.size();
-        out += after[i];
+    QByteArray out;
+    out.reserve(played.size() + added);
+    out.append(played.constData(), std::min<qsizetype>(HeaderSize, played.size()));
+    for (int k = 0; k < records.size(); ++k) {
+        out += before[k];
+        out.append(played.constData() + records[k].at, records[k].end - records[k].at);
+        records[k].playedEnd = out.size();
+        out += after[k];
     }
-    if (!records.isEmpty()) out += played.mid(records.last().end);
+    if (!records.isEmpty()) out.append(played.constData() + records.last().end, played.size() - records.last().end);
     // The library's table as large as the places taken, the size the copy's.
     if (out.size() >= HeaderSize) {
-        ByteFields::put16(out, ObjectCountAt, quint16(libraryPlaces.used()));
+        ByteFields::put16(out, ObjectCountAt, quint16(libraryPlacesTaken.used()));
         ByteFields::put32(out, FileSizeAt, quint32(out.size() / 2));
     }
     return out;
@@ -477,8 +524,17 @@ struct Device
 
     QImage image;
     QPainter painter;
-    QPainterPath clip; // in picture pixels, when clipped
-    bool clipped = false;
+    // The clipping region, kept here as Windows keeps it (the library keeps
+    // it wrongly), saved and restored with the rest of the state.
+    MetafileDrawing::Clip clip;
+    SavedStates::Stack<MetafileDrawing::Clip> savedClips;
+    bool clipOnPainter = false; // whether the painter clips to clip
+    struct LastRegion
+    {
+        int record = -1;
+        QPointF origin, unit; // where the mapping put (0, 0) and (1, 1) then
+        QPainterPath area;
+    } lastRegion;
     // What the fonts' records said, kept when each font is made: a font
     // object can be deleted while still selected, and its place taken by
     // another kind of object.
@@ -514,6 +570,10 @@ struct Device
         current = -1;
         position = {};
         textDrawn = -1;
+        clip.clear();
+        savedClips = {};
+        clipOnPainter = false;
+        lastRegion = {};
     }
 
     // Plays the mapping records up to the one the library has just read.
@@ -522,13 +582,94 @@ struct Device
         while (next < records.size() && records[next].playedEnd <= stream.pos) {
             const Record& r = records[next];
             const QByteArray params = paramsOf(wmf, r);
-            if (!r.ignored) mapping.apply(r.function, params);
+            if (!r.ignored) {
+                clipRecord(r, params); // before the mapping changes
+                mapping.apply(r.function, params);
+            }
             if ((r.function == MoveTo || r.function == LineTo) && params.size() >= 4)
                 position = QPointF(s16(params, 2), s16(params, 0));
             if (r.function == ExtTextOut && params.size() >= 16 && u16(params, 4) == 0 && (u16(params, 6) & ETO_OPAQUE))
                 emptyText(QRectF(QPointF(s16(params, 8), s16(params, 10)), QPointF(s16(params, 12), s16(params, 14))));
             current = next++;
         }
+    }
+
+    // Plays a record when it changes the clipping region (see
+    // objectsPlayedAsWindows() for the regions selected), or saves or
+    // restores it.  Regions and rectangles are logical units, as the mapping
+    // puts them on the device when the record plays.
+    void clipRecord(const Record& r, const QByteArray& params)
+    {
+        if (r.function == SaveDc) {
+            savedClips.save(clip);
+            return;
+        }
+        const bool changes = r.function == RestoreDc || r.function == SelectClipRegion || r.function == OffsetClipRegion ||
+                             r.function == ExcludeClipRect || r.function == IntersectClipRect ||
+                             (r.function == SelectObject && r.region >= 0);
+        if (!changes) return;
+        const QRectF picture(image.rect());
+        const MetafileDrawing::Clip before = clip;
+        switch (r.function) {
+        case RestoreDc:
+            if (params.size() >= 2) savedClips.restore(s16(params, 0), clip);
+            break;
+        case SelectClipRegion:
+        case SelectObject:
+            if (r.region >= 0)
+                clip.combine(region(r.region), 5, picture);
+            else if (r.function == SelectClipRegion && r.region == Record::NamesNothing)
+                clip.clear(); // no region: no clipping, as SelectClipRgn takes none
+            break;
+        case OffsetClipRegion:
+            if (params.size() >= 4) clip.offset(mapped(s16(params, 2), s16(params, 0)) - mapped(0, 0));
+            break;
+        case ExcludeClipRect:
+        case IntersectClipRect:
+            if (params.size() >= 8) {
+                QPainterPath area;
+                area.addRect(QRectF(mapped(s16(params, 6), s16(params, 4)), mapped(s16(params, 2), s16(params, 0)))
+                                 .normalized());
+                clip.combine(area, r.function == IntersectClipRect ? 1 : 4, picture);
+            }
+            break;
+        default: break;
+        }
+        if (!(clip == before)) clipOnPainter = false;
+    }
+
+    // The region a record made as an area on the picture, as the mapping
+    // now is: the one worked out last again while the mapping stays (a
+    // region selected again and again).
+    QPainterPath region(int record)
+    {
+        const QPointF origin = mapped(0, 0), unit = mapped(1, 1);
+        if (record != lastRegion.record || origin != lastRegion.origin || unit != lastRegion.unit)
+            lastRegion = {record, origin, unit, regionArea(paramsOf(wmf, records[record]))};
+        return lastRegion.area;
+    }
+
+    // A region object's scans (each its top and bottom and the left and
+    // right of its parts, logical units) as an area on the picture.
+    QPainterPath regionArea(const QByteArray& p) const
+    {
+        constexpr qsizetype ScanCountAt = 10, ScansAt = 22;
+        QPainterPath area;
+        area.setFillRule(Qt::WindingFill);
+        if (p.size() < ScansAt) return area;
+        const int scans = u16(p, ScanCountAt);
+        qsizetype at = ScansAt;
+        for (int i = 0; i < scans && p.size() - at >= 6; ++i) {
+            const int count = u16(p, at);
+            const double top = s16(p, at + 2), bottom = s16(p, at + 4);
+            if (count % 2 || p.size() - at < 8 + 2 * qsizetype(count)) break;
+            for (int k = 0; k < count; k += 2) {
+                const double left = s16(p, at + 6 + 2 * k), right = s16(p, at + 8 + 2 * k);
+                area.addRect(QRectF(mapped(left, top), mapped(right, bottom)).normalized());
+            }
+            at += 8 + 2 * qsizetype(count);
+        }
+        return area;
     }
 
     // A text record without characters, which the library passes over: its
@@ -539,11 +680,10 @@ struct Device
         if (!painter.isActive() || box.normalized().isEmpty()) return;
         const QRectF area = QRectF(mapped(box.left(), box.top()), mapped(box.right(), box.bottom())).normalized();
         const quint32 c = mapping.groundColour();
-        painter.save();
         begin();
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillRect(area, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-        painter.restore();
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
 
     // Logical units to picture pixels, as the mapping now is.
@@ -574,14 +714,17 @@ struct Device
         return mapping.scaleY() * scaleY;
     }
 
-    // Starts drawing in picture pixels, within the clip.
+    // Starts drawing in picture pixels, within the clip (set on the painter
+    // again only when it has changed: a region of many parts costs Qt much).
     void begin()
     {
         painter.setTransform(QTransform());
-        if (clipped)
-            MetafileDrawing::clipTo(painter, clip);
+        if (clipOnPainter) return;
+        if (clip.on)
+            MetafileDrawing::clipTo(painter, clip.area);
         else
             painter.setClipping(false);
+        clipOnPainter = true;
     }
 };
 
@@ -881,59 +1024,15 @@ void ropDraw(wmfAPI* API, wmfROP_Draw_t* r)
     dev.painter.fillRect(box, fill);
 }
 
-quint32 le32(const unsigned char* p)
-{
-    return qFromLittleEndian<quint32>(p);
-}
-
-quint16 le16(const unsigned char* p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
-
-// A device-independent bitmap of the file, read by Qt's BMP reader after the
-// file header it lacks.
+// A device-independent bitmap of the file (MetafileDrawing::dibImage: what
+// its bits do not hold is transparent).
 void bmpRead(wmfAPI* API, wmfBMP_Read_t* r)
 {
     r->bmp.data = nullptr;
-    if (!r->buffer || r->length < 12) return;
-    const unsigned char* dib = r->buffer;
-    const qint64 length = r->length;
-    const quint32 header = le32(dib);
-    qint64 colours = 0, entry = 4, masks = 0;
+    if (!r->buffer) return;
     bool bottomUp = true;
-    if (header == 12) {
-        const int bits = le16(dib + 10);
-        colours = bits <= 8 ? (1 << bits) : 0;
-        entry = 3;
-    } else if (header >= 40 && header <= 124 && length >= 40) {
-        const int bits = le16(dib + 14);
-        const quint32 compression = le32(dib + 16);
-        const quint32 used = le32(dib + 32);
-        bottomUp = qint32(le32(dib + 8)) > 0;
-        colours = used ? qint64(used) : (bits <= 8 ? (1 << bits) : 0);
-        if (header == 40 && compression == 3)
-            masks = 12;
-        else if (header == 40 && compression == 6)
-            masks = 16;
-    } else {
-        return;
-    }
-    const qint64 offset = 14 + header + masks + colours * entry;
-    if (colours > 65536 || offset > 14 + length) return;
-    QByteArray file;
-    file.reserve(14 + length);
-    file.append("BM", 2);
-    char field[4];
-    qToLittleEndian<quint32>(quint32(14 + length), field);
-    file.append(field, 4);
-    file.append(4, '\0');
-    qToLittleEndian<quint32>(quint32(offset), field);
-    file.append(field, 4);
-    file.append(reinterpret_cast<const char*>(dib), length);
-    QBuffer source(&file);
-    QImageReader reader(&source, "bmp");
-    const QImage image = reader.read();
+    const QImage image =
+        MetafileDrawing::packedDibImage(reinterpret_cast<const char*>(r->buffer), qint64(r->length), &bottomUp);
     if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF) return;
     auto* bitmap = new Bitmap{image, bottomUp};
     device(API).bitmaps.insert(bitmap);
@@ -1142,8 +1241,10 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
     if (dc->bgmode == OPAQUE) line.ground = color(dc->bgcolor);
 
     dev.begin();
-    if ((run->options & ETO_CLIPPED) && !run->box.normalized().isEmpty())
+    if ((run->options & ETO_CLIPPED) && !run->box.normalized().isEmpty()) {
         dev.painter.setClipRect(pictureBox(dev, run->box), Qt::IntersectClip);
+        dev.clipOnPainter = false; // this text's rectangle is no part of it
+    }
     line.at = dev.toPicture(at.x(), at.y());
     const double length = MetafileDrawing::drawText(dev.painter, line);
     if (fromCurrent) {
@@ -1185,19 +1286,6 @@ void regionPaint(wmfAPI* API, wmfPolyRectangle_t* r)
         dev.painter.fillRect(rect(dev, r->TL[i], r->BR[i]), b);
 }
 
-void regionClip(wmfAPI* API, wmfPolyRectangle_t* r)
-{
-    Device& dev = device(API);
-    dev.follow(); // what came before is drawn within the clip it had
-    dev.clip = QPainterPath();
-    dev.clipped = r->count > 0 && r->TL && r->BR;
-    if (!dev.clipped) return;
-    // Kept in picture pixels: a clip stays where it was set on the device.
-    for (unsigned i = 0; i < r->count; ++i)
-        dev.clip.addRect(rect(dev, r->TL[i], r->BR[i]));
-    dev.clip.setFillRule(Qt::WindingFill);
-}
-
 void setUp(wmfAPI* API)
 {
     auto* FR = static_cast<wmfFunctionReference*>(API->function_reference);
@@ -1228,7 +1316,6 @@ void setUp(wmfAPI* API)
     FR->udata_free = udata;
     FR->region_frame = regionFrame;
     FR->region_paint = regionPaint;
-    FR->region_clip = regionClip;
 
     auto* fonts = static_cast<wmfFontData*>(wmf_malloc(API, sizeof(wmfFontData)));
     if (!fonts) return;
@@ -1275,6 +1362,11 @@ QRectF naturalFrame(const QByteArray& wmf, const QVector<Record>& records, const
 }
 
 } // namespace
+
+void WmfPlayer::setLibraryPlaces(int places)
+{
+    libraryPlaces = places > 0 && places < MostLibraryPlaces ? places : MostLibraryPlaces;
+}
 
 QImage WmfPlayer::paint(const WmfFile& file, qint64 maxPixels)
 {

@@ -6,11 +6,12 @@
 class WmfFile;
 
 // Draws a Windows metafile with Qt: libwmf's player reads the records and
-// keeps the drawing state (pens, brushes, fonts, clipping), and calls back
-// here to draw each shape, bitmap and text with QPainter.  The mapping of the
-// file's logical coordinates onto the picture is kept here, as Windows keeps
-// it (WmfMapping): the library plays a copy of the file without its mapping
-// records, and each call is mapped by the records read before it.  Texts are
+// keeps the drawing state (pens, brushes, fonts), and calls back here to draw
+// each shape, bitmap and text with QPainter.  The mapping of the file's
+// logical coordinates onto the picture and the clipping region are kept
+// here, as Windows keeps them (WmfMapping): the library plays a copy of the
+// file without its mapping and clipping records, and each call is mapped and
+// clipped by the records read before it.  Texts are
 // drawn from their records' own fields (reference point, alignment, advances)
 // with the logical font's height, width and escapement.  Meant for a confined
 // child process: the library runs on the file's bytes.
@@ -27,6 +28,11 @@ namespace WmfPlayer {
 // QPainter draws; a null image when the library refuses the file or its size
 // cannot be told.
 QImage paint(const WmfFile& file, qint64 maxPixels);
+
+// The most objects libwmf's table holds at once: 65,535 (its size is a
+// 16-bit field).  Tests set fewer, to reach the end of the table with a small
+// file; 0 sets it back.
+void setLibraryPlaces(int places);
 
 inline constexpr int DefaultWidth = 800;
 inline constexpr int DefaultHeight = 600;

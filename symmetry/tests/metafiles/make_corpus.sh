@@ -42,6 +42,12 @@
 #   make_objects.py: drawing states that keep their objects through the
 #     object table's changes (see there): oggetti_penna, oggetti_pennello,
 #     oggetti_carattere, oggetti_cancellati (.wmf, .emf), ripristini (.wmf)
+#   make_places.py: far more objects made, selected and deleted than an
+#     object table holds at once (see there): posti_* (.wmf)
+#   make_short_bitmaps.py: bitmaps shorter than their headers say, in every
+#     bitmap record (see there): corta_* (.wmf, .emf)
+#   make_regions.py: clipping regions and rectangles, saved and restored (see
+#     there): regione_*, ritaglio_* (.wmf, .emf), regioni_* (.emf)
 # LibreOffice's pictures of the files compared with its own: each file opened
 # by its converter, written as PNG and cut to what it draws.
 set -euo pipefail
@@ -79,6 +85,9 @@ python3 make_mappings.py
 python3 make_degenerate.py
 python3 make_raster.py
 python3 make_objects.py
+python3 make_places.py
+python3 make_short_bitmaps.py
+python3 make_regions.py
 rm -rf __pycache__ ../fixtures/__pycache__
 
 for file in grafico_scuro.emf tabella.emf simboli.emf sfumature.emf archi.wmf archi_su.wmf \
@@ -86,9 +95,11 @@ for file in grafico_scuro.emf tabella.emf simboli.emf sfumature.emf archi.wmf ar
   "${office[@]}" --convert-to png --outdir "$work" "$file" >/dev/null
   convert "$work/${file%.*}.png" -trim +repage "${file%.*}.libreoffice.png"
 done
-# The object tables' files come as WMF and EMF of one name: each picture is
-# named after its whole file name.
-for file in oggetti_*.wmf oggetti_*.emf; do
+# The object tables' and the clipping files come as WMF and EMF of one name:
+# each picture is named after its whole file name.  (LibreOffice clips to
+# these rectangles and region modes as the published records say; it draws
+# the others' regions as if there were none.)
+for file in oggetti_*.wmf oggetti_*.emf ritaglio_intersecato.wmf ritaglio_intersecato.emf regioni_modi.emf; do
   "${office[@]}" --convert-to png --outdir "$work" "$file" >/dev/null
   convert "$work/${file%.*}.png" -trim +repage "$file.libreoffice.png"
 done
