@@ -230,6 +230,34 @@ private slots:
         QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), address); // the environment as it was
     }
 
+    void runtimeFolder_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("the user's bus there") << m_dir.path() << true;
+        QTest::newRow("no bus there") << m_dir.filePath(QStringLiteral("vuota")) << false;
+    }
+
+    // With no address set, the session bus is the one in the runtime folder,
+    // as libdbus finds it.
+    void runtimeFolder()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(bool, connected);
+        QDir().mkpath(runtime);
+        const QByteArray keptRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const QString name = nextName();
+        const bool got = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name).isConnected();
+        QDBusConnection::disconnectFromBus(name);
+        if (keptRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", keptRuntime);
+        QCOMPARE(got, connected);
+    }
+
     // A bus paused after the connection: calls end with NoReply; once it
     // goes on, calls are answered again, each with its own reply (the late
     // ones were dropped).
