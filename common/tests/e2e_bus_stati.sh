@@ -16,7 +16,8 @@
 # launcher and registry, packages at-spi2-core and gir1.2-atspi-2.0): a
 # screen reader's view (accessibilita.py) lists each program's widgets; with
 # both buses paused once the window is up, keys and pings are answered, and
-# once they go on the screen reader still lists the widgets.  And the
+# once they go on the screen reader still lists the widgets.  Both buses
+# paused while the program registers with the screen reader.  And the
 # accessibility bus that hangs: paused before the start, found at the X
 # root window's AT_SPI_BUS, given by an org.a11y.Bus service of the run's
 # own, and that service paused.
@@ -54,6 +55,7 @@ PINGER="$BUILD/common/tests/lurena_x_ping"
 [ -x "$PINGER" ] || fail "no $PINGER"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 SUMMARY=()
+ALSO_PAUSED=
 
 ABSTRACT="lurena-e2e-muto-$$"
 "$PY" "$HERE/bus_finti.py" "$WORK" "$ABSTRACT" &
@@ -110,9 +112,10 @@ ping_until() {
 # run PROGRAM STATE ADDRESS PAUSE [ENV...]: starts PROGRAM with the session
 # bus at ADDRESS ("@" for a new dbus-daemon of the run's own, "@BUS" for the
 # one in BUS) and times it.  PAUSE: empty, seconds after the start at which
-# that bus is paused, or "finestra" (once the window is up, then two key
-# presses).  Sets WINDOW_MS, LONGEST_MS and LOG (the relay's record); the
-# program is left running in PID, the bus in BUS.
+# that bus is paused (0: before it), or "finestra" (once the window is up,
+# then two key presses).  Sets WINDOW_MS, LONGEST_MS and LOG (the relay's
+# record); the program is left running in PID, the bus in BUS.  The
+# processes in ALSO_PAUSED are paused with the bus.
 run() {
   local program=$1 state=$2 address=$3 pause=$4 start window end pings
   shift 4
@@ -121,13 +124,14 @@ run() {
     @BUS) address=$BUSADDR ;;
   esac
   LOG="$WORK/log/$program-${#SUMMARY[@]}"
+  [ "$pause" = 0 ] && kill -STOP "$BUS" $ALSO_PAUSED
   start=$(now_ms)
   (cd "$BUILD/$program" && exec env "$@" DBUS_SESSION_BUS_ADDRESS="$address" LURENA_BUS_LOG="$LOG" \
     "./$program") >"$WORK/uscita" 2>&1 &
   PID=$!
   case "$pause" in
-    ''|finestra) ;;
-    *) (sleep "$pause"; kill -STOP "$BUS") & ;;
+    ''|finestra|0) ;;
+    *) (sleep "$pause"; kill -STOP "$BUS" $ALSO_PAUSED) & ;;
   esac
   window=$(first_window "$PID") || fail "$program, $state: no window in 20 s"
   WINDOW_MS=$(($(now_ms) - start))
@@ -135,7 +139,7 @@ run() {
   case "$pause" in
     '') ;;
     finestra)
-      kill -STOP "$BUS"
+      kill -STOP "$BUS" $ALSO_PAUSED
       xdotool key --window "$window" Tab Tab 2>/dev/null || true
       ;;
     *)
@@ -149,7 +153,7 @@ run() {
   [ "${pings% *}" -gt 0 ] || fail "$program, $state: the window answered no ping"
   [ "$WINDOW_MS" -lt 20000 ] || fail "$program, $state: first window after $WINDOW_MS ms"
   [ "$LONGEST_MS" -lt 5000 ] || fail "$program, $state: a ping waited $LONGEST_MS ms"
-  SUMMARY+=("$(printf '%-11s %-44s %6d ms %6d ms' "$program" "$state" "$WINDOW_MS" "$LONGEST_MS")")
+  SUMMARY+=("$(printf '%-11s %-52s %6d ms %6d ms' "$program" "$state" "$WINDOW_MS" "$LONGEST_MS")")
 }
 end_program() {
   [ -n "$PID" ] && { kill -CONT "$PID"; kill "$PID"; wait "$PID"; } 2>/dev/null
@@ -242,12 +246,20 @@ for program in Zembrini Brolle Numbolario Specchiole; do
   t0=$(now_ms)
   xdotool key --window "$window" Tab Tab Tab 2>/dev/null || true
   pings=$(ping_until "$window" $((t0 + 3000)))
-  SUMMARY+=("$(printf '%-11s %-44s %9s %6d ms' "$program" "both buses paused with the window up" "" "${pings#* }")")
+  SUMMARY+=("$(printf '%-11s %-52s %9s %6d ms' "$program" "both buses paused with the window up" "" "${pings#* }")")
   [ "${pings#* }" -lt 5000 ] || fail "$program: a ping waited ${pings#* } ms with both buses paused"
   kill -CONT "$BUS" "$A11Y"
   eventually -t 30 lists "$program" "${WIDGET[$program]}" ||
     fail "$program: the screen reader lost it once the buses went on: $(cat "$WORK/widgets")"
   end_program
+  # Both buses paused while the program sets up its accessibility.
+  ALSO_PAUSED=$A11Y
+  for at in 0.15 0.3; do
+    run "$program" "accessibility on, both buses paused after $at s" @BUS "$at"
+    end_program
+    kill -CONT "$BUS" "$A11Y"
+  done
+  ALSO_PAUSED=
   # The accessibility bus paused before the start.
   kill -STOP "$A11Y"
   run "$program" "accessibility bus paused at the start" @BUS ""
@@ -308,6 +320,6 @@ end_program
 end_bus
 
 echo
-printf '%-11s %-44s %9s %9s\n' program state "window" "longest ping"
+printf '%-11s %-52s %9s %9s\n' program state "window" "longest ping"
 printf '%s\n' "${SUMMARY[@]}"
 echo ok
