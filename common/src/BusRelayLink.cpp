@@ -4,6 +4,7 @@
 #include "BusMessage.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -190,9 +191,10 @@ void BusRelayLink::busLines(std::int64_t now)
     m_fromBus.erase(0, std::min(at, m_fromBus.size()));
 }
 
-void BusRelayLink::programMessages(std::int64_t now)
+void BusRelayLink::eachMessage(std::string& buffer, const char* from,
+                               const std::function<bool(const BusMessage::Header&, std::string_view)>& take)
 {
-    const std::string_view all(m_fromProgram);
+    const std::string_view all(buffer);
     std::size_t at = 0;
     while (true) {
         BusMessage::Header h;
@@ -200,51 +202,46 @@ void BusRelayLink::programMessages(std::int64_t now)
         if (f == BusMessage::Framing::Partial)
             break;
         if (f == BusMessage::Framing::Broken) {
-            end("the program sent something that is not a message");
+            end(std::string(from) + " sent something that is not a message");
             return;
         }
+        if (!take(h, all.substr(at, h.length)))
+            return;
+        at += h.length;
+    }
+    buffer.erase(0, at);
+}
+
+void BusRelayLink::programMessages(std::int64_t now)
+{
+    eachMessage(m_fromProgram, "the program", [this, now](const BusMessage::Header& h, std::string_view bytes) {
         if (h.type == BusMessage::MethodCall && !(h.flags & BusMessage::noReplyExpected) && h.serial != 0) {
             std::int64_t deadline = now + (m_busSilent ? m_limits.silentAnswerMs : m_limits.answerMs);
             if (!m_established)
                 deadline = std::min(deadline, std::max(now, m_handshakeDeadline));
             m_waiting[h.serial] = Waiting{now, deadline, m_busSilent};
         }
-        queue(m_toBus, all.substr(at, h.length));
-        at += h.length;
-    }
-    m_fromProgram.erase(0, at);
+        queue(m_toBus, bytes);
+        return true;
+    });
 }
 
 void BusRelayLink::busMessages()
 {
-    const std::string_view all(m_fromBus);
-    std::size_t at = 0;
-    while (true) {
-        BusMessage::Header h;
-        const BusMessage::Framing f = BusMessage::read(all.substr(at), &h);
-        if (f == BusMessage::Framing::Partial)
-            break;
-        if (f == BusMessage::Framing::Broken) {
-            end("the bus sent something that is not a message");
-            return;
-        }
+    eachMessage(m_fromBus, "the bus", [this](const BusMessage::Header& h, std::string_view bytes) {
+        const bool reply = h.type == BusMessage::MethodReturn || h.type == BusMessage::Error;
         if (!m_established && h.type == BusMessage::Error && m_waiting.count(h.replySerial)) {
             end("the bus refused the program's first call");
-            return;
+            return false;
         }
         m_established = true;
-        bool pass = true;
-        if ((h.type == BusMessage::MethodReturn || h.type == BusMessage::Error) && h.replySerial != 0) {
-            if (!m_waiting.erase(h.replySerial) && m_answered.erase(h.replySerial)) {
-                pass = false;
-                event("the late reply to call " + std::to_string(h.replySerial) + " dropped");
-            }
+        if (reply && h.replySerial != 0 && !m_waiting.erase(h.replySerial) && m_answered.erase(h.replySerial)) {
+            event("the late reply to call " + std::to_string(h.replySerial) + " dropped");
+            return true;
         }
-        if (pass)
-            queue(m_toProgram, all.substr(at, h.length));
-        at += h.length;
-    }
-    m_fromBus.erase(0, at);
+        queue(m_toProgram, bytes);
+        return true;
+    });
 }
 
 void BusRelayLink::tick(std::int64_t now)

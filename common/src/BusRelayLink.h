@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BusMessage.h"
+
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -89,6 +92,11 @@ private:
     void programMessages(std::int64_t now);
     void busLines(std::int64_t now);
     void busMessages();
+    // Gives the whole messages at the start of buffer to take, one by one,
+    // and drops them from it; ends the link where the bytes are no message
+    // (they came from the side named by from).  take returns false to stop.
+    void eachMessage(std::string& buffer, const char* from,
+                     const std::function<bool(const BusMessage::Header&, std::string_view)>& take);
     void answerLocally();
     void queue(std::string& to, std::string_view bytes);
     static void compact(std::string& buffer, std::size_t& sent);
