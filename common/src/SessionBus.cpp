@@ -41,10 +41,11 @@ extern "C" {
 struct DBusConnection;
 struct DBusError;
 using dbus_bool_t = unsigned int;
-enum { busSession = 0, busSystem = 1, busStarter = 2 };
 }
 
 namespace {
+
+constexpr int sessionBusType = 0; // DBUS_BUS_SESSION; the others are the system bus and the starter's
 
 template<typename F>
 F libdbus(const char* name)
@@ -60,8 +61,8 @@ using SetExitOnDisconnect = void (*)(DBusConnection*, dbus_bool_t);
 using SetError = void (*)(DBusError*, const char*, const char*, ...);
 
 // Set while libdbus's own dbus_bus_get_private opens a bus that is not
-// relayed (the system bus): it opens it through dbus_connection_open_private,
-// which is ours.
+// relayed (the system bus, the bus that started the program): it opens it
+// through dbus_connection_open_private, which is ours.
 thread_local bool notRelayed = false;
 
 void setError(DBusError* error, const std::string& name, const std::string& text)
@@ -103,7 +104,7 @@ __attribute__((visibility("default"))) DBusConnection* dbus_connection_open_priv
 // default ends the program when the bus goes away (Qt turns that off).
 __attribute__((visibility("default"))) DBusConnection* dbus_bus_get_private(int type, DBusError* error)
 {
-    if (type != busSession) {
+    if (type != sessionBusType) {
         static const auto get = libdbus<BusGetPrivate>("dbus_bus_get_private");
         if (!get)
             return nullptr;

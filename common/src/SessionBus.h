@@ -24,8 +24,9 @@
 // for a bus at an address): this file defines them in the executable, which
 // the dynamic linker looks in first, and they open libdbus's connection to
 // the relay instead, with libdbus's own function found after ours.  The
-// system bus is left to libdbus.  The environment stays as it was: programs
-// started by this one reach the user's bus themselves.
+// system bus (libcups asks it, through avahi, on the print thread) and the bus that
+// started a program, if one did, are left to libdbus.  The environment stays
+// as it was: programs started by this one reach the user's bus themselves.
 namespace SessionBus {
 
 // The session bus's address as libdbus finds it: DBUS_SESSION_BUS_ADDRESS,
