@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -137,6 +138,8 @@ private slots:
     {
         SessionBus::setUp();
         QVERIFY(m_dir.isValid());
+        // The bus ends with the test, also when it fails hard.
+        m_bus.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                      QStringLiteral("--print-address"),
                                                      QStringLiteral("--address=unix:path=") + m_dir.filePath("bus")});
