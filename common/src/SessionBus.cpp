@@ -1,157 +1,140 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SessionBus.h"
 
-#include <QByteArrayList>
+#include "BusAddress.h"
+#include "BusRelay.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFileInfo>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SessionBus {
+
+std::string sessionAddress()
+{
+    if (const char* set = std::getenv("DBUS_SESSION_BUS_ADDRESS"); set && *set)
+        return set;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime)
+        return {};
+    // As libdbus: the socket is taken only when it is the user's own.
+    const std::string path = std::string(runtime) + "/bus";
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return {};
+    return "unix:path=" + BusAddress::escape(path);
+}
+
+void setUp()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+}
+
+} // namespace SessionBus
+
+// libdbus's functions, as its header declares them.
+extern "C" {
+struct DBusConnection;
+struct DBusError;
+using dbus_bool_t = unsigned int;
+}
+
 namespace {
 
-// One socket, closed when it goes.
-struct Socket
+constexpr int sessionBusType = 0; // DBUS_BUS_SESSION; the others are the system bus and the starter's
+
+template<typename F>
+F libdbus(const char* name)
 {
-    int fd = -1;
-    ~Socket()
-    {
-        if (fd >= 0)
-            ::close(fd);
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+using OpenPrivate = DBusConnection* (*)(const char*, DBusError*);
+using BusGetPrivate = DBusConnection* (*)(int, DBusError*);
+using BusRegister = dbus_bool_t (*)(DBusConnection*, DBusError*);
+using ConnectionFunction = void (*)(DBusConnection*);
+using SetExitOnDisconnect = void (*)(DBusConnection*, dbus_bool_t);
+using SetError = void (*)(DBusError*, const char*, const char*, ...);
+
+// Set while libdbus's own dbus_bus_get_private opens a bus that is not
+// relayed (the system bus, the bus that started the program): it opens it
+// through dbus_connection_open_private, which is ours.
+thread_local bool notRelayed = false;
+
+void setError(DBusError* error, const std::string& name, const std::string& text)
+{
+    static const auto set = libdbus<SetError>("dbus_set_error");
+    if (error && set)
+        set(error, name.c_str(), "%s", text.c_str());
+}
+
+// A connection to the bus at address, through the relay.
+DBusConnection* openRelayed(const char* address, DBusError* error)
+{
+    static const auto open = libdbus<OpenPrivate>("dbus_connection_open_private");
+    if (!open)
+        return nullptr;
+    const BusRelay::Opened relay = BusRelay::open(address ? address : "");
+    if (relay.address.empty()) {
+        setError(error, relay.errorName, relay.errorText);
+        return nullptr;
     }
-};
-
-// Waits up to what is left of deadline for fd to be ready for events.
-bool ready(int fd, short events, const QDeadlineTimer& deadline)
-{
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, int(deadline.remainingTime()));
-        if (n > 0)
-            return true;
-        if (n == 0 || errno != EINTR)
-            return false;
-    }
-}
-
-// The value of key in one address's "key=value,key=value" list, its
-// %-escapes undone; empty when missing.
-QByteArray value(const QByteArray& keys, const char* key)
-{
-    const QByteArray wanted = QByteArray(key) + '=';
-    for (const QByteArray& pair : keys.split(','))
-        if (pair.startsWith(wanted))
-            return QByteArray::fromPercentEncoding(pair.mid(wanted.size()));
-    return {};
-}
-
-// The socket address of one "unix:" bus address; false for another kind.
-bool unixAddress(const QByteArray& address, sockaddr_un* where, socklen_t* length)
-{
-    if (!address.startsWith("unix:"))
-        return false;
-    const QByteArray keys = address.mid(5);
-    const QByteArray path = value(keys, "path");
-    const QByteArray abstract = value(keys, "abstract");
-    const QByteArray& name = path.isEmpty() ? abstract : path;
-    std::memset(where, 0, sizeof *where);
-    where->sun_family = AF_UNIX;
-    // The abstract name starts after a zero byte, and is not ended by one.
-    const qsizetype offset = path.isEmpty() ? 1 : 0;
-    if (name.isEmpty() || name.size() + offset >= qsizetype(sizeof where->sun_path))
-        return false;
-    std::memcpy(where->sun_path + offset, name.constData(), size_t(name.size()));
-    *length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(offset + name.size()) + (offset ? 0 : 1));
-    return true;
-}
-
-// A connection to where: its socket, -1 when nothing listens there, or
-// busy when the listener does not take connections (its queue of them is
-// full, as when it has stopped taking them long ago: libdbus would wait).
-constexpr int busy = -2;
-int connectTo(const sockaddr_un& where, socklen_t length)
-{
-    Socket s;
-    s.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (s.fd < 0)
-        return -1;
-    if (::connect(s.fd, reinterpret_cast<const sockaddr*>(&where), length) != 0)
-        return errno == EAGAIN ? busy : -1;
-    const int fd = s.fd;
-    s.fd = -1;
-    return fd;
+    return open(relay.address.c_str(), error);
 }
 
 } // namespace
 
-Answer ask(const QByteArray& address, int ms)
+extern "C" {
+
+__attribute__((visibility("default"))) DBusConnection* dbus_connection_open_private(const char* address,
+                                                                                    DBusError* error)
 {
-    const QDeadlineTimer deadline(ms);
-    for (const QByteArray& one : address.split(';')) {
-        sockaddr_un where;
-        socklen_t length = 0;
-        if (!unixAddress(one.trimmed(), &where, &length))
-            return Answer::Unknown; // libdbus may take this one: not asked
-        Socket s;
-        s.fd = connectTo(where, length);
-        if (s.fd == busy)
-            return Answer::Silent;
-        if (s.fd < 0)
-            continue; // as libdbus, on to the next address
-        // The handshake's start: a zero byte, then the authentication by the
-        // user's id.  Any answer at all (accepted, rejected) tells that the
-        // bus is there and answering.
-        QByteArray hello("\0AUTH EXTERNAL ", 15);
-        hello += QByteArray::number(qulonglong(::getuid())).toHex() + "\r\n";
-        qsizetype sent = 0;
-        while (sent < hello.size()) {
-            if (!ready(s.fd, POLLOUT, deadline))
-                return Answer::Silent;
-            const ssize_t n = ::send(s.fd, hello.constData() + sent, size_t(hello.size() - sent), MSG_NOSIGNAL);
-            if (n < 0 && errno != EINTR && errno != EAGAIN)
-                return Answer::Unknown; // it went away: libdbus finds that at once too
-            if (n > 0)
-                sent += n;
-        }
-        if (!ready(s.fd, POLLIN, deadline))
-            return Answer::Silent;
-        char reply[64];
-        return ::recv(s.fd, reply, sizeof reply, 0) > 0 ? Answer::Answers : Answer::Unknown;
+    if (notRelayed) {
+        static const auto open = libdbus<OpenPrivate>("dbus_connection_open_private");
+        return open ? open(address, error) : nullptr;
     }
-    return Answer::Unknown;
+    return openRelayed(address, error);
 }
 
-QByteArray sessionAddress()
+// As libdbus's: a private connection to the bus, registered on it, that by
+// default ends the program when the bus goes away (Qt turns that off).
+__attribute__((visibility("default"))) DBusConnection* dbus_bus_get_private(int type, DBusError* error)
 {
-    const QByteArray set = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!set.isEmpty())
-        return set;
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
-        return {};
-    const QByteArray path = runtime + "/bus";
-    return QFileInfo::exists(QString::fromLocal8Bit(path)) ? "unix:path=" + path : QByteArray();
+    if (type != sessionBusType) {
+        static const auto get = libdbus<BusGetPrivate>("dbus_bus_get_private");
+        if (!get)
+            return nullptr;
+        notRelayed = true;
+        DBusConnection* c = get(type, error);
+        notRelayed = false;
+        return c;
+    }
+    const std::string address = SessionBus::sessionAddress();
+    if (address.empty()) {
+        setError(error, "org.freedesktop.DBus.Error.NotSupported",
+                 "No session bus: DBUS_SESSION_BUS_ADDRESS is not set and XDG_RUNTIME_DIR has no bus");
+        return nullptr;
+    }
+    DBusConnection* c = openRelayed(address.c_str(), error);
+    if (!c)
+        return nullptr;
+    static const auto busRegister = libdbus<BusRegister>("dbus_bus_register");
+    static const auto close = libdbus<ConnectionFunction>("dbus_connection_close");
+    static const auto unref = libdbus<ConnectionFunction>("dbus_connection_unref");
+    static const auto exitOnDisconnect = libdbus<SetExitOnDisconnect>("dbus_connection_set_exit_on_disconnect");
+    if (!busRegister || !close || !unref || !exitOnDisconnect || !busRegister(c, error)) {
+        if (close && unref) {
+            close(c);
+            unref(c);
+        }
+        return nullptr;
+    }
+    exitOnDisconnect(c, 1);
+    return c;
 }
 
-Answer checkBeforeStart()
-{
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    const QByteArray address = sessionAddress();
-    if (address.isEmpty())
-        return Answer::Unknown;
-    const Answer answer = ask(address);
-    if (answer == Answer::Silent)
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    return answer;
-}
-
-} // namespace SessionBus
+} // extern "C"

@@ -1,52 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
+#include <string>
 
-// The desktop's session bus (D-Bus), asked once with a bound before the
-// program's QApplication is made.
+// The program's D-Bus connections, the session bus's and every other bus's
+// that Qt opens by itself (the accessibility bus behind the session bus, an
+// input method's bus), go through the program's bus relay (BusRelay.h).
 //
-// Qt connects to the session bus from the window's thread and waits for the
-// connection without a bound: its accessibility bridge does so at the first
-// change of a widget's text, before the first window is shown.  A bus that
-// takes the connection and never answers (a dbus-daemon that is paused or
-// hung) would freeze the program before it shows anything.  checkBeforeStart()
-// asks the bus first, the way every client begins (the start of its
-// handshake), and when it does not answer within answerMs, this run goes on
-// without a session bus: DBUS_SESSION_BUS_ADDRESS is set to "disabled:",
-// which libdbus refuses at once.  The program then lacks what it would have
-// through the bus (the screen reader bridge) rather than its windows.
+// Qt asks these buses from the window's thread and waits for them there
+// without a bound of its own: its accessibility bridge connects to the
+// session bus at the first widget text, before the first window is shown,
+// asks it whether the accessibility service is there and reads two of that
+// service's properties, then connects to the accessibility bus and
+// registers the program with the accessibility registry; an input method
+// (QT_IM_MODULE=ibus) connects and asks at its start.  A bus that takes the
+// connection and then hangs, at any moment, would hold the window for as
+// long as it hangs.  Through the relay each such wait ends within a second:
+// the connection fails, or the call gets an error, as if the bus were not
+// there.  Where the bus answers, nothing changes.
 //
-// A bus that hangs later is not asked from the window's thread by us; Qt
-// asks it once more there, at the first menu bar, with a timeout of 25 s:
-// whether the desktop shows applications' menus in a bar of its own.  The
-// programs keep their menus in their windows (Qt::AA_DontUseNativeMenuBar),
-// so that question is never asked.
+// The relay is put under libdbus's two functions that open a connection
+// (dbus_bus_get_private for the session bus, dbus_connection_open_private
+// for a bus at an address): this file defines them in the executable, which
+// the dynamic linker looks in first, and they open libdbus's connection to
+// the relay instead, with libdbus's own function found after ours.  The
+// system bus (libcups asks it, through avahi, on the print thread) and the bus that
+// started a program, if one did, are left to libdbus.  The environment stays
+// as it was: programs started by this one reach the user's bus themselves.
 namespace SessionBus {
 
-// How long the bus has, from the connection to its first answer.
-inline constexpr int answerMs = 2000;
+// The session bus's address as libdbus finds it: DBUS_SESSION_BUS_ADDRESS,
+// or else the user's bus socket in XDG_RUNTIME_DIR; empty when there is
+// neither (libdbus would go on to "autolaunch:", which starts a bus from
+// the X server's session: not done here).
+std::string sessionAddress();
 
-enum class Answer {
-    Answers, // it answered the handshake
-    Silent,  // it took the connection and said nothing in time
-    Unknown, // no bus there, or one of a kind not asked (tcp, launchd...):
-             // left to libdbus, which fails at once or answers
-};
-
-// Asks the bus at address (a D-Bus address list, "unix:path=..." or
-// "unix:abstract=...", several separated by ';') within ms.  The first
-// address that takes the connection is the one asked, as libdbus does.
-Answer ask(const QByteArray& address, int ms = answerMs);
-
-// The session bus this run would use: DBUS_SESSION_BUS_ADDRESS, or else the
-// user's bus socket in XDG_RUNTIME_DIR, as libdbus looks for it.
-QByteArray sessionAddress();
-
-// Asks the session bus; when it is Silent, the run uses none (see above).
-// Keeps menu bars in their windows.  To be called in main(), before the
-// QApplication and any thread exist.
-// Gives the answer.
-Answer checkBeforeStart();
+// Keeps menu bars in their windows (Qt would otherwise ask the session bus,
+// at the first menu bar, whether the desktop shows applications' menus in a
+// bar of its own, and put them there).  To be called in main(), before the
+// QApplication exists; it also makes sure that this file's functions are
+// part of the program.
+void setUp();
 
 } // namespace SessionBus

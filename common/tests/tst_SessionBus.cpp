@@ -1,23 +1,120 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SessionBus.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <thread>
+#include <vector>
 
+#include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-// The session bus asked before the program starts: a bus that answers is
-// told so at once, one that takes the connection and says nothing (a paused
-// dbus-daemon, a socket that only listens) is told Silent within the bound,
-// and only then does the run give up the bus.  Against a dbus-daemon of the
-// test's own (package dbus-daemon).
+// Qt's own D-Bus connections made in a program with the bus relay (this
+// test links SessionBus.cpp, as the programs do), against a dbus-daemon of
+// the test's own (package dbus-daemon) and against buses that hang at each
+// step: one that takes the connection and never answers (a unix path, an
+// abstract name, a tcp port), one whose queue of connections is full, one
+// that answers the first line of the handshake and then nothing, the
+// dbus-daemon paused.  Connecting, by address as Qt's accessibility bridge
+// connects to its bus, and as the session bus, ends for each within a
+// bound (a libdbus of its own would wait for ever, or 25 s), connected where
+// the bus answers.  Calls on a bus that hangs later end too, and the bus
+// that goes on is used again.
+namespace {
+
+// A listening socket at a unix path, an abstract name or a loopback tcp
+// port (port 0: any), that never takes a connection off its queue.
+int listenOn(const QByteArray& name, bool abstract, int backlog = 16)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const int offset = abstract ? 1 : 0;
+    std::memcpy(a.sun_path + offset, name.constData(), size_t(name.size()));
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(offset + name.size()));
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0 || ::listen(fd, backlog) != 0)
+        return -1;
+    return fd;
+}
+
+int listenTcp(quint16* port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 16) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+        return -1;
+    *port = ntohs(a.sin_port);
+    return fd;
+}
+
+// A bus that answers the first line of every client's handshake (its
+// authentication: OK) and then says nothing more, keeping the connection.
+class FirstLineOnly
+{
+public:
+    explicit FirstLineOnly(const QByteArray& path)
+    {
+        m_listener = listenOn(path, false);
+        if (m_listener >= 0)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~FirstLineOnly()
+    {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listener);
+        for (int fd : m_kept)
+            ::close(fd);
+    }
+    bool isValid() const { return m_listener >= 0; }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            QByteArray got;
+            char b[256];
+            while (!got.contains("\r\n")) {
+                const ssize_t n = ::read(fd, b, sizeof b);
+                if (n <= 0)
+                    break;
+                got.append(b, n);
+            }
+            const char ok[] = "OK 0123456789abcdef0123456789abcdef\r\n";
+            [[maybe_unused]] const ssize_t n = ::write(fd, ok, sizeof ok - 1);
+            m_kept.push_back(fd);
+        }
+    }
+
+    int m_listener = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::vector<int> m_kept;
+};
+
+} // namespace
+
 class TestSessionBus : public QObject
 {
     Q_OBJECT
@@ -25,43 +122,49 @@ class TestSessionBus : public QObject
     QTemporaryDir m_dir;
     QProcess m_bus;
     QByteArray m_busAddress;
-    int m_mute = -1, m_muteAbstract = -1;
-    QByteArray m_abstractName;
-
-    // A socket that listens at name (abstract when the flag is set) and never
-    // takes a connection off its queue, nor answers one.
-    static int listenOnly(const QByteArray& name, bool abstract)
-    {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        const int offset = abstract ? 1 : 0;
-        std::memcpy(a.sun_path + offset, name.constData(), size_t(name.size()));
-        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(offset + name.size()));
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0 || ::listen(fd, 16) != 0)
-            return -1;
-        return fd;
-    }
+    int m_mute = -1, m_muteAbstract = -1, m_muteTcp = -1, m_full = -1;
+    std::vector<int> m_fillers;
+    QByteArray m_abstractName, m_fullAddress;
+    quint16 m_tcpPort = 0;
+    std::unique_ptr<FirstLineOnly> m_firstLine;
+    int m_names = 0;
 
     void pauseBus(bool paused) { ::kill(pid_t(m_bus.processId()), paused ? SIGSTOP : SIGCONT); }
+    QByteArray path(const char* name) const { return QFile::encodeName(m_dir.filePath(QString::fromLatin1(name))); }
+    QString nextName() { return QStringLiteral("relayed-%1").arg(++m_names); }
 
 private slots:
     void initTestCase()
     {
+        SessionBus::setUp();
         QVERIFY(m_dir.isValid());
-        const QString path = m_dir.filePath(QStringLiteral("bus"));
-        m_bus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                     QStringLiteral("--address=unix:path=") + path});
+        // The bus ends with the test, also when it fails hard.
+        m_bus.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                     QStringLiteral("--print-address"),
+                                                     QStringLiteral("--address=unix:path=") + m_dir.filePath("bus")});
         if (!m_bus.waitForStarted(5000))
             QSKIP("no dbus-daemon (package dbus-daemon)");
         QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 10000);
         m_busAddress = m_bus.readLine().trimmed();
         QVERIFY(m_busAddress.startsWith("unix:path="));
-        m_mute = listenOnly(QFile::encodeName(m_dir.filePath(QStringLiteral("muto"))), false);
+        m_mute = listenOn(path("muto"), false);
         m_abstractName = "lurena-muto-" + QByteArray::number(::getpid());
-        m_muteAbstract = listenOnly(m_abstractName, true);
-        QVERIFY(m_mute >= 0 && m_muteAbstract >= 0);
+        m_muteAbstract = listenOn(m_abstractName, true);
+        m_muteTcp = listenTcp(&m_tcpPort);
+        // A queue of one connection, taken by one that is never accepted.
+        m_full = listenOn(path("pieno"), false, 0);
+        QVERIFY(m_mute >= 0 && m_muteAbstract >= 0 && m_muteTcp >= 0 && m_full >= 0);
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            std::strcpy(a.sun_path, path("pieno").constData());
+            ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            m_fillers.push_back(fd);
+        }
+        m_firstLine = std::make_unique<FirstLineOnly>(path("prima-riga"));
+        QVERIFY(m_firstLine->isValid());
     }
 
     void cleanupTestCase()
@@ -69,72 +172,137 @@ private slots:
         pauseBus(false);
         m_bus.kill();
         m_bus.waitForFinished(5000);
-        ::close(m_mute);
-        ::close(m_muteAbstract);
+        for (int fd : {m_mute, m_muteAbstract, m_muteTcp, m_full})
+            ::close(fd);
+        for (int fd : m_fillers)
+            ::close(fd);
+        m_firstLine.reset();
     }
 
-    void ask_data()
+    void connect_data()
     {
         QTest::addColumn<QByteArray>("address");
         QTest::addColumn<bool>("paused");
-        QTest::addColumn<int>("answer");
-        const QByteArray mute = "unix:path=" + QFile::encodeName(m_dir.filePath(QStringLiteral("muto")));
-        const QByteArray missing = "unix:path=" + QFile::encodeName(m_dir.filePath(QStringLiteral("nessuno")));
-        const auto answers = int(SessionBus::Answer::Answers);
-        const auto silent = int(SessionBus::Answer::Silent);
-        const auto unknown = int(SessionBus::Answer::Unknown);
-        QTest::newRow("bus answering") << m_busAddress << false << answers;
-        QTest::newRow("bus paused") << m_busAddress << true << silent;
-        QTest::newRow("listens, never answers") << mute << false << silent;
-        QTest::newRow("abstract, never answers") << "unix:abstract=" + m_abstractName << false << silent;
-        QTest::newRow("escaped path") << QByteArray(m_busAddress).replace("/", "%2f") << false << answers;
-        QTest::newRow("nothing there") << missing << false << unknown;
-        QTest::newRow("nothing there, then the bus") << missing + ";" + m_busAddress << false << answers;
-        QTest::newRow("nothing there, then silence") << missing + ";" + mute << false << silent;
-        QTest::newRow("tcp: not asked") << QByteArray("tcp:host=127.0.0.1,port=9") << false << unknown;
-        QTest::newRow("disabled") << QByteArray("disabled:") << false << unknown;
+        QTest::addColumn<bool>("connected");
+        const QByteArray mute = "unix:path=" + path("muto");
+        const QByteArray missing = "unix:path=" + path("nessuno");
+        const QByteArray tcp = "tcp:host=127.0.0.1,port=" + QByteArray::number(m_tcpPort);
+        for (const char* how : {"by address", "as the session bus"}) {
+            const auto row = [how](const char* what) -> QTestData& { return QTest::addRow("%s, %s", what, how); };
+            row("bus answering") << m_busAddress << false << true;
+            row("escaped path") << QByteArray(m_busAddress).replace("/", "%2f") << false << true;
+            row("bus paused") << m_busAddress << true << false;
+            row("listens, never answers") << mute << false << false;
+            row("abstract, never answers") << "unix:abstract=" + m_abstractName << false << false;
+            row("tcp, never answers") << tcp << false << false;
+            row("queue of connections full") << "unix:path=" + path("pieno") << false << false;
+            row("first line answered, then nothing") << "unix:path=" + path("prima-riga") << false << false;
+            row("nothing there") << missing << false << false;
+            row("nothing there, then the bus") << missing + ";" + m_busAddress << false << true;
+            row("autolaunch, then the bus") << "autolaunch:;" + m_busAddress << false << true;
+            row("nothing there, then tcp silence") << missing + ";" + tcp << false << false;
+            row("disabled") << QByteArray("disabled:") << false << false;
+        }
     }
 
-    // The answer, and a silent bus given up at the bound, not before nor long after.
-    void ask()
+    // Connecting ends, connected where the bus answers; a bus that hangs
+    // gets a second at most (here a generous bound: libdbus of its own waits
+    // for ever, or 25 s).
+    void connect()
     {
         QFETCH(QByteArray, address);
         QFETCH(bool, paused);
-        QFETCH(int, answer);
+        QFETCH(bool, connected);
+        const bool asSession = QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("session bus"));
+        const QString name = nextName();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         pauseBus(paused);
         QElapsedTimer t;
         t.start();
-        const SessionBus::Answer got = SessionBus::ask(address, 400);
+        const QDBusConnection c = asSession
+                                      ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                                      : QDBusConnection::connectToBus(QString::fromLatin1(address), name);
         const qint64 ms = t.elapsed();
         pauseBus(false);
-        QCOMPARE(int(got), answer);
-        if (got == SessionBus::Answer::Silent)
-            QVERIFY2(ms >= 390 && ms < 1400, qPrintable(QString::number(ms)));
+        qInfo("%s: %s after %lld ms", QTest::currentDataTag(), c.isConnected() ? "connected" : "not connected", ms);
+        QCOMPARE(c.isConnected(), connected);
+        QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
+        if (connected)
+            QVERIFY(!c.baseService().isEmpty());
+        QDBusConnection::disconnectFromBus(name);
+        QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), address); // the environment as it was
+    }
+
+    void runtimeFolder_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("the user's bus there") << m_dir.path() << true;
+        QTest::newRow("no bus there") << m_dir.filePath(QStringLiteral("vuota")) << false;
+    }
+
+    // With no address set, the session bus is the one in the runtime folder,
+    // as libdbus finds it.
+    void runtimeFolder()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(bool, connected);
+        QDir().mkpath(runtime);
+        const QByteArray keptRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const QString name = nextName();
+        const bool got = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name).isConnected();
+        QDBusConnection::disconnectFromBus(name);
+        if (keptRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
         else
-            QVERIFY2(ms < 390, qPrintable(QString::number(ms)));
+            qputenv("XDG_RUNTIME_DIR", keptRuntime);
+        QCOMPARE(got, connected);
     }
 
-    void checkBeforeStart_data()
+    // A bus paused after the connection: calls end with NoReply; once it
+    // goes on, calls are answered again, each with its own reply (the late
+    // ones were dropped).
+    void callsWhileHung()
     {
-        QTest::addColumn<bool>("paused");
-        QTest::newRow("bus answering") << false;
-        QTest::newRow("bus paused") << true;
-    }
+        const QString name = nextName();
+        QDBusConnection c = QDBusConnection::connectToBus(QString::fromLatin1(m_busAddress), name);
+        QVERIFY(c.isConnected());
+        const auto getId = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("/org/freedesktop/DBus"),
+                                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        const QDBusMessage first = c.call(getId);
+        QCOMPARE(first.type(), QDBusMessage::ReplyMessage);
+        const QString id = first.arguments().value(0).toString();
+        QVERIFY(!id.isEmpty());
 
-    // The run keeps the bus that answers, and gives up the silent one (an
-    // address libdbus refuses at once) within the bound.
-    void checkBeforeStart()
-    {
-        QFETCH(bool, paused);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_busAddress);
-        pauseBus(paused);
+        pauseBus(true);
         QElapsedTimer t;
         t.start();
-        SessionBus::checkBeforeStart();
-        const qint64 ms = t.elapsed();
+        const bool registered = c.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
+        const qint64 firstMs = t.elapsed();
+        const QDBusMessage names = c.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames")));
+        const qint64 bothMs = t.elapsed();
         pauseBus(false);
-        QVERIFY2(ms < SessionBus::answerMs + 1000, qPrintable(QString::number(ms)));
-        QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), paused ? QByteArray("disabled:") : m_busAddress);
+        qInfo("bus paused: first call ended after %lld ms, the next %lld ms later", firstMs, bothMs - firstMs);
+        QVERIFY(!registered);
+        QCOMPARE(names.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(names.errorName(), QStringLiteral("org.freedesktop.DBus.Error.NoReply"));
+        QVERIFY2(bothMs < 10000, qPrintable(QString::number(bothMs)));
+
+        // The first calls after the bus went on may still find it silent.
+        for (int i = 0; i < 100 && c.call(getId).type() != QDBusMessage::ReplyMessage; ++i)
+            QTest::qWait(100);
+        for (int i = 0; i < 3; ++i) {
+            const QDBusMessage again = c.call(getId);
+            QCOMPARE(again.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(again.arguments().value(0).toString(), id);
+        }
+        QVERIFY(c.interface()->isServiceRegistered(c.baseService()));
+        QDBusConnection::disconnectFromBus(name);
     }
 };
 

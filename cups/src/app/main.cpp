@@ -39,7 +39,7 @@ bool AvviaProgramma(const SingleInstance& single)
 
 int main(int argc, char** argv)
 {
-    SessionBus::checkBeforeStart(); // a hung session bus must not hold up the first window
+    SessionBus::setUp(); // menu bars in their windows; a bus that hangs holds up no window
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Brolle"));
     MessageLog::installFromEnvironment();

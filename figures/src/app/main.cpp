@@ -30,7 +30,7 @@ bool AvviaProgramma(const SingleInstance& single)
 
 int main(int argc, char** argv)
 {
-    SessionBus::checkBeforeStart(); // a hung session bus must not hold up the first window
+    SessionBus::setUp(); // menu bars in their windows; a bus that hangs holds up no window
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Zembrini"));
     setProgramIcon(ProgramFolder::file(QStringLiteral("zembrini.png")));

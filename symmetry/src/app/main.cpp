@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv)
 {
-    SessionBus::checkBeforeStart(); // a hung session bus must not hold up the first window
+    SessionBus::setUp(); // menu bars in their windows; a bus that hangs holds up no window
     QApplication app(argc, argv);
     setupApplication(app, QStringLiteral("Specchiole"));
     MessageLog::installFromEnvironment();

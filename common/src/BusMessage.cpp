@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BusMessage.h"
+
+namespace BusMessage {
+namespace {
+
+constexpr std::size_t fixedHeader = 16;
+constexpr std::uint32_t maxArray = std::uint32_t(1) << 26;
+constexpr std::uint8_t fieldReplySerial = 5;
+constexpr std::uint8_t fieldErrorName = 4;
+constexpr std::uint8_t fieldSignature = 8;
+
+std::uint32_t u32(std::string_view b, std::size_t at, bool big)
+{
+    const auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(b[at + i])); };
+    return big ? byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3)
+               : byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
+}
+
+std::size_t align(std::size_t at, std::size_t to)
+{
+    return (at + to - 1) / to * to;
+}
+
+// The reply serial among the header fields, which lie in b from 16 to end;
+// 0 when it is not there or a field before it is of a kind not read here
+// (the standard fields are all of single basic types).
+std::uint32_t replySerialField(std::string_view b, std::size_t end, bool big)
+{
+    std::size_t at = fixedHeader;
+    while (true) {
+        at = align(at, 8);
+        if (at + 3 > end)
+            return 0;
+        const auto code = std::uint8_t(b[at]);
+        const auto signatureLength = std::uint8_t(b[at + 1]);
+        if (signatureLength != 1 || at + 4 > end || b[at + 3] != '\0')
+            return 0;
+        const char type = b[at + 2];
+        at += 4;
+        switch (type) {
+        case 'y':
+            at += 1;
+            break;
+        case 'n':
+        case 'q':
+            at = align(at, 2) + 2;
+            break;
+        case 'b':
+        case 'i':
+        case 'u':
+        case 'h':
+            at = align(at, 4);
+            if (at + 4 > end)
+                return 0;
+            if (code == fieldReplySerial && type == 'u')
+                return u32(b, at, big);
+            at += 4;
+            break;
+        case 'x':
+        case 't':
+        case 'd':
+            at = align(at, 8) + 8;
+            break;
+        case 's':
+        case 'o': {
+            at = align(at, 4);
+            if (at + 4 > end)
+                return 0;
+            const std::uint32_t n = u32(b, at, big);
+            if (n > end)
+                return 0;
+            at += 4 + std::size_t(n) + 1;
+            break;
+        }
+        case 'g':
+            if (at + 1 > end)
+                return 0;
+            at += 1 + std::size_t(std::uint8_t(b[at])) + 1;
+            break;
+        default:
+            return 0;
+        }
+        if (at > end)
+            return 0;
+    }
+}
+
+void putU32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out += char((v >> (8 * i)) & 0xff);
+}
+
+void pad(std::string& out, std::size_t to)
+{
+    while (out.size() % to)
+        out += '\0';
+}
+
+void putString(std::string& out, std::string_view s)
+{
+    pad(out, 4);
+    putU32(out, std::uint32_t(s.size()));
+    out += s;
+    out += '\0';
+}
+
+} // namespace
+
+Framing read(std::string_view bytes, Header* header)
+{
+    if (bytes.empty())
+        return Framing::Partial;
+    const char order = bytes[0];
+    if (order != 'l' && order != 'B')
+        return Framing::Broken;
+    if (bytes.size() < fixedHeader)
+        return Framing::Partial;
+    const bool big = order == 'B';
+    const std::uint32_t bodyLength = u32(bytes, 4, big);
+    const std::uint32_t fieldsLength = u32(bytes, 12, big);
+    if (fieldsLength > maxArray || bodyLength > maxLength)
+        return Framing::Broken;
+    const std::size_t fieldsEnd = fixedHeader + fieldsLength;
+    const std::size_t length = align(fieldsEnd, 8) + bodyLength;
+    if (length > maxLength)
+        return Framing::Broken;
+    if (bytes.size() < length)
+        return Framing::Partial;
+    Header h;
+    h.type = std::uint8_t(bytes[1]);
+    h.flags = std::uint8_t(bytes[2]);
+    h.serial = u32(bytes, 8, big);
+    h.length = length;
+    if (h.type == MethodReturn || h.type == Error)
+        h.replySerial = replySerialField(bytes, fieldsEnd, big);
+    *header = h;
+    return Framing::Complete;
+}
+
+std::string errorReply(std::uint32_t serial, std::uint32_t replySerial, std::string_view name,
+                       std::string_view text)
+{
+    std::string body;
+    putString(body, text);
+
+    std::string m;
+    m += 'l';
+    m += char(Error);
+    m += char(noReplyExpected);
+    m += char(1); // protocol version
+    putU32(m, std::uint32_t(body.size()));
+    putU32(m, serial);
+    putU32(m, 0); // the fields' length, set below
+
+    pad(m, 8);
+    m += char(fieldReplySerial);
+    m += "\1u";
+    m += '\0';
+    putU32(m, replySerial);
+
+    pad(m, 8);
+    m += char(fieldErrorName);
+    m += "\1s";
+    m += '\0';
+    putString(m, name);
+
+    pad(m, 8);
+    m += char(fieldSignature);
+    m += "\1g";
+    m += '\0';
+    m += char(1);
+    m += "s";
+    m += '\0';
+
+    const auto fieldsLength = std::uint32_t(m.size() - fixedHeader);
+    for (int i = 0; i < 4; ++i)
+        m[12 + i] = char((fieldsLength >> (8 * i)) & 0xff);
+    pad(m, 8);
+    m += body;
+    return m;
+}
+
+} // namespace BusMessage

@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BusRelayLink.h"
+
+#include "BusMessage.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The longest handshake line taken (libdbus's own limit is lower).
+constexpr std::size_t maxLine = 16384;
+// How many calls answered here are remembered, so that their late replies
+// are dropped.
+constexpr std::size_t maxAnswered = 4096;
+
+constexpr std::string_view noReply = "org.freedesktop.DBus.Error.NoReply";
+
+bool startsWith(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+BusRelayLink::BusRelayLink(std::int64_t now, Limits limits)
+    : m_limits(limits), m_handshakeDeadline(now + limits.handshakeMs)
+{
+}
+
+void BusRelayLink::end(std::string reason)
+{
+    if (ended())
+        return;
+    m_endReason = reason.empty() ? std::string("ended") : std::move(reason);
+    event("link ended: " + m_endReason);
+}
+
+void BusRelayLink::event(std::string text)
+{
+    m_events.push_back(std::move(text));
+}
+
+std::vector<std::string> BusRelayLink::takeEvents()
+{
+    std::vector<std::string> events;
+    events.swap(m_events);
+    return events;
+}
+
+void BusRelayLink::queue(std::string& to, std::string_view bytes)
+{
+    to.append(bytes.data(), bytes.size());
+}
+
+void BusRelayLink::compact(std::string& buffer, std::size_t& sent)
+{
+    if (sent == buffer.size()) {
+        buffer.clear();
+        sent = 0;
+    } else if (sent > (std::size_t(64) << 10) && sent > buffer.size() / 2) {
+        buffer.erase(0, sent);
+        sent = 0;
+    }
+}
+
+void BusRelayLink::sentToProgram(std::size_t n)
+{
+    m_toProgramSent += std::min(n, toProgram().size());
+    compact(m_toProgram, m_toProgramSent);
+}
+
+void BusRelayLink::sentToBus(std::size_t n)
+{
+    m_toBusSent += std::min(n, toBus().size());
+    compact(m_toBus, m_toBusSent);
+}
+
+void BusRelayLink::fromProgram(std::string_view bytes, std::int64_t now)
+{
+    if (ended())
+        return;
+    m_fromProgram.append(bytes.data(), bytes.size());
+    if (!m_programBegun)
+        programLines(now);
+    if (m_programBegun && !ended())
+        programMessages(now);
+    if (!ended() && toBus().size() > m_limits.maxQueued)
+        end("the bus took nothing of what the program sent for too long");
+    tick(now);
+}
+
+void BusRelayLink::fromBus(std::string_view bytes, std::int64_t now)
+{
+    if (ended())
+        return;
+    if (!bytes.empty() && m_busSilent) {
+        // The bus is back: the calls made meanwhile get their whole time.
+        m_busSilent = false;
+        for (auto& [serial, waiting] : m_waiting)
+            if (waiting.shortened) {
+                waiting.deadline = std::max(waiting.deadline, waiting.sentAt + m_limits.answerMs);
+                waiting.shortened = false;
+            }
+    }
+    m_fromBus.append(bytes.data(), bytes.size());
+    if (!m_busBegun)
+        busLines(now);
+    if (m_busBegun && !ended())
+        busMessages();
+    tick(now);
+}
+
+void BusRelayLink::answerLocally()
+{
+    while (!m_answers.empty() && m_answers.front()) {
+        queue(m_toProgram, *m_answers.front());
+        m_answers.pop_front();
+    }
+}
+
+void BusRelayLink::programLines(std::int64_t now)
+{
+    (void)now;
+    std::size_t at = 0;
+    if (!m_credentialsByte) {
+        if (m_fromProgram.empty())
+            return;
+        if (m_fromProgram[0] != '\0') {
+            end("the program's handshake did not begin with its credentials byte");
+            return;
+        }
+        queue(m_toBus, std::string_view("\0", 1));
+        m_credentialsByte = true;
+        at = 1;
+    }
+    while (!m_programBegun) {
+        const std::size_t eol = m_fromProgram.find("\r\n", at);
+        if (eol == std::string::npos) {
+            if (m_fromProgram.size() - at > maxLine)
+                end("a handshake line of the program too long");
+            break;
+        }
+        const std::string_view line = std::string_view(m_fromProgram).substr(at, eol - at);
+        at = eol + 2;
+        if (line == "BEGIN") {
+            queue(m_toBus, "BEGIN\r\n");
+            m_programBegun = true;
+            if (m_answers.empty())
+                m_busBegun = true;
+        } else if (startsWith(line, "NEGOTIATE_UNIX_FD")) {
+            m_answers.emplace_back("ERROR\r\n");
+            answerLocally();
+        } else {
+            queue(m_toBus, line);
+            queue(m_toBus, "\r\n");
+            m_answers.emplace_back(std::nullopt);
+        }
+    }
+    m_fromProgram.erase(0, at);
+}
+
+void BusRelayLink::busLines(std::int64_t now)
+{
+    (void)now;
+    std::size_t at = 0;
+    while (!m_busBegun && !ended()) {
+        const std::size_t eol = m_fromBus.find("\r\n", at);
+        if (eol == std::string::npos) {
+            if (m_fromBus.size() - at > maxLine)
+                end("a handshake line of the bus too long");
+            break;
+        }
+        const std::string_view line = std::string_view(m_fromBus).substr(at, eol - at);
+        at = eol + 2;
+        if (m_answers.empty() || m_answers.front()) {
+            end("the bus said something in the handshake that was not asked");
+            break;
+        }
+        if (!m_expectedGuid.empty() && startsWith(line, "OK ") && line.substr(3) != m_expectedGuid) {
+            end("the bus's id is not the one its address gives");
+            break;
+        }
+        queue(m_toProgram, line);
+        queue(m_toProgram, "\r\n");
+        m_answers.pop_front();
+        answerLocally();
+        if (m_programBegun && m_answers.empty())
+            m_busBegun = true;
+    }
+    m_fromBus.erase(0, std::min(at, m_fromBus.size()));
+}
+
+void BusRelayLink::eachMessage(std::string& buffer, const char* from,
+                               const std::function<bool(const BusMessage::Header&, std::string_view)>& take)
+{
+    const std::string_view all(buffer);
+    std::size_t at = 0;
+    while (true) {
+        BusMessage::Header h;
+        const BusMessage::Framing f = BusMessage::read(all.substr(at), &h);
+        if (f == BusMessage::Framing::Partial)
+            break;
+        if (f == BusMessage::Framing::Broken) {
+            end(std::string(from) + " sent something that is not a message");
+            return;
+        }
+        if (!take(h, all.substr(at, h.length)))
+            return;
+        at += h.length;
+    }
+    buffer.erase(0, at);
+}
+
+void BusRelayLink::programMessages(std::int64_t now)
+{
+    eachMessage(m_fromProgram, "the program", [this, now](const BusMessage::Header& h, std::string_view bytes) {
+        if (h.type == BusMessage::MethodCall && !(h.flags & BusMessage::noReplyExpected) && h.serial != 0) {
+            std::int64_t deadline = now + (m_busSilent ? m_limits.silentAnswerMs : m_limits.answerMs);
+            if (!m_established)
+                deadline = std::min(deadline, std::max(now, m_handshakeDeadline));
+            m_waiting[h.serial] = Waiting{now, deadline, m_busSilent};
+        }
+        queue(m_toBus, bytes);
+        return true;
+    });
+}
+
+void BusRelayLink::busMessages()
+{
+    eachMessage(m_fromBus, "the bus", [this](const BusMessage::Header& h, std::string_view bytes) {
+        const bool reply = h.type == BusMessage::MethodReturn || h.type == BusMessage::Error;
+        if (!m_established && h.type == BusMessage::Error && m_waiting.count(h.replySerial)) {
+            end("the bus refused the program's first call");
+            return false;
+        }
+        m_established = true;
+        if (reply && h.replySerial != 0 && !m_waiting.erase(h.replySerial) && m_answered.erase(h.replySerial)) {
+            event("the late reply to call " + std::to_string(h.replySerial) + " dropped");
+            return true;
+        }
+        queue(m_toProgram, bytes);
+        return true;
+    });
+}
+
+void BusRelayLink::tick(std::int64_t now)
+{
+    if (ended())
+        return;
+    const bool awaitingLine = std::any_of(m_answers.begin(), m_answers.end(), [](const auto& a) { return !a; });
+    if (awaitingLine && now >= m_handshakeDeadline) {
+        end("the bus did not answer the handshake in " + std::to_string(m_limits.handshakeMs) + " ms");
+        return;
+    }
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (it->second.deadline > now) {
+            ++it;
+            continue;
+        }
+        if (!m_established) {
+            // The bus has not answered the first call, the client's Hello:
+            // the connection fails as a whole.  (Qt lets go of a connection
+            // whose Hello got an error without closing it first, which
+            // libdbus takes as a fatal fault of the program.)
+            end("the bus did not answer the program's first call in " + std::to_string(now - it->second.sentAt)
+                + " ms");
+            return;
+        }
+        const std::uint32_t serial = it->first;
+        const std::int64_t waited = now - it->second.sentAt;
+        it = m_waiting.erase(it);
+        if (++m_serial == 0)
+            ++m_serial;
+        queue(m_toProgram, BusMessage::errorReply(m_serial, serial, noReply,
+                                                  "The bus did not answer in time (relay of the program)"));
+        m_answered.insert(serial);
+        m_answeredOrder.push_back(serial);
+        while (m_answeredOrder.size() > maxAnswered) {
+            m_answered.erase(m_answeredOrder.front());
+            m_answeredOrder.pop_front();
+        }
+        event("call " + std::to_string(serial) + " answered NoReply after " + std::to_string(waited) + " ms"
+              + (m_busSilent ? " (the bus silent)" : ""));
+        m_busSilent = true;
+    }
+}
+
+std::int64_t BusRelayLink::nextDeadline() const
+{
+    if (ended())
+        return -1;
+    std::int64_t next = -1;
+    const auto consider = [&next](std::int64_t t) {
+        if (next < 0 || t < next)
+            next = t;
+    };
+    if (std::any_of(m_answers.begin(), m_answers.end(), [](const auto& a) { return !a; }))
+        consider(m_handshakeDeadline);
+    for (const auto& [serial, waiting] : m_waiting)
+        consider(waiting.deadline);
+    return next;
+}

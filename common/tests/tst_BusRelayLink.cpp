@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BusMessage.h"
+#include "BusRelayLink.h"
+
+#include <QtTest>
+
+#include <dlfcn.h>
+
+// The relay's link between the program's connection and its bus, fed bytes
+// and times by hand: the handshake passed on line by line (unix file
+// descriptors refused here), the messages passed on whole, a call the bus
+// leaves unanswered answered here at its bound with the error libdbus gives
+// a call that times out, the late reply dropped, and a link that cannot go on
+// ended.  The messages of the tests, and the relay's own error replies, are
+// read by libdbus itself too (the library the programs use).
+namespace {
+
+// libdbus, reached at run time (no headers of it are installed).
+struct LibDBus
+{
+    void* handle = dlopen("libdbus-1.so.3", RTLD_NOW);
+    template<typename F>
+    F get(const char* name) const
+    {
+        return handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
+    }
+    // A message of bytes as libdbus reads it: its type, serial, reply
+    // serial and error name ("" when none); type 0 when it refuses it.
+    struct Read
+    {
+        int type = 0;
+        quint32 serial = 0, replySerial = 0;
+        QByteArray errorName, signature;
+    };
+    Read demarshal(const std::string& bytes) const
+    {
+        Read r;
+        alignas(void*) char error[64] = {};
+        const auto init = get<void (*)(void*)>("dbus_error_init");
+        const auto free = get<void (*)(void*)>("dbus_error_free");
+        const auto fromBytes = get<void* (*)(const char*, int, void*)>("dbus_message_demarshal");
+        const auto type = get<int (*)(void*)>("dbus_message_get_type");
+        const auto serial = get<quint32 (*)(void*)>("dbus_message_get_serial");
+        const auto replySerial = get<quint32 (*)(void*)>("dbus_message_get_reply_serial");
+        const auto errorName = get<const char* (*)(void*)>("dbus_message_get_error_name");
+        const auto signature = get<const char* (*)(void*)>("dbus_message_get_signature");
+        const auto unref = get<void (*)(void*)>("dbus_message_unref");
+        init(error);
+        void* m = fromBytes(bytes.data(), int(bytes.size()), error);
+        free(error);
+        if (!m)
+            return r;
+        r.type = type(m);
+        r.serial = serial(m);
+        r.replySerial = replySerial(m);
+        r.errorName = errorName(m) ? errorName(m) : "";
+        r.signature = signature(m);
+        unref(m);
+        return r;
+    }
+};
+
+// A message as a bus or libdbus writes it, in either byte order: a call
+// (path, member, destination), a reply (a sender before the reply serial),
+// an error (its name too), or a signal.  No body.
+std::string message(char order, quint8 type, quint8 flags, quint32 serial, quint32 replySerial = 0)
+{
+    std::string m;
+    const auto u32 = [&m, order](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            m += char(order == 'l' ? (v >> (8 * i)) & 0xff : (v >> (8 * (3 - i))) & 0xff);
+    };
+    const auto pad = [&m](size_t to) {
+        while (m.size() % to)
+            m += '\0';
+    };
+    const auto field = [&](quint8 code, char sigType, const std::string& text, quint32 number) {
+        pad(8);
+        m += char(code);
+        m += '\1';
+        m += sigType;
+        m += '\0';
+        pad(4);
+        if (sigType == 'u') {
+            u32(number);
+        } else {
+            u32(quint32(text.size()));
+            m += text;
+            m += '\0';
+        }
+    };
+    m += order;
+    m += char(type);
+    m += char(flags);
+    m += '\1';
+    u32(0); // no body
+    u32(serial);
+    u32(0); // fields' length, below
+    if (type == BusMessage::MethodCall || type == BusMessage::Signal) {
+        field(1, 'o', "/org/freedesktop/DBus", 0);
+        field(2, 's', "org.freedesktop.DBus", 0);
+        field(3, 's', type == BusMessage::Signal ? "NameAcquired" : "Hello", 0);
+    }
+    if (type == BusMessage::MethodCall)
+        field(6, 's', "org.freedesktop.DBus", 0);
+    if (type == BusMessage::MethodReturn || type == BusMessage::Error) {
+        field(7, 's', "org.freedesktop.DBus", 0);
+        if (type == BusMessage::Error)
+            field(4, 's', "org.freedesktop.DBus.Error.Failed", 0);
+        field(5, 'u', std::string(), replySerial);
+    }
+    const auto fields = quint32(m.size() - 16);
+    for (int i = 0; i < 4; ++i)
+        m[12 + i] = char(order == 'l' ? (fields >> (8 * i)) & 0xff : (fields >> (8 * (3 - i))) & 0xff);
+    pad(8);
+    return m;
+}
+
+std::string call(quint32 serial, quint8 flags = 0)
+{
+    return message('l', BusMessage::MethodCall, flags, serial);
+}
+
+// Feeds bytes in pieces of the given size (0: whole).
+void feed(BusRelayLink& link, bool fromBus, const std::string& bytes, int piece, qint64 now)
+{
+    const size_t step = piece > 0 ? size_t(piece) : std::max<size_t>(1, bytes.size());
+    for (size_t at = 0; at < bytes.size(); at += step) {
+        const std::string_view part = std::string_view(bytes).substr(at, step);
+        if (fromBus)
+            link.fromBus(part, now);
+        else
+            link.fromProgram(part, now);
+    }
+}
+
+std::string take(std::string_view bytes)
+{
+    return std::string(bytes);
+}
+
+std::string takeProgram(BusRelayLink& link)
+{
+    std::string s = take(link.toProgram());
+    link.sentToProgram(s.size());
+    return s;
+}
+
+std::string takeBus(BusRelayLink& link)
+{
+    std::string s = take(link.toBus());
+    link.sentToBus(s.size());
+    return s;
+}
+
+// The messages in bytes, read one after the other.
+QList<BusMessage::Header> messages(const std::string& bytes)
+{
+    QList<BusMessage::Header> list;
+    std::string_view rest(bytes);
+    BusMessage::Header h;
+    while (BusMessage::read(rest, &h) == BusMessage::Framing::Complete) {
+        list.append(h);
+        rest.remove_prefix(h.length);
+    }
+    if (!rest.empty())
+        list.append(BusMessage::Header{}); // something left that is no message
+    return list;
+}
+
+const std::string auth("\0AUTH EXTERNAL 30\r\n", 19);
+const std::string ok = "OK 0123456789abcdef0123456789abcdef\r\n";
+
+// A link through its handshake up to the bus's first message (the answer
+// to the Hello, serial 1): at time 0, everything answered at once.
+void establish(BusRelayLink& link)
+{
+    link.fromProgram(auth, 0);
+    link.fromBus(ok, 0);
+    link.fromProgram("BEGIN\r\n" + call(1), 0);
+    link.fromBus(message('l', BusMessage::MethodReturn, 1, 1, 1), 0);
+    takeProgram(link);
+    takeBus(link);
+}
+
+} // namespace
+
+class TestBusRelayLink : public QObject
+{
+    Q_OBJECT
+
+    LibDBus m_libdbus;
+
+private slots:
+    void initTestCase()
+    {
+        if (!m_libdbus.handle)
+            QSKIP("libdbus-1.so.3 is not installed");
+    }
+
+    void framing_data()
+    {
+        QTest::addColumn<char>("order");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<quint32>("serial");
+        QTest::addColumn<quint32>("replySerial");
+        QTest::newRow("call") << 'l' << int(BusMessage::MethodCall) << 0 << 7u << 0u;
+        QTest::newRow("call, no reply wanted") << 'l' << int(BusMessage::MethodCall) << 1 << 8u << 0u;
+        QTest::newRow("reply") << 'l' << int(BusMessage::MethodReturn) << 1 << 9u << 7u;
+        QTest::newRow("reply, big-endian") << 'B' << int(BusMessage::MethodReturn) << 1 << 0x01020304u << 0x0a0b0c0du;
+        QTest::newRow("error, big-endian") << 'B' << int(BusMessage::Error) << 1 << 3u << 70000u;
+        QTest::newRow("signal") << 'l' << int(BusMessage::Signal) << 0 << 2u << 0u;
+    }
+
+    // The framing read as libdbus reads the same bytes.
+    void framing()
+    {
+        QFETCH(char, order);
+        QFETCH(int, type);
+        QFETCH(int, flags);
+        QFETCH(quint32, serial);
+        QFETCH(quint32, replySerial);
+        const std::string m = message(order, quint8(type), quint8(flags), serial, replySerial);
+        const LibDBus::Read libdbus = m_libdbus.demarshal(m);
+        QCOMPARE(libdbus.type, type);
+        BusMessage::Header h;
+        QCOMPARE(BusMessage::read(m + "more", &h), BusMessage::Framing::Complete);
+        QCOMPARE(h.length, m.size());
+        QCOMPARE(int(h.type), type);
+        QCOMPARE(int(h.flags), flags);
+        QCOMPARE(h.serial, libdbus.serial);
+        QCOMPARE(h.replySerial, libdbus.replySerial);
+        for (size_t n = 0; n < m.size(); ++n)
+            QCOMPARE(BusMessage::read(std::string_view(m).substr(0, n), &h), BusMessage::Framing::Partial);
+    }
+
+    void brokenFraming_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no byte-order mark") << QByteArray("x\1\0\1", 4);
+        QTest::newRow("body past the limit") << QByteArray("l\1\0\1\0\0\0\x09\1\0\0\0\0\0\0\0", 16);
+        QTest::newRow("fields past the limit") << QByteArray("l\1\0\1\0\0\0\0\1\0\0\0\0\0\0\x05", 16);
+        QTest::newRow("both just under, together past") << QByteArray("B\1\0\1\x07\xff\xff\x00\0\0\0\1\x03\xff\xff\xf0", 16);
+    }
+
+    void brokenFraming()
+    {
+        QFETCH(QByteArray, bytes);
+        BusMessage::Header h;
+        QCOMPARE(BusMessage::read(std::string_view(bytes.constData(), size_t(bytes.size())), &h),
+                 BusMessage::Framing::Broken);
+    }
+
+    // The relay's own error reply is a message libdbus takes: an error
+    // NoReply to the call, with its text.
+    void errorReply()
+    {
+        const std::string m = BusMessage::errorReply(5, 123456, "org.freedesktop.DBus.Error.NoReply", "no answer");
+        const LibDBus::Read r = m_libdbus.demarshal(m);
+        QCOMPARE(r.type, int(BusMessage::Error));
+        QCOMPARE(r.serial, 5u);
+        QCOMPARE(r.replySerial, 123456u);
+        QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.NoReply"));
+        QCOMPARE(r.signature, QByteArray("s"));
+    }
+
+    void handshake_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("whole") << 0;
+        QTest::newRow("a byte at a time") << 1;
+        QTest::newRow("seven bytes at a time") << 7;
+    }
+
+    // The handshake passed on as it is, but for the request to pass unix file
+    // descriptors, refused here; then the messages both ways.
+    void handshake()
+    {
+        QFETCH(int, piece);
+        BusRelayLink link(0);
+        feed(link, false, auth, piece, 0);
+        QCOMPARE(takeBus(link), auth);
+        feed(link, true, ok, piece, 1);
+        QCOMPARE(takeProgram(link), ok);
+        feed(link, false, "NEGOTIATE_UNIX_FD\r\n", piece, 2);
+        QCOMPARE(takeProgram(link), std::string("ERROR\r\n"));
+        QCOMPARE(takeBus(link), std::string());
+        const std::string hello = call(1);
+        feed(link, false, "BEGIN\r\n" + hello, piece, 3);
+        QCOMPARE(takeBus(link), "BEGIN\r\n" + hello);
+        const std::string answer = message('B', BusMessage::MethodReturn, 1, 1, 1)
+                                   + message('l', BusMessage::Signal, 1, 2);
+        feed(link, true, answer, piece, 4);
+        QCOMPARE(takeProgram(link), answer);
+        QCOMPARE(link.callsWaiting(), size_t(0));
+        QVERIFY(!link.ended());
+        QCOMPARE(link.nextDeadline(), qint64(-1));
+    }
+
+    // A client that asks for unix file descriptors before the bus has
+    // answered its authentication gets the answers in the order asked.
+    void handshakeInOrder()
+    {
+        BusRelayLink link(0);
+        link.fromProgram(auth + "NEGOTIATE_UNIX_FD\r\n", 0);
+        QCOMPARE(takeProgram(link), std::string());
+        link.fromBus(ok, 1);
+        QCOMPARE(takeProgram(link), ok + "ERROR\r\n");
+    }
+
+    void handshakeSilence_data()
+    {
+        QTest::addColumn<bool>("authAnswered");
+        QTest::newRow("no answer to the authentication") << false;
+        QTest::newRow("no answer to the Hello") << true;
+    }
+
+    // A bus that stops answering in the handshake: by the handshake's end
+    // (700 ms after the link began) the link ends, not a moment before, and
+    // the program gets nothing more (no error reply to its Hello: libdbus
+    // sees the connection fail as a whole).
+    void handshakeSilence()
+    {
+        QFETCH(bool, authAnswered);
+        BusRelayLink link(1000);
+        link.fromProgram(auth, 1000);
+        if (authAnswered) {
+            link.fromBus(ok, 1100);
+            link.fromProgram("BEGIN\r\n" + call(1), 1400);
+        }
+        takeProgram(link);
+        QCOMPARE(link.nextDeadline(), qint64(1700));
+        link.tick(1699);
+        QVERIFY(!link.ended());
+        QCOMPARE(takeProgram(link), std::string());
+        link.tick(1700);
+        QVERIFY(link.ended());
+        QCOMPARE(takeProgram(link), std::string());
+    }
+
+    // A bus that refuses the Hello: the link ends rather than pass the error on.
+    void helloRefused()
+    {
+        BusRelayLink link(0);
+        link.fromProgram(auth, 0);
+        link.fromBus(ok, 0);
+        link.fromProgram("BEGIN\r\n" + call(1), 0);
+        takeProgram(link);
+        link.fromBus(message('l', BusMessage::Error, 1, 1, 1), 1);
+        QVERIFY(link.ended());
+        QCOMPARE(takeProgram(link), std::string());
+    }
+
+    void unanswered_data()
+    {
+        QTest::addColumn<char>("order");
+        QTest::addColumn<int>("replyType");
+        QTest::newRow("reply") << 'l' << int(BusMessage::MethodReturn);
+        QTest::newRow("reply, big-endian") << 'B' << int(BusMessage::MethodReturn);
+        QTest::newRow("error") << 'l' << int(BusMessage::Error);
+    }
+
+    // A call left unanswered: at its bound the program gets an error reply
+    // (libdbus takes it as the call's); the bus's late reply is dropped, and
+    // what else the bus says still comes through.  Meanwhile the next call
+    // gets a tenth of a second, until the bus says something again.
+    void unanswered()
+    {
+        QFETCH(char, order);
+        QFETCH(int, replyType);
+        BusRelayLink link(0);
+        establish(link);
+        link.fromProgram(call(2), 1000);
+        QCOMPARE(link.nextDeadline(), qint64(1500));
+        link.tick(1499);
+        QCOMPARE(takeProgram(link), std::string());
+        link.tick(1500);
+        const std::string error = takeProgram(link);
+        const LibDBus::Read r = m_libdbus.demarshal(error);
+        QCOMPARE(r.type, int(BusMessage::Error));
+        QCOMPARE(r.replySerial, 2u);
+        QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.NoReply"));
+
+        link.fromProgram(call(3), 1600);
+        QCOMPARE(link.nextDeadline(), qint64(1700));
+        link.tick(1700);
+        const QList<BusMessage::Header> soon = messages(takeProgram(link));
+        QCOMPARE(soon.size(), 1);
+        QCOMPARE(soon[0].replySerial, 3u);
+
+        const std::string signal = message(order, BusMessage::Signal, 0, 40);
+        link.fromBus(message(order, quint8(replyType), 1, 41, 2) + signal + message(order, quint8(replyType), 1, 42, 3),
+                     5000);
+        QCOMPARE(takeProgram(link), signal);
+
+        link.fromProgram(call(4), 5100);
+        QCOMPARE(takeProgram(link), std::string());
+        QCOMPARE(link.nextDeadline(), qint64(5600));
+        const std::string reply = message(order, quint8(replyType), 1, 43, 4);
+        link.fromBus(reply, 5200);
+        QCOMPARE(takeProgram(link), reply);
+        QCOMPARE(link.nextDeadline(), qint64(-1));
+        QVERIFY(!link.ended());
+        QCOMPARE(takeBus(link), call(2) + call(3) + call(4));
+    }
+
+    // A call made while the bus was silent gets its whole time once the bus
+    // says anything again.
+    void silenceEnds()
+    {
+        BusRelayLink link(0);
+        establish(link);
+        link.fromProgram(call(2), 1000);
+        link.tick(1500);
+        QCOMPARE(messages(takeProgram(link)).size(), 1);
+        link.fromProgram(call(3), 1550);
+        QCOMPARE(link.nextDeadline(), qint64(1650));
+        const std::string signal = message('l', BusMessage::Signal, 0, 40);
+        link.fromBus(signal, 1600);
+        QCOMPARE(takeProgram(link), signal);
+        QCOMPARE(link.nextDeadline(), qint64(2050));
+        const std::string reply = message('l', BusMessage::MethodReturn, 1, 41, 3);
+        link.fromBus(reply, 1800);
+        QCOMPARE(takeProgram(link), reply);
+    }
+
+    // A call that wants no reply, and a signal, wait for nothing.
+    void noReplyWanted()
+    {
+        BusRelayLink link(0);
+        establish(link);
+        link.fromProgram(call(2, BusMessage::noReplyExpected) + message('l', BusMessage::Signal, 0, 3), 10);
+        QCOMPARE(link.nextDeadline(), qint64(-1));
+        link.tick(100000);
+        QCOMPARE(takeProgram(link), std::string());
+    }
+
+    void ends_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<QByteArray>("bus");
+        QTest::addColumn<QString>("reason");
+        const QByteArray a(auth.data(), qsizetype(auth.size()));
+        const QByteArray begun = a + "BEGIN\r\n";
+        QTest::newRow("no credentials byte") << QByteArray("AUTH EXTERNAL 30\r\n") << QByteArray() << "credentials";
+        QTest::newRow("the bus speaks unasked") << QByteArray() << QByteArray("OK 00\r\n") << "not asked";
+        QTest::newRow("another bus's id") << a << QByteArray("OK ffffffff\r\n") << "id";
+        QTest::newRow("a handshake line without end") << a << QByteArray(20000, 'x') << "too long";
+        QTest::newRow("the program's bytes no message") << begun + "garbage!garbage!" << QByteArray() << "not a message";
+        QTest::newRow("the bus's bytes no message")
+            << begun << QByteArray(ok.data(), qsizetype(ok.size())) + "garbage!garbage!" << "not a message";
+    }
+
+    // A link that cannot go on ends, and says why.
+    void ends()
+    {
+        QFETCH(QByteArray, program);
+        QFETCH(QByteArray, bus);
+        QFETCH(QString, reason);
+        BusRelayLink link(0);
+        link.expectGuid("0123456789abcdef0123456789abcdef");
+        link.fromProgram(std::string_view(program.constData(), size_t(program.size())), 1);
+        link.fromBus(std::string_view(bus.constData(), size_t(bus.size())), 2);
+        QVERIFY(link.ended());
+        QVERIFY2(QString::fromStdString(link.endReason()).contains(reason), link.endReason().c_str());
+        QCOMPARE(link.nextDeadline(), qint64(-1));
+    }
+
+    // What the bus does not take piles up only to the limit; what the program
+    // does not take stops the bus being read.
+    void queueLimits()
+    {
+        BusRelayLink::Limits limits;
+        limits.maxQueued = 1000;
+        BusRelayLink link(0, limits);
+        establish(link);
+        for (quint32 serial = 10; serial < 40 && !link.ended(); ++serial)
+            link.fromProgram(message('l', BusMessage::Signal, 0, serial), 1);
+        QVERIFY(link.ended());
+
+        BusRelayLink other(0, limits);
+        establish(other);
+        QVERIFY(other.takesFromBus());
+        for (quint32 serial = 10; serial < 40; ++serial)
+            other.fromBus(message('l', BusMessage::Signal, 0, serial), 1);
+        QVERIFY(!other.takesFromBus());
+        takeProgram(other);
+        QVERIFY(other.takesFromBus());
+        QVERIFY(!other.ended());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBusRelayLink)
+#include "tst_BusRelayLink.moc"
