@@ -16,7 +16,7 @@
 #            writes PDF files), reached through CUPS_SERVER; the queue's name
 #            in LURENA_PRINT_QUEUE, its file in LURENA_PRINT_FILE
 #            (cmake/print_server.sh).
-# All live in this run's own folders and are stopped at the end, however the
+# All live in this run's own folder and are stopped at the end, however the
 # run ends (the command's end, a signal): the command runs in a session of its
 # own, and whatever is left in it then (a program the test started, a driver,
 # a server of the test's own) is ended with it.  The run also ends with its
@@ -24,7 +24,10 @@
 # as when a CI runner stops ctest, which does not pass the signal on, and
 # ends whatever the run left when this script itself is killed outright.
 # Everything the run starts carries LURENA_E2E_RUN in its environment, which
-# is how the watcher and the end find what is left of it.
+# is how the watcher and the end find what is left of it.  The command's
+# temporary files and folders (TMPDIR) are made inside the run's folder, so
+# that they go with it even when the command is cut short before its own
+# clean-up (a second signal in its EXIT trap, SIGKILL).
 # Every bash the run starts reads cmake/run_errors.inc.sh (BASH_ENV): a
 # script stopped by a failed command (set -e) names it and its line.
 set -u
@@ -46,11 +49,13 @@ while [ $# -gt 0 ]; do
 done
 SCREEN="$1"
 shift
-WORK=$(mktemp -d)
+WORK=
+WATCHPID=
 XPID=
 PAPID=
 WMPID=
 CMDPID=
+MAIN=$$
 stop_pid() {
     if [ -n "$1" ]; then
         kill "$1" 2>/dev/null
@@ -104,12 +109,46 @@ end_run_left() {
     done
     kill -KILL $left 2>/dev/null
 }
+on_exit() {
+    # Only this script ends the run: a child forked to start a program (the X
+    # server, say) has these traps until its exec, and a signal or a failed
+    # exec then must not end the run around it.
+    [ "$BASHPID" = "$MAIN" ] || return 0
+    # Once begun, the end goes on to its last step: a second signal (the
+    # runner asking again, the watcher once the runner has gone) does not cut
+    # it short, and a runner that has gone reads no more of what is said.
+    trap '' HUP INT TERM PIPE
+    stop_command
+    stop_pid "$WMPID"
+    stop_pid "$PAPID"
+    stop_server
+    # Anything that left the command's session (a process that made one of
+    # its own) or outlived its server.
+    local left
+    left=$(run_left "$MAIN" "$WATCHPID")
+    if [ -n "$left" ]; then
+        echo "under_xvfb: ending what the run left:" >&2
+        ps -o pid=,args= -p "$(echo $left | tr ' ' ,)" >&2
+        end_run_left "$MAIN" "$WATCHPID"
+    fi
+    [ -z "$WORK" ] || rm -rf "$WORK"
+    # The watcher last: should this script be killed outright before here,
+    # it ends what is left and removes the folder.
+    if [ -n "$WATCHPID" ]; then
+        kill -KILL "$WATCHPID" 2>/dev/null
+        wait "$WATCHPID" 2>/dev/null
+    fi
+}
+trap on_exit EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+WORK=$(mktemp -d)
 # The watcher: once the runner is gone (this script then has another parent)
 # the run is asked to end; once this script is gone (ended or killed: a
-# zombie its runner has not yet waited for), whatever is left ends.  It waits
-# on a pipe nobody writes to (no process of its own to leave behind), and
-# holds none of the runner's pipes.
-MAIN=$$
+# zombie its runner has not yet waited for), whatever is left ends and the
+# run's folder goes.  It waits on a pipe nobody writes to (no process of its
+# own to leave behind), and holds none of the runner's pipes.
 mkfifo "$WORK/watch"
 (
     exec 9<> "$WORK/watch"
@@ -130,35 +169,6 @@ mkfifo "$WORK/watch"
     rm -rf "$WORK"
 ) > /dev/null 2>&1 &
 WATCHPID=$!
-on_exit() {
-    # Only this script ends the run: a child forked to start a program (the X
-    # server, say) has these traps until its exec, and a signal or a failed
-    # exec then must not end the run around it.
-    [ "$BASHPID" = "$MAIN" ] || return 0
-    # A runner that has gone reads no more of what is said: saying it must
-    # not end this script before the end is done.
-    trap '' PIPE
-    kill -KILL "$WATCHPID" 2>/dev/null
-    wait "$WATCHPID" 2>/dev/null
-    stop_command
-    stop_pid "$WMPID"
-    stop_pid "$PAPID"
-    stop_server
-    # Anything that left the command's session (a process that made one of
-    # its own) or outlived its server.
-    local left
-    left=$(run_left "$MAIN")
-    if [ -n "$left" ]; then
-        echo "under_xvfb: ending what the run left:" >&2
-        ps -o pid=,args= -p "$(echo $left | tr ' ' ,)" >&2
-        end_run_left "$MAIN"
-    fi
-    rm -rf "$WORK"
-}
-trap on_exit EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # The X server takes a display of its own through its lock file,
 # /tmp/.X<number>-lock, made at once or not at all: a server that finds the
@@ -270,6 +280,8 @@ fi
 # background so that a signal reaches the traps above at once.  A background
 # job of a script ignores SIGINT and SIGQUIT: the command takes them as
 # started from a terminal (an interrupt ends it).
+mkdir "$WORK/tmp"
+export TMPDIR="$WORK/tmp"
 setsid env --default-signal=INT,QUIT "$@" <&0 &
 CMDPID=$!
 wait "$CMDPID"
