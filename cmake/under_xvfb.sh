@@ -5,10 +5,13 @@
 # The server takes the first display from :20 up whose lock file no live
 # server holds (the lock is made at once or not at all, so servers started at
 # the same moment by other tests cannot take the same display).  It listens
-# on its socket in /tmp/.X11-unix only, not on the abstract one, so that runs
-# in other network namespaces or chroots never reach it.  The command starts
-# only once a client has reached the server; a server that does not come up
-# is tried again.
+# on its socket in /tmp/.X11-unix only, not on the abstract one (which every
+# process of the same network namespace would reach, whatever its /tmp), and
+# takes only the clients that give its cookie, a random one in the run's own
+# folder (XAUTHORITY): any process that sees the same /tmp reaches the socket
+# file, also from another network namespace, and without the cookie is
+# turned away.  The command starts only once a client has reached the
+# server; a server that does not come up is tried again.
 #   --sound  a private PulseAudio server with one null sink ("aula"), reached
 #            through PULSE_SERVER; its monitor source is "aula.monitor".
 #   --wm     a window manager (openbox) on the X server, as on a classroom PC.
@@ -197,6 +200,9 @@ lost_race() {
     holder=$(lock_holder "$1")
     [ -n "$holder" ] && [ "$holder" != "$XPID" ]
 }
+# The server's cookie, in the run's own folder: a client must give it.
+export XAUTHORITY="$WORK/Xauthority"
+COOKIE=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 number=20
 tries=0
 while [ -z "$XPID" ] && [ "$number" -lt 500 ] && [ "$tries" -lt 3 ]; do
@@ -208,9 +214,11 @@ while [ -z "$XPID" ] && [ "$number" -lt 500 ] && [ "$tries" -lt 3 ]; do
     # below) leaves, or a client that connects meanwhile (the window manager)
     # finds no display.  The traps are dropped before the exec: a server that
     # lost its number is stopped, maybe before it has become the server.
+    rm -f "$XAUTHORITY"
+    xauth -q add ":$number" MIT-MAGIC-COOKIE-1 "$COOKIE"
     (
         trap - EXIT HUP INT TERM
-        exec Xvfb ":$number" -screen 0 "$SCREEN" -nolisten tcp -nolisten local -noreset
+        exec Xvfb ":$number" -auth "$XAUTHORITY" -screen 0 "$SCREEN" -nolisten tcp -nolisten local -noreset
     ) > "$WORK/server.log" 2>&1 &
     XPID=$!
     export DISPLAY=":$number"
@@ -243,7 +251,6 @@ if [ -z "$XPID" ]; then
     echo "under_xvfb: no X server" >&2
     exit 1
 fi
-unset XAUTHORITY
 
 if [ -n "$SOUND" ]; then
     source "$HERE/sound_server.inc.sh"

@@ -127,6 +127,15 @@ done
 echo "eight runs at once took eight displays, five times"
 
 # --- signals ----------------------------------------------------------------------
+# A network namespace of its own can be made here (user namespaces allowed).
+namespaces=
+if unshare -rn true 2> /dev/null; then namespaces=1; fi
+# The cookie file of the run on display $1 (the X server's -auth).
+run_cookie() {
+    local x
+    x=$(cat "/tmp/.X$1-lock" 2>/dev/null | tr -d ' ')
+    tr '\0' '\n' < "/proc/$x/cmdline" | grep -A1 -x -- -auth | tail -1
+}
 # target (ctest, the process ctest started for each run, the script of each
 # run, the print system's script of each run), signal
 rows=(
@@ -158,6 +167,19 @@ for row in "${rows[@]}"; do
         [ -S "/tmp/.X11-unix/X$d" ] || fail "$row: no socket /tmp/.X11-unix/X$d"
         if grep -q " @/tmp/.X11-unix/X$d\$" /proc/net/unix; then
             fail "$row: display :$d listens on the abstract socket"
+        fi
+        # Only a client with the run's cookie is taken, also from a network
+        # namespace of its own that shares /tmp (where the socket file is
+        # reached).
+        if XAUTHORITY=/dev/null DISPLAY=":$d" xdotool getdisplaygeometry > /dev/null 2>&1; then
+            fail "$row: display :$d takes a client without its cookie"
+        fi
+        if [ -n "$namespaces" ]; then
+            DISPLAY=":$d" XAUTHORITY="$(run_cookie "$d")" unshare -rn xdotool getdisplaygeometry > /dev/null 2>&1 \
+                || fail "$row: display :$d not reached through its socket file from another network namespace"
+            if DISPLAY=":$d" XAUTHORITY=/dev/null unshare -rn xdotool getdisplaygeometry > /dev/null 2>&1; then
+                fail "$row: display :$d takes a client of another network namespace without its cookie"
+            fi
         fi
     done
     case $target in
