@@ -87,6 +87,10 @@ endfunction()
 # runs it with a print system of its own, one queue in it
 # (cmake/print_server.sh: CUPS_SERVER, LURENA_PRINT_QUEUE, LURENA_PRINT_FILE),
 # its test sheet description in LURENA_PRINT_PPD.
+# Each test has a home of its own in the build folder (test-homes/<name>:
+# HOME, and its settings, data and runtime folders), so that no two tests,
+# of one suite or of two suites run side by side, share a settings file
+# (Qt's own file dialog keeps its history in QtProject.conf there).
 function(lurena_test name)
   cmake_parse_arguments(T "PRINT" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -102,8 +106,11 @@ function(lurena_test name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+  set(home "${CMAKE_BINARY_DIR}/test-homes/${name}")
+  file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/run")
+  file(CHMOD "${home}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LURENA_SEED=12345;${T_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LURENA_SEED=12345;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;${T_ENV}"
     TIMEOUT 300)
 endfunction()
 
