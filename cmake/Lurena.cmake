@@ -137,6 +137,31 @@ function(lurena_e2e_test name)
     ENVIRONMENT "LURENA_SEED=12345")
 endfunction()
 
+# lurena_busy_tests(<test>...): tests of the calling folder that load the
+# whole machine with busy loops (cmake/busy_loops.inc.sh; a QtTest takes the
+# same lock).  Their loops never run beside another such test's, of this
+# suite or of another run beside it on the machine, so a test may first wait
+# for the other's loops to end: up to the longest of them (Brolle's busy
+# scanning holds its loops for some six minutes on a quiet machine, longer on
+# a busy one).  Their time-out, and a QtTest's time-out for each function,
+# get fifteen minutes more for that wait.  Labelled "busy".
+function(lurena_busy_tests)
+  foreach(t ${ARGN})
+    if(NOT TEST ${t})
+      continue()
+    endif()
+    get_test_property(${t} TIMEOUT own)
+    if(NOT own)
+      set(own 1500) # CTest's own
+    endif()
+    math(EXPR timeout "${own} + 900")
+    set_tests_properties(${t} PROPERTIES TIMEOUT ${timeout})
+    set_property(TEST ${t} APPEND PROPERTY LABELS busy)
+    math(EXPR function_ms "(300 + 900) * 1000")
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${function_ms}")
+  endforeach()
+endfunction()
+
 # lurena_html_to_pdf(<target-name> INPUT <html> OUTPUT <pdf>): makes a PDF
 # manual from an HTML file at build time (A4; images beside the HTML file).
 # The target is built by default; the PDF is remade when the HTML changes.
