@@ -147,6 +147,11 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 WORK=$(mktemp -d)
+# Others may pass through the folder, not list it: the print system's filters
+# run as the user lp (when the scheduler runs as root) and read its spool,
+# which lies inside.  What must stay the run's own (the X server's cookie) is
+# readable by its user alone.
+chmod 711 "$WORK"
 # The watcher: once the runner is gone (this script then has another parent)
 # the run is asked to end; once this script is gone (ended or killed: a
 # zombie its runner has not yet waited for), whatever is left ends and the
@@ -200,7 +205,8 @@ lost_race() {
     holder=$(lock_holder "$1")
     [ -n "$holder" ] && [ "$holder" != "$XPID" ]
 }
-# The server's cookie, in the run's own folder: a client must give it.
+# The server's cookie, in a file of the run's folder that only its user
+# reads: a client must give it.
 export XAUTHORITY="$WORK/Xauthority"
 COOKIE=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 number=20
@@ -214,7 +220,7 @@ while [ -z "$XPID" ] && [ "$number" -lt 500 ] && [ "$tries" -lt 3 ]; do
     # below) leaves, or a client that connects meanwhile (the window manager)
     # finds no display.  The traps are dropped before the exec: a server that
     # lost its number is stopped, maybe before it has become the server.
-    rm -f "$XAUTHORITY"
+    (umask 077 && : > "$XAUTHORITY")
     xauth -q add ":$number" MIT-MAGIC-COOKIE-1 "$COOKIE"
     (
         trap - EXIT HUP INT TERM
