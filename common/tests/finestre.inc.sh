@@ -25,7 +25,8 @@ visible_window() {
 # active window in through its own queue before its shortcuts follow it.
 focus() {
   for _ in $(seq 1 30); do
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+    # (A window on its way out refuses it: tried again, under set -e too.)
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
     if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; then
       sleep 0.3
       [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0

@@ -225,12 +225,15 @@ inizia() {
   eventually -t "$apre" covers_screen "$m" || fail "the menu does not fill the screen"
   eventually -t "$apre" has_keyboard "$m" || fail "the menu does not take the keyboard"
 }
-# Prints the menu window (a failure goes to stderr: this is called as $(...)).
-# A search can fail on its own when a window closes while xdotool walks the
-# window tree (BadWindow): it is tried again for up to ten seconds.
+# Prints the menu window (a failure goes to stderr: this is called as $(...)),
+# once the splash, a window of the same class, has gone (on a busy machine it
+# may still be there when the menu shows).  A search can fail on its own when
+# a window closes while xdotool walks the window tree (BadWindow): it is
+# tried again, for up to $apre seconds in all.
 menu_window() {
   local m=
-  for _ in $(seq 1 100); do
+  eventually -t "$apre" not xdotool search --onlyvisible --name '^Brolle$' >/dev/null || fail "the splash stays" >&2
+  for _ in $(seq 1 $((apre * 10))); do
     m=$(xdotool search --onlyvisible --class Brolle 2>/dev/null | tail -1 || true)
     [ -n "$m" ] && break
     sleep 0.1
