@@ -87,6 +87,10 @@ endfunction()
 # runs it with a print system of its own, one queue in it
 # (cmake/print_server.sh: CUPS_SERVER, LURENA_PRINT_QUEUE, LURENA_PRINT_FILE),
 # its test sheet description in LURENA_PRINT_PPD.
+# Each test has a home of its own in the build folder (test-homes/<name>:
+# HOME, and its settings, data and runtime folders), so that no two tests,
+# of one suite or of two suites run side by side, share a settings file
+# (Qt's own file dialog keeps its history in QtProject.conf there).
 function(lurena_test name)
   cmake_parse_arguments(T "PRINT" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -102,8 +106,11 @@ function(lurena_test name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+  set(home "${CMAKE_BINARY_DIR}/test-homes/${name}")
+  file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/run")
+  file(CHMOD "${home}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LURENA_SEED=12345;${T_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LURENA_SEED=12345;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_RUNTIME_DIR=${home}/run;${T_ENV}"
     TIMEOUT 300)
 endfunction()
 
@@ -128,6 +135,31 @@ function(lurena_e2e_test name)
   # machine loaded with parallel builds and tests slows them past their waits.
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS e2e RUN_SERIAL TRUE
     ENVIRONMENT "LURENA_SEED=12345")
+endfunction()
+
+# lurena_busy_tests(<test>...): tests of the calling folder that load the
+# whole machine with busy loops (cmake/busy_loops.inc.sh; a QtTest takes the
+# same lock).  Their loops never run beside another such test's, of this
+# suite or of another run beside it on the machine, so a test may first wait
+# for the other's loops to end: up to the longest of them (Brolle's busy
+# scanning holds its loops for some six minutes on a quiet machine, longer on
+# a busy one).  Their time-out, and a QtTest's time-out for each function,
+# get fifteen minutes more for that wait.  Labelled "busy".
+function(lurena_busy_tests)
+  foreach(t ${ARGN})
+    if(NOT TEST ${t})
+      continue()
+    endif()
+    get_test_property(${t} TIMEOUT own)
+    if(NOT own)
+      set(own 1500) # CTest's own
+    endif()
+    math(EXPR timeout "${own} + 900")
+    set_tests_properties(${t} PROPERTIES TIMEOUT ${timeout})
+    set_property(TEST ${t} APPEND PROPERTY LABELS busy)
+    math(EXPR function_ms "(300 + 900) * 1000")
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${function_ms}")
+  endforeach()
 endfunction()
 
 # lurena_html_to_pdf(<target-name> INPUT <html> OUTPUT <pdf>): makes a PDF

@@ -18,7 +18,11 @@
 #                      as a hung print server, and lets it go on (SIGCONT)
 # The scheduler is stopped and the folder removed at the end (let go on
 # first, if a test left it paused), however the run ends: a signal ends the
-# command too.
+# command too, and so does the end of the runner (the process that started
+# this script).  Should this script be killed outright, a watcher ends the
+# scheduler and the command and removes the folder.  The command's temporary
+# files and folders (TMPDIR) are made inside the folder, so that they go with
+# it even when the command is cut short before its own clean-up.
 set -u
 # The scheduler and the queue commands (lpadmin, cupsreject...) live in sbin,
 # which an ordinary user's PATH may lack.
@@ -28,29 +32,99 @@ if [ $# -eq 0 ]; then
     echo "usage: $0 <command> [arguments...]" >&2
     exit 2
 fi
-DIR=$(mktemp -d)
+DIR=
 CUPSDPID=
 CMDPID=
+WATCHPID=
 MAIN=$$
+RUNNER=$PPID
+# Process $1 is alive (a zombie waiting for its parent does not count).
+alive() {
+    local state=
+    read -r _ _ state _ 2>/dev/null < "/proc/$1/stat" && [ "$state" != Z ]
+}
+# Ends process $1 (a child of this script): asked first, after the signal
+# $2 (CONT, for a scheduler a test left paused), killed after five seconds.
+end_child() {
+    [ -n "$1" ] || return 0
+    [ -z "${2:-}" ] || kill "-$2" "$1" 2>/dev/null
+    kill "$1" 2>/dev/null
+    for _ in $(seq 1 50); do
+        alive "$1" || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+# The processes that still have this scheduler's CUPS_SERVER in their
+# environment (the scheduler, the command and whatever they started), but
+# the one that asks, one a line.
+run_left() {
+    local f p
+    for f in $(grep -lzxF -- "CUPS_SERVER=$DIR/cups.sock" /proc/[0-9]*/environ 2>/dev/null); do
+        p=${f#/proc/}
+        p=${p%/environ}
+        [ "$p" = "$BASHPID" ] || echo "$p"
+    done
+}
 stop() {
     # Only this script: a child forked to start a program has this trap until
     # its exec.
     [ "$BASHPID" = "$MAIN" ] || return 0
-    if [ -n "$CMDPID" ]; then
-        kill "$CMDPID" 2>/dev/null
-        wait "$CMDPID" 2>/dev/null
+    # Once begun, the end goes on to its last step: a second signal does not
+    # cut it short.
+    trap '' HUP INT TERM PIPE
+    end_child "$CMDPID"
+    end_child "$CUPSDPID" CONT
+    # Whatever the command started and left.
+    local left
+    if [ -n "$DIR" ]; then
+        left=$(run_left)
+        if [ -n "$left" ]; then
+            kill -TERM $left 2>/dev/null
+            for _ in $(seq 1 50); do
+                left=$(run_left)
+                [ -n "$left" ] || break
+                sleep 0.1
+            done
+            [ -z "$left" ] || kill -KILL $left 2>/dev/null
+        fi
+        rm -rf "$DIR"
     fi
-    if [ -n "$CUPSDPID" ]; then
-        kill -CONT "$CUPSDPID" 2>/dev/null
-        kill "$CUPSDPID" 2>/dev/null
-        wait "$CUPSDPID" 2>/dev/null
+    if [ -n "$WATCHPID" ]; then
+        kill -KILL "$WATCHPID" 2>/dev/null
+        wait "$WATCHPID" 2>/dev/null
     fi
-    rm -rf "$DIR"
 }
 trap stop EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
+DIR=$(mktemp -d)
+# The watcher: asks this script to end once its runner is gone (it then has
+# another parent); once this script is gone (killed outright), ends whatever
+# still has this scheduler's CUPS_SERVER in its environment (the scheduler,
+# the command and what they started) and removes the folder.  It waits on a
+# pipe nobody writes to, and holds none of the runner's pipes.
+mkfifo "$DIR/watch"
+(
+    exec 9<> "$DIR/watch"
+    asked=
+    while :; do
+        read -r _ _ state parent _ 2>/dev/null < "/proc/$MAIN/stat" || break
+        [ "$state" != Z ] || break
+        if [ "$parent" != "$RUNNER" ] && [ -z "$asked" ]; then
+            kill -TERM "$MAIN" 2>/dev/null
+            asked=1
+        fi
+        read -r -t 0.5 -u 9 _
+    done
+    left=$(run_left)
+    kill -CONT $left
+    kill -KILL $left
+    rm -rf "$DIR"
+) > /dev/null 2>&1 &
+WATCHPID=$!
 # The filters and the scheduler's helpers run as the user "lp" when the
 # scheduler runs as root: they must reach the spool through this folder.
 chmod 755 "$DIR"
@@ -118,7 +192,8 @@ fi
 
 # Waited for in the background, so that a signal reaches the traps at once;
 # SIGINT and SIGQUIT as from a terminal (a background job ignores them).
-env --default-signal=INT,QUIT "$@" <&0 &
+mkdir "$DIR/tmp"
+TMPDIR="$DIR/tmp" env --default-signal=INT,QUIT "$@" <&0 &
 CMDPID=$!
 wait "$CMDPID"
 rc=$?

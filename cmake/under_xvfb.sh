@@ -5,10 +5,13 @@
 # The server takes the first display from :20 up whose lock file no live
 # server holds (the lock is made at once or not at all, so servers started at
 # the same moment by other tests cannot take the same display).  It listens
-# on its socket in /tmp/.X11-unix only, not on the abstract one, so that runs
-# in other network namespaces or chroots never reach it.  The command starts
-# only once a client has reached the server; a server that does not come up
-# is tried again.
+# on its socket in /tmp/.X11-unix only, not on the abstract one (which every
+# process of the same network namespace would reach, whatever its /tmp), and
+# takes only the clients that give its cookie, a random one in the run's own
+# folder (XAUTHORITY): any process that sees the same /tmp reaches the socket
+# file, also from another network namespace, and without the cookie is
+# turned away.  The command starts only once a client has reached the
+# server; a server that does not come up is tried again.
 #   --sound  a private PulseAudio server with one null sink ("aula"), reached
 #            through PULSE_SERVER; its monitor source is "aula.monitor".
 #   --wm     a window manager (openbox) on the X server, as on a classroom PC.
@@ -16,7 +19,7 @@
 #            writes PDF files), reached through CUPS_SERVER; the queue's name
 #            in LURENA_PRINT_QUEUE, its file in LURENA_PRINT_FILE
 #            (cmake/print_server.sh).
-# All live in this run's own folders and are stopped at the end, however the
+# All live in this run's own folder and are stopped at the end, however the
 # run ends (the command's end, a signal): the command runs in a session of its
 # own, and whatever is left in it then (a program the test started, a driver,
 # a server of the test's own) is ended with it.  The run also ends with its
@@ -24,7 +27,10 @@
 # as when a CI runner stops ctest, which does not pass the signal on, and
 # ends whatever the run left when this script itself is killed outright.
 # Everything the run starts carries LURENA_E2E_RUN in its environment, which
-# is how the watcher and the end find what is left of it.
+# is how the watcher and the end find what is left of it.  The command's
+# temporary files and folders (TMPDIR) are made inside the run's folder, so
+# that they go with it even when the command is cut short before its own
+# clean-up (a second signal in its EXIT trap, SIGKILL).
 # Every bash the run starts reads cmake/run_errors.inc.sh (BASH_ENV): a
 # script stopped by a failed command (set -e) names it and its line.
 set -u
@@ -46,11 +52,13 @@ while [ $# -gt 0 ]; do
 done
 SCREEN="$1"
 shift
-WORK=$(mktemp -d)
+WORK=
+WATCHPID=
 XPID=
 PAPID=
 WMPID=
 CMDPID=
+MAIN=$$
 stop_pid() {
     if [ -n "$1" ]; then
         kill "$1" 2>/dev/null
@@ -104,12 +112,51 @@ end_run_left() {
     done
     kill -KILL $left 2>/dev/null
 }
+on_exit() {
+    # Only this script ends the run: a child forked to start a program (the X
+    # server, say) has these traps until its exec, and a signal or a failed
+    # exec then must not end the run around it.
+    [ "$BASHPID" = "$MAIN" ] || return 0
+    # Once begun, the end goes on to its last step: a second signal (the
+    # runner asking again, the watcher once the runner has gone) does not cut
+    # it short, and a runner that has gone reads no more of what is said.
+    trap '' HUP INT TERM PIPE
+    stop_command
+    stop_pid "$WMPID"
+    stop_pid "$PAPID"
+    stop_server
+    # Anything that left the command's session (a process that made one of
+    # its own) or outlived its server.
+    local left
+    left=$(run_left "$MAIN" "$WATCHPID")
+    if [ -n "$left" ]; then
+        echo "under_xvfb: ending what the run left:" >&2
+        ps -o pid=,args= -p "$(echo $left | tr ' ' ,)" >&2
+        end_run_left "$MAIN" "$WATCHPID"
+    fi
+    [ -z "$WORK" ] || rm -rf "$WORK"
+    # The watcher last: should this script be killed outright before here,
+    # it ends what is left and removes the folder.
+    if [ -n "$WATCHPID" ]; then
+        kill -KILL "$WATCHPID" 2>/dev/null
+        wait "$WATCHPID" 2>/dev/null
+    fi
+}
+trap on_exit EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+WORK=$(mktemp -d)
+# Others may pass through the folder, not list it: the print system's filters
+# run as the user lp (when the scheduler runs as root) and read its spool,
+# which lies inside.  What must stay the run's own (the X server's cookie) is
+# readable by its user alone.
+chmod 711 "$WORK"
 # The watcher: once the runner is gone (this script then has another parent)
 # the run is asked to end; once this script is gone (ended or killed: a
-# zombie its runner has not yet waited for), whatever is left ends.  It waits
-# on a pipe nobody writes to (no process of its own to leave behind), and
-# holds none of the runner's pipes.
-MAIN=$$
+# zombie its runner has not yet waited for), whatever is left ends and the
+# run's folder goes.  It waits on a pipe nobody writes to (no process of its
+# own to leave behind), and holds none of the runner's pipes.
 mkfifo "$WORK/watch"
 (
     exec 9<> "$WORK/watch"
@@ -130,35 +177,6 @@ mkfifo "$WORK/watch"
     rm -rf "$WORK"
 ) > /dev/null 2>&1 &
 WATCHPID=$!
-on_exit() {
-    # Only this script ends the run: a child forked to start a program (the X
-    # server, say) has these traps until its exec, and a signal or a failed
-    # exec then must not end the run around it.
-    [ "$BASHPID" = "$MAIN" ] || return 0
-    # A runner that has gone reads no more of what is said: saying it must
-    # not end this script before the end is done.
-    trap '' PIPE
-    kill -KILL "$WATCHPID" 2>/dev/null
-    wait "$WATCHPID" 2>/dev/null
-    stop_command
-    stop_pid "$WMPID"
-    stop_pid "$PAPID"
-    stop_server
-    # Anything that left the command's session (a process that made one of
-    # its own) or outlived its server.
-    local left
-    left=$(run_left "$MAIN")
-    if [ -n "$left" ]; then
-        echo "under_xvfb: ending what the run left:" >&2
-        ps -o pid=,args= -p "$(echo $left | tr ' ' ,)" >&2
-        end_run_left "$MAIN"
-    fi
-    rm -rf "$WORK"
-}
-trap on_exit EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # The X server takes a display of its own through its lock file,
 # /tmp/.X<number>-lock, made at once or not at all: a server that finds the
@@ -187,6 +205,10 @@ lost_race() {
     holder=$(lock_holder "$1")
     [ -n "$holder" ] && [ "$holder" != "$XPID" ]
 }
+# The server's cookie, in a file of the run's folder that only its user
+# reads: a client must give it.
+export XAUTHORITY="$WORK/Xauthority"
+COOKIE=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 number=20
 tries=0
 while [ -z "$XPID" ] && [ "$number" -lt 500 ] && [ "$tries" -lt 3 ]; do
@@ -198,9 +220,11 @@ while [ -z "$XPID" ] && [ "$number" -lt 500 ] && [ "$tries" -lt 3 ]; do
     # below) leaves, or a client that connects meanwhile (the window manager)
     # finds no display.  The traps are dropped before the exec: a server that
     # lost its number is stopped, maybe before it has become the server.
+    (umask 077 && : > "$XAUTHORITY")
+    xauth -q add ":$number" MIT-MAGIC-COOKIE-1 "$COOKIE"
     (
         trap - EXIT HUP INT TERM
-        exec Xvfb ":$number" -screen 0 "$SCREEN" -nolisten tcp -nolisten local -noreset
+        exec Xvfb ":$number" -auth "$XAUTHORITY" -screen 0 "$SCREEN" -nolisten tcp -nolisten local -noreset
     ) > "$WORK/server.log" 2>&1 &
     XPID=$!
     export DISPLAY=":$number"
@@ -233,7 +257,6 @@ if [ -z "$XPID" ]; then
     echo "under_xvfb: no X server" >&2
     exit 1
 fi
-unset XAUTHORITY
 
 if [ -n "$SOUND" ]; then
     source "$HERE/sound_server.inc.sh"
@@ -270,6 +293,8 @@ fi
 # background so that a signal reaches the traps above at once.  A background
 # job of a script ignores SIGINT and SIGQUIT: the command takes them as
 # started from a terminal (an interrupt ends it).
+mkdir "$WORK/tmp"
+export TMPDIR="$WORK/tmp"
 setsid env --default-signal=INT,QUIT "$@" <&0 &
 CMDPID=$!
 wait "$CMDPID"

@@ -95,10 +95,14 @@ protected:
         const QEvent::Type t = e->type();
         if (t == QEvent::WindowStateChange) {
             const auto* change = static_cast<QWindowStateChangeEvent*>(e);
-            if ((change->oldState() & Large) && isNormal())
+            if ((change->oldState() & Large) && isNormal()) {
                 m_settle.start();
-            else if (!isNormal())
+            } else if (!isNormal()) {
+                // Normal for a moment only (a window asked for its state
+                // again, or taken in by a window manager): no return.
+                m_settle.stop();
                 m_armed.stop();
+            }
         } else if ((t == QEvent::Move || t == QEvent::Resize) && m_armed.isActive()) {
             check();
         }

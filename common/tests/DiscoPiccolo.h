@@ -78,6 +78,10 @@ inline QString inFiglio(const QString& modo, const QString& cartella, qint64 lim
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(Modo), modo);
     env.insert(QString::fromLatin1(Esito), esito);
+    // The child's temporary folders in this one, which goes when the child
+    // has ended: a small disk mounted in one of them is no longer there to
+    // be removed by the child.
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
     figlio.setProcessEnvironment(env);
     figlio.setProcessChannelMode(QProcess::MergedChannels);
     if (modo == QLatin1String("tmpfs")) {

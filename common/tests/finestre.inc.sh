@@ -6,10 +6,11 @@
 # X id as xdotool prints it.
 
 # The visible window whose name matches $1 (the last one found); waits up to
-# thirty seconds for it.
+# two minutes for it (a window opens within seconds on a quiet machine, and
+# takes longer beside a second whole suite and its busy loops).
 visible_window() {
   local w
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 1200); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
@@ -24,7 +25,8 @@ visible_window() {
 # active window in through its own queue before its shortcuts follow it.
 focus() {
   for _ in $(seq 1 30); do
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+    # (A window on its way out refuses it: tried again, under set -e too.)
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
     if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; then
       sleep 0.3
       [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0

@@ -8,6 +8,22 @@
 #include <QTest>
 #include <QWidget>
 
+// Counts the changes of a window's state that the window system tells.
+class StateChangesTold : public QObject
+{
+public:
+    explicit StateChangesTold(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowStateChange && e->spontaneous())
+            ++count;
+        return false;
+    }
+};
+
 class TestScreenFit : public QObject
 {
     Q_OBJECT
@@ -71,6 +87,39 @@ private slots:
         QTRY_COMPARE(w.size(), QSize(320, 240));
         QVERIFY(available.contains(w.frameGeometry()));
         QCOMPARE(w.frameGeometry().center(), available.center());
+    }
+
+    // Maximised or full screen, asked for that state again (normal for a
+    // moment, as a window shown again is), then made larger than the screen
+    // by the program (no change of state): the moment was no return, and
+    // the window keeps its new size past the time the guard waits for a
+    // normal state to hold.
+    void normalForAMomentIsNoReturn_data()
+    {
+        QTest::addColumn<int>("large");
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+    }
+    void normalForAMomentIsNoReturn()
+    {
+        QFETCH(int, large);
+        const auto state = Qt::WindowStates(large);
+        QWidget w;
+        w.resize(320, 240);
+        ScreenFit::keepRestoredOnScreen(&w);
+        w.setWindowState(state);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        StateChangesTold told(&w);
+        w.setWindowState(Qt::WindowNoState);
+        w.setWindowState(state);
+        // The window system has told both.
+        QTRY_COMPARE(told.count, 2);
+        QCOMPARE(w.windowState(), state);
+        const QSize larger = QGuiApplication::primaryScreen()->size() + QSize(100, 100);
+        w.resize(larger);
+        QTest::qWait(1000);
+        QCOMPARE(w.size(), larger);
     }
 };
 

@@ -17,6 +17,9 @@
 #include <optional>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -91,12 +94,26 @@ class TestSoundPlayer : public QObject
     }
 
     // Processes that keep every processor busy while this lives (and never
-    // outlive the test).
+    // outlive the test), once no other test on this machine has busy loops
+    // of its own: the machine-wide lock the end-to-end runs take too
+    // (cmake/busy_loops.inc.sh), held by this process while they run.
     class BusyLoops
     {
     public:
         explicit BusyLoops(int n)
         {
+            QByteArray lock = qgetenv("LURENA_BUSY_LOCK");
+            if (lock.isEmpty())
+                lock = "/tmp/lurena-busy-loops.lock";
+            // Read only: a file another user made may be locked too.
+            m_lock = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+            if (m_lock < 0)
+                m_lock = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (m_lock >= 0 && ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+                qInfo("waiting for another run's busy loops to end");
+                while (::flock(m_lock, LOCK_EX) != 0 && errno == EINTR) {
+                }
+            }
             for (int i = 0; i < n; ++i) {
                 auto p = std::make_unique<QProcess>();
                 p->setChildProcessModifier([parent = ::getpid()] {
@@ -115,11 +132,14 @@ class TestSoundPlayer : public QObject
                 p->kill();
                 p->waitForFinished(5000);
             }
+            if (m_lock >= 0)
+                ::close(m_lock);
         }
         BusyLoops(const BusyLoops&) = delete;
         BusyLoops& operator=(const BusyLoops&) = delete;
 
     private:
+        int m_lock = -1;
         std::vector<std::unique_ptr<QProcess>> m_loops;
     };
 

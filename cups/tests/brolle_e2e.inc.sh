@@ -197,6 +197,11 @@ giocatore() {
 }
 
 # --- the splash and the menu ---------------------------------------------------------
+# How long a window may take to fill the screen, take the keyboard and be
+# drawn, each: seconds on a quiet machine, more than half a minute beside a
+# second whole suite and its busy loops; the fault these waits catch is a
+# window that never does.
+apre=120
 # Starts the program (its output in $work/log) and waits for the splash to
 # fill the screen.  The scene log is $work/scene.log unless the script names
 # another: the windows that open tell there when they are drawn.
@@ -205,27 +210,30 @@ avvia() {
   "$exe" >"$work/log" 2>&1 &
   pid=$!
   splash=$(visible_window '^Brolle$') || fail "no splash"
-  eventually -t 30 covers_screen "$splash" || fail "the splash does not fill the screen"
+  eventually -t "$apre" covers_screen "$splash" || fail "the splash does not fill the screen"
 }
 # Clicks the splash's picture button (design 3840, 5520, 1920 x 1200 of 9600 x
 # 7200 twips) and waits for the menu: the splash gone, the menu filling the
-# screen and holding the keyboard (up to thirty seconds each; an argument,
+# screen and holding the keyboard (up to $apre seconds each; an argument,
 # once the seconds to wait, is not needed any more).
 inizia() {
   eval "$(xdotool getwindowgeometry --shell "$splash")"
   xdotool mousemove $((X + WIDTH * 4800 / 9600)) $((Y + HEIGHT * 6120 / 7200)) click 1
-  eventually -t 30 not xdotool search --onlyvisible --name '^Brolle$' >/dev/null || fail "the splash stays"
+  eventually -t "$apre" not xdotool search --onlyvisible --name '^Brolle$' >/dev/null || fail "the splash stays"
   local m
   m=$(menu_window) || exit 1
-  eventually -t 30 covers_screen "$m" || fail "the menu does not fill the screen"
-  eventually -t 30 has_keyboard "$m" || fail "the menu does not take the keyboard"
+  eventually -t "$apre" covers_screen "$m" || fail "the menu does not fill the screen"
+  eventually -t "$apre" has_keyboard "$m" || fail "the menu does not take the keyboard"
 }
-# Prints the menu window (a failure goes to stderr: this is called as $(...)).
-# A search can fail on its own when a window closes while xdotool walks the
-# window tree (BadWindow): it is tried again for up to ten seconds.
+# Prints the menu window (a failure goes to stderr: this is called as $(...)),
+# once the splash, a window of the same class, has gone (on a busy machine it
+# may still be there when the menu shows).  A search can fail on its own when
+# a window closes while xdotool walks the window tree (BadWindow): it is
+# tried again, for up to $apre seconds in all.
 menu_window() {
   local m=
-  for _ in $(seq 1 100); do
+  eventually -t "$apre" not xdotool search --onlyvisible --name '^Brolle$' >/dev/null || fail "the splash stays" >&2
+  for _ in $(seq 1 $((apre * 10))); do
     m=$(xdotool search --onlyvisible --class Brolle 2>/dev/null | tail -1 || true)
     [ -n "$m" ] && break
     sleep 0.1
@@ -243,9 +251,9 @@ open_entry() {
   eval "$(xdotool getwindowgeometry --shell "$m")"
   xdotool mousemove $((X + WIDTH * ${cx[$1 / 3]} / 7200)) $((Y + 30 + (HEIGHT - 30) * ${cy[$1 % 3]} / 4080)) click 1
   w=$(visible_window "^$2\$") || fail "no window \"$2\""
-  eventually -t 30 covers_screen "$w" || fail "\"$2\" does not fill the screen"
-  eventually -t 30 has_keyboard "$w" || fail "\"$2\" does not take the keyboard"
-  eventually -t 30 test "$(drawn)" -gt "$n" || fail "\"$2\" was not drawn"
+  eventually -t "$apre" covers_screen "$w" || fail "\"$2\" does not fill the screen"
+  eventually -t "$apre" has_keyboard "$w" || fail "\"$2\" does not take the keyboard"
+  eventually -t "$apre" test "$(drawn)" -gt "$n" || fail "\"$2\" was not drawn"
 }
 # From the menu: "Esercizi eseguiti" (its window in risultati; a picture $1
 # when given).

@@ -16,14 +16,14 @@
 set -euo pipefail
 source "$(dirname "$0")/brolle_e2e.inc.sh" "$1"
 source "$(dirname "$0")/../../cmake/sound_server.inc.sh"
+source "$(dirname "$0")/../../cmake/busy_loops.inc.sh"
 parla_exe="$build/cups/brolle_parla"
 [ -x "$parla_exe" ] || fail "no $parla_exe"
 rec=
 papid=
 parla_pid=
-loops=()
 cleanup() {
-  [ "${#loops[@]}" -gt 0 ] && kill "${loops[@]}" 2>/dev/null
+  busy_loops_end
   [ -n "$rec" ] && kill "$rec" 2>/dev/null
   [ -n "$papid" ] && kill "$papid" 2>/dev/null
   [ -n "$parla_pid" ] && kill "$parla_pid" 2>/dev/null
@@ -219,10 +219,7 @@ read -r _ c s _ <<<"$line"
 [ "$c$s" = "10" ] || fail "after the speech: $line"
 
 # --- 3. beside four busy loops per core, texts heard whole ------------------------------
-for _ in $(seq 1 $((4 * $(nproc)))); do
-  ( while :; do :; done ) &
-  loops+=($!)
-done
+busy_loops $((4 * $(nproc))) || fail "no busy loops"
 record "$work/quattro.raw"
 carico=("La brolla verde ha il piattino, il cucchiaino, il latte e il biscotto."
   "Sulla brolla gialla sono disegnati pallini, e la brolla non ha il manico."
@@ -232,8 +229,7 @@ for t in "${carico[@]}"; do
   say_whole "$t"; lens+=("$len")
   sleep 1.5
 done
-kill "${loops[@]}" 2>/dev/null || true
-loops=()
+busy_loops_end
 stop_recording
 mapfile -t segs < <(segments "$work/quattro.raw")
 echo "beside ${#carico[@]} texts heard for ${lens[*]} ms and $(nproc)x4 busy loops: ${segs[*]/%/;}"

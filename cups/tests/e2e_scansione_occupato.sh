@@ -26,13 +26,9 @@ colore=ff00ff
 scan_open
 
 # --- busy processors, ended with the run -------------------------------------------
-occupati=()
-for _ in $(seq 1 $((4 * $(nproc)))); do
-  (while :; do :; done) &
-  occupati+=($!)
-done
-trap 'for p in "${occupati[@]}"; do kill "$p" 2>/dev/null || true; done
-      [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../../cmake/busy_loops.inc.sh"
+busy_loops $((4 * $(nproc))) || fail "no busy loops"
+trap 'busy_loops_end; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # --- a press, checked against the screen ----------------------------------------------
 premute=0 sbagliate=0

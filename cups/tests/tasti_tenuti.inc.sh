@@ -153,17 +153,7 @@ prova_modo() {
 }
 
 # --- busy processors ---------------------------------------------------------------------
-occupati=()
-occupa() {
-  local n
-  for n in $(seq 1 "$(nproc)"); do
-    (while :; do :; done) &
-    occupati+=($!)
-  done
-}
-libera() {
-  local p
-  for p in "${occupati[@]}"; do kill "$p" 2>/dev/null || true; done
-  occupati=()
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../cmake/busy_loops.inc.sh"
+occupa() { busy_loops "$(nproc)" || fail "no busy loops"; }
+libera() { busy_loops_end; }
 trap 'libera; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT

@@ -8,21 +8,18 @@
 # answer sound whole: as loud for as long as its wave file, and with no
 # silence that its file does not have.
 source "$(dirname "$0")/e2e_forms.inc"
+source "$(dirname "$0")/../../cmake/busy_loops.inc.sh"
 ANALISI="$(dirname "$0")/../../common/tests/suoni_registrati.py"
 REC=
-LOOPS=()
-trap '[ "${#LOOPS[@]}" -gt 0 ] && kill "${LOOPS[@]}" 2>/dev/null; [ -n "$REC" ] && kill "$REC" 2>/dev/null;
+trap 'busy_loops_end; [ -n "$REC" ] && kill "$REC" 2>/dev/null;
       [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
 
 apri_voce "$1" 2640 1
 finestra 'Descrivi lo Zembrino'
 attendi $'TSetProperty\t_root.f1\t7\t1'
 
-for _ in $(seq 1 $((4 * $(nproc)))); do
-  ( while :; do :; done ) &
-  LOOPS+=($!)
-done
-echo "${#LOOPS[@]} busy loops"
+busy_loops $((4 * $(nproc))) || fail "no busy loops"
+echo "${#BUSY_LOOPS[@]} busy loops"
 
 recording() { pactl list short source-outputs 2>/dev/null | grep -q .; }
 parec -d aula.monitor --latency-msec=20 --raw --format=s16le --rate=8000 --channels=1 >"$WORK/rec.raw" 2>/dev/null &
@@ -55,8 +52,7 @@ for giro in 1 2 3 4 5 6; do
     eventually -t 60 scene_more $'^TSetProperty\t_root\\.f1\t7\t1$' "$shown" || fail "no new figure after \"avanti\""
   fi
 done
-kill "${LOOPS[@]}" 2>/dev/null
-LOOPS=()
+busy_loops_end
 kill -INT "$REC"; wait "$REC" 2>/dev/null; REC=
 
 python3 "$ANALISI" interi "$WORK/rec.raw" "$BUILD/Zembrini/suoni/no.wav" "$BUILD/Zembrini/suoni/appartiene.wav" \

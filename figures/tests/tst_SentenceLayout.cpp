@@ -45,7 +45,9 @@ private slots:
         form.mostra();
         QTRY_VERIFY(form.esercizio()->isStarted());
         form.resize(finestra);
-        QCoreApplication::processEvents();
+        // Nothing the window still has to do once shown (its state asked for
+        // again, given back by the window system) puts another size back.
+        QTest::qWait(1000);
         EsercizioAppartenenza* es = form.esercizio();
         QVERIFY(!es->Frasi[3].isEmpty());
         QVERIFY(!form.Label1->wordWrap());

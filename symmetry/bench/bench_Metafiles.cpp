@@ -7,7 +7,11 @@
 // machine whose every core is busy: grande.emf (a frame of 1360 x 1760 mm
 // drawn at 5093 x 6588 pixels, a few shapes) and manifesto.emf and .wmf
 // (LibreOffice's poster of 12047 x 15591 pixels, drawn at 5092 x 6589, tens
-// of thousands of records: a chart, a table, shaded bars and ground).
+// of thousands of records: a chart, a table, shaded bars and ground), and
+// the poster as fuzzing changed it (tests/fuzz-regressions/wmf/
+// hundreds-of-crossing-edges: a shape of hundreds of long edges across the
+// whole picture, which took 2.5 to 7.5 s to fill smoothed, and is filled
+// without smoothing, as Windows fills it).
 // BM_Helper draws them through the helper itself (a process of its own, its
 // answer read back): its real time, and helper_cpu, the helper's processor
 // time, which its limit counts.  So it draws posti_66000.wmf too (written at
@@ -77,22 +81,27 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QDir corpus(QStringLiteral(LURENA_METAFILES_DIR));
-    for (const QString& name : corpus.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files,
-                                                QDir::Name)) {
-        QFile f(corpus.filePath(name));
-        if (!f.open(QIODevice::ReadOnly)) continue;
+    auto add = [](const QString& name, const QString& path, bool throughHelper) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return;
         const QByteArray bytes = f.readAll();
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_Draw/") + name),
                                      [bytes](benchmark::State& state) { drawPicture(state, bytes); })
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime()
             ->UseRealTime();
-        if (name.startsWith(QLatin1String("grande.")) || name.startsWith(QLatin1String("manifesto.")))
+        if (throughHelper)
             benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_Helper/") + name),
                                          [bytes](benchmark::State& state) { helperDraws(state, bytes); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-    }
+    };
+    for (const QString& name : corpus.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files,
+                                                QDir::Name))
+        add(name, corpus.filePath(name),
+            name.startsWith(QLatin1String("grande.")) || name.startsWith(QLatin1String("manifesto.")));
+    add(QStringLiteral("hundreds-of-crossing-edges"),
+        corpus.filePath(QStringLiteral("../fuzz-regressions/wmf/hundreds-of-crossing-edges")), true);
     QFile places(QStringLiteral(LURENA_PLACES_PICTURE));
     if (places.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = places.readAll();

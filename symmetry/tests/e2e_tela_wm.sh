@@ -12,13 +12,8 @@ set -u
 source "$(dirname "$0")/specchiole_e2e.inc.sh" "$1"
 source "$(dirname "$0")/../../common/tests/finestre_wm.inc.sh"
 INI="$XDG_CONFIG_HOME/Lumirando/Lumirando.ini"
-# The busy loops this script starts, ended by their pids.
-BUSY=()
-stop_busy() {
-  for p in "${BUSY[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
-  BUSY=()
-}
-trap 'stop_busy; [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/../../cmake/busy_loops.inc.sh"
+trap 'busy_loops_end; [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
 
 fail() { echo "FAIL: $*"; [ -f "$WORK/log" ] && cat "$WORK/log"; exit 1; }
 # Stores the canvas window in state $1 (0 normal, 2 maximised), normal at
@@ -79,11 +74,8 @@ starts 2 2 800 680 "700 x 600" "maximised, quiet"
 starts 1 0 500 400 "475 x 375" "window too small"
 
 # The computer busy: four busy loops, for these starts only.
-for _ in 1 2 3 4; do
-  yes > /dev/null &
-  BUSY+=($!)
-done
+busy_loops 4 || fail "no busy loops"
 starts 5 0 800 680 "700 x 600" "normal window, busy"
 starts 2 2 800 680 "700 x 600" "maximised, busy"
-stop_busy
+busy_loops_end
 echo ok

@@ -7,7 +7,6 @@
 // always the renderers' own; and LibreOffice, whose pictures of the files
 // (NAME.libreoffice.png, made by make_corpus.sh) lie beside them.  Set LURENA_METAFILE_OUT to a folder to keep both
 // pictures of every row there.
-#include "ConfinedRun.h"
 #include "EmfFile.h"
 #include "EmfPlayer.h"
 #include "ImageFiles.h"
@@ -691,20 +690,39 @@ void TestMetafileCorpus::rasterOperationsCombineBitmaps()
 void TestMetafileCorpus::crossingEdgesAreFilledInTime()
 {
     // The poster with a shape of hundreds of long edges crossing the whole
-    // picture (made by fuzzing the helper): Windows fills it at once, and so
-    // must the helper, within a fraction of the processor time it may take
-    // (smoothing its edges took seconds).
+    // picture (made by fuzzing the helper): Windows fills it at once, without
+    // smoothing, and so must the helper, within the processor time Specchiole
+    // gives any picture.  Smoothed, its edges took seconds of processor time
+    // and left some 350,000 pixels of its blue blended with the cream ground;
+    // filled whole, only a few such pixels stay, along the thin lines of the
+    // poster's own that cross it.  (How long it takes: the benchmark
+    // specchiole_bench_Metafiles.)
     const QString file = qEnvironmentVariable("LURENA_FIXTURES")
                          + QStringLiteral("/../fuzz-regressions/wmf/hundreds-of-crossing-edges");
     const QString copy = m_work.filePath(QStringLiteral("incroci.wmf"));
     QFile::remove(copy);
     QVERIFY(QFile::copy(file, copy));
-    MetafileReader::setProcessorSeconds(2);
     cGdiPlus codec;
     const ImageFiles::LoadResult opened = ImageFiles::load(copy, codec);
-    MetafileReader::setProcessorSeconds(ConfinedRun::Limits{}.cpuSeconds);
     QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
     QCOMPARE(opened.image.size(), QSize(5093, 6588));
+    const QImage image = opened.image.convertToFormat(QImage::Format_ARGB32);
+    const QColor blue(0x20, 0x40, 0xe0), cream(0xff, 0xf8, 0xe0);
+    qint64 blended = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x];
+            if (qAlpha(c) != 255) continue;
+            // Its share of blue, from the red; green and blue must agree.
+            const double t = double(qRed(c) - cream.red()) / (blue.red() - cream.red());
+            if (t <= 0.02 || t >= 0.98) continue;
+            if (qAbs(qGreen(c) - (cream.green() + t * (blue.green() - cream.green()))) <= 3
+                && qAbs(qBlue(c) - (cream.blue() + t * (blue.blue() - cream.blue()))) <= 3)
+                ++blended;
+        }
+    }
+    QVERIFY2(blended <= 1000, qPrintable(QStringLiteral("%1 pixels of blue blended with the ground").arg(blended)));
 }
 
 void TestMetafileCorpus::drawnAlikeEveryTime_data()
