@@ -96,15 +96,18 @@ first_window() {
   done
   return 1
 }
-# Pings window $1 until the time $2 (ms): prints "PINGS LONGEST-MS".
+# Pings window $1 until the time $2 (ms): prints "PINGS LONGEST-MS".  The
+# pinger stops when its stop file appears: a file no earlier pinger had.
 ping_until() {
-  local stop="$WORK/basta.$RANDOM" out
+  local stop="$WORK/basta" out
+  rm -f "$stop"
   "$PINGER" "$1" "$stop" >"$WORK/ping" &
   PING=$!
   while [ "$(now_ms)" -lt "$2" ]; do sleep 0.05; done
   touch "$stop"
   wait "$PING" 2>/dev/null
   PING=
+  rm -f "$stop"
   out=$(cat "$WORK/ping")
   echo "${out:-0 0}"
 }
