@@ -109,11 +109,18 @@ grep -qF "under_xvfb: bash $work/fails.sh ended with status 1" "$work/ctest.log"
 
 # --- many runs started at once take a display each ---------------------------------
 # (A run whose server lost the number to another must not take the other's.)
+# Each run holds its display until all eight have one, so that the eight are
+# held at the same moment: on a busy machine the last may come up only after
+# the first would have ended, and could then rightly take its number.
 for round in 1 2 3 4 5; do
     for i in 1 2 3 4 5 6 7 8; do
         HARNESS_MARK=$mark "$harness" 320x240x24 bash -c \
-            'xdotool getdisplaygeometry > /dev/null && echo "${DISPLAY#:}" > "$0"; sleep 2' \
-            "$work/many.$i" > "$work/many.log.$i" 2>&1 &
+            'xdotool getdisplaygeometry > /dev/null && echo "${DISPLAY#:}" > "$0.new" && mv "$0.new" "$0" || exit 1
+             for _ in $(seq 1 1200); do
+                 [ "$(ls "$1" | grep -c "^many\.[0-9]$")" -ge 8 ] && exit 0
+                 sleep 0.1
+             done' \
+            "$work/many.$i" "$work" > "$work/many.log.$i" 2>&1 &
     done
     wait
     for i in 1 2 3 4 5 6 7 8; do
