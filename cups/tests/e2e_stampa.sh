@@ -82,11 +82,12 @@ lasciata '^Vero - falso$'
 apri_risultati risultati
 xdotool key alt+s                         # Stampa
 said 1 Brolle 'Avvio la stampa?'
-wait_active '^Brolle$' "$risultati" >/dev/null || fail "results: the question is not in front"
+domanda=$(wait_active '^Brolle$' "$risultati") || fail "results: the question is not in front"
 xdotool key Return                        # Sì
 page_out risultati || fail "results: nothing printed"
 said 2 Brolle 'Sto stampando'
 shot sto_stampando
+wait_active '^Brolle$' "$domanda" >/dev/null || fail "results: the message is not in front"
 xdotool key Return
 [ "$(page_size risultati)" = "842 595" ] || fail "results: sheet $(page_size risultati), not landscape A4"
 page_text risultati | grep -q 'Esercizio.*Livello.*Esatti.*Errati' || fail "results: no table"
@@ -133,10 +134,12 @@ lasciata '^Vero - falso$'
 apri_risultati
 xdotool key alt+s
 said 5 Brolle 'Avvio la stampa?'
-wait_active '^Brolle$' "$risultati" >/dev/null || fail "refused results: the question is not in front"
+domanda=$(wait_active '^Brolle$' "$risultati") || fail "refused results: the question is not in front"
 xdotool key Return
 said 6 Brolle "I risultati non sono stati stampati.\n\n$reason"
 shot risultati_rifiutati
+# The message is said as it is shown; the key goes once it is in front.
+wait_active '^Brolle$' "$domanda" >/dev/null || fail "refused results: the message is not in front"
 xdotool key Return
 # The message gone, the results window is in front again; no message more
 # is an absence, given a moment.
@@ -189,6 +192,7 @@ focus "$es"
 xdotool key ctrl+o
 said_in 8 8 " Errore in frmStampaFPB/StampaFPB" "Il Form non viene stampato.\n\n$no_answer"
 shot servizio_fermo_dialogo
+wait_active 'Errore in frmStampaFPB' >/dev/null || fail "no answer, print dialog: the message is not in front"
 xdotool key Return
 resume_server
 no_page || fail "a print given up on came out"
