@@ -135,14 +135,11 @@ void BusRelayLink::programLines(std::int64_t now)
         at = 1;
     }
     while (!m_programBegun) {
-        const std::size_t eol = m_fromProgram.find("\r\n", at);
-        if (eol == std::string::npos) {
-            if (m_fromProgram.size() - at > maxLine)
-                end("a handshake line of the program too long");
+        const std::optional<std::string_view> next =
+            handshakeLine(m_fromProgram, at, "a handshake line of the program too long");
+        if (!next)
             break;
-        }
-        const std::string_view line = std::string_view(m_fromProgram).substr(at, eol - at);
-        at = eol + 2;
+        const std::string_view line = *next;
         if (line == "BEGIN") {
             queue(m_toBus, "BEGIN\r\n");
             m_programBegun = true;
@@ -160,19 +157,30 @@ void BusRelayLink::programLines(std::int64_t now)
     m_fromProgram.erase(0, at);
 }
 
+std::optional<std::string_view> BusRelayLink::handshakeLine(const std::string& buffer, std::size_t& at,
+                                                           const char* tooLong)
+{
+    const std::size_t eol = buffer.find("\r\n", at);
+    if (eol == std::string::npos) {
+        if (buffer.size() - at > maxLine)
+            end(tooLong);
+        return std::nullopt;
+    }
+    const std::string_view line = std::string_view(buffer).substr(at, eol - at);
+    at = eol + 2;
+    return line;
+}
+
 void BusRelayLink::busLines(std::int64_t now)
 {
     (void)now;
     std::size_t at = 0;
     while (!m_busBegun && !ended()) {
-        const std::size_t eol = m_fromBus.find("\r\n", at);
-        if (eol == std::string::npos) {
-            if (m_fromBus.size() - at > maxLine)
-                end("a handshake line of the bus too long");
+        const std::optional<std::string_view> next =
+            handshakeLine(m_fromBus, at, "a handshake line of the bus too long");
+        if (!next)
             break;
-        }
-        const std::string_view line = std::string_view(m_fromBus).substr(at, eol - at);
-        at = eol + 2;
+        const std::string_view line = *next;
         if (m_answers.empty() || m_answers.front()) {
             end("the bus said something in the handshake that was not asked");
             break;

@@ -88,6 +88,9 @@ public:
     std::size_t callsWaiting() const { return m_waiting.size(); }
 
 private:
+    // The next whole handshake line in buffer from at (at moved past it), or
+    // none: not all there yet, or too long (the link then ends with tooLong).
+    std::optional<std::string_view> handshakeLine(const std::string& buffer, std::size_t& at, const char* tooLong);
     void programLines(std::int64_t now);
     void programMessages(std::int64_t now);
     void busLines(std::int64_t now);
