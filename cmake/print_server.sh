@@ -56,6 +56,7 @@ end_child() {
     kill -KILL "$1" 2>/dev/null
     wait "$1" 2>/dev/null
 }
+source "$HERE/end_listed.inc.sh"
 # The processes that still have this scheduler's CUPS_SERVER in their
 # environment (the scheduler, the command and whatever they started), but
 # the one that asks, one a line.
@@ -77,18 +78,8 @@ stop() {
     end_child "$CMDPID"
     end_child "$CUPSDPID" CONT
     # Whatever the command started and left.
-    local left
     if [ -n "$DIR" ]; then
-        left=$(run_left)
-        if [ -n "$left" ]; then
-            kill -TERM $left 2>/dev/null
-            for _ in $(seq 1 50); do
-                left=$(run_left)
-                [ -n "$left" ] || break
-                sleep 0.1
-            done
-            [ -z "$left" ] || kill -KILL $left 2>/dev/null
-        fi
+        end_listed run_left
         rm -rf "$DIR"
     fi
     if [ -n "$WATCHPID" ]; then

@@ -100,17 +100,9 @@ run_left() {
 }
 # Ends what is left of the run, but the processes given: asked first, then
 # killed after five seconds.
+source "$HERE/end_listed.inc.sh"
 end_run_left() {
-    local left
-    left=$(run_left "$@")
-    [ -n "$left" ] || return 0
-    kill -TERM $left 2>/dev/null
-    for _ in $(seq 1 50); do
-        left=$(run_left "$@")
-        [ -n "$left" ] || return 0
-        sleep 0.1
-    done
-    kill -KILL $left 2>/dev/null
+    end_listed run_left "$@"
 }
 on_exit() {
     # Only this script ends the run: a child forked to start a program (the X
