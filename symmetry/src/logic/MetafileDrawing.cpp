@@ -1015,12 +1015,40 @@ void MetafileDrawing::drawDib(QPainter& painter, const QRectF& target, const Dib
     }
     if (source.width() <= 0 || source.height() <= 0) return;
     const double sx = target.width() / source.width(), sy = target.height() / source.height();
+    // Drawn smaller than it is, a pixel of the picture takes in more than
+    // one of the bitmap's: a part then goes as many pixels further
+    // (transparent) where the bitmap goes on, so that the picture's pixels
+    // along its edges blend it with nothing, as with the whole bitmap, when
+    // that costs no more than the part itself.
+    const QTransform device = painter.deviceTransform();
+    auto beyond = [](double pixelsPerPixel) {
+        return pixelsPerPixel > 0 && pixelsPerPixel < 1 ? int(std::min(std::ceil(1 / pixelsPerPixel), 1e6)) + 1 : 1;
+    };
+    const int padX = beyond(std::abs(sx) * std::hypot(device.m11(), device.m12()));
+    const int padY = beyond(std::abs(sy) * std::hypot(device.m21(), device.m22()));
+    const QRect whole(QPoint(0, 0), bitmap.size);
     for (const Dib::Part& part : bitmap.parts) {
-        const QRectF on = source.intersected(QRectF(part.rect));
+        QRect rect = part.rect;
+        QImage image = part.image;
+        const QRect padded = rect.adjusted(-padX, -padY, padX, padY).intersected(whole);
+        if (padded != rect && qint64(padded.width()) * padded.height() <= 2 * qint64(rect.width()) * rect.height()) {
+            QImage larger(padded.size(), QImage::Format_ARGB32);
+            const QImage from = image.convertToFormat(QImage::Format_ARGB32);
+            if (!larger.isNull() && !from.isNull()) {
+                larger.fill(Qt::transparent);
+                const QPoint at = rect.topLeft() - padded.topLeft();
+                for (int y = 0; y < from.height(); ++y)
+                    std::memcpy(larger.scanLine(at.y() + y) + 4 * qsizetype(at.x()), from.constScanLine(y),
+                                4 * size_t(from.width()));
+                rect = padded;
+                image = larger;
+            }
+        }
+        const QRectF on = source.intersected(QRectF(rect));
         if (on.isEmpty()) continue;
         const QRectF to(target.left() + (on.left() - source.left()) * sx, target.top() + (on.top() - source.top()) * sy,
                         on.width() * sx, on.height() * sy);
-        painter.drawImage(to, part.image, on.translated(-QPointF(part.rect.topLeft())));
+        painter.drawImage(to, image, on.translated(-QPointF(rect.topLeft())));
     }
 }
 
