@@ -799,8 +799,8 @@ void Player::blit(const Dib& bitmap, const QRectF& target, const QRectF& source,
                                         source.height(), bitmap.size.height());
             if (row < 0) continue;
             // The part holding the row (they go from the top down), if any.
-            const auto part = std::find_if(bitmap.parts.begin(), bitmap.parts.end(),
-                                           [row](const Dib::Part& p) { return p.rect.bottom() >= row; });
+            const auto part = std::partition_point(bitmap.parts.begin(), bitmap.parts.end(),
+                                                   [row](const Dib::Part& p) { return p.rect.bottom() < row; });
             if (part == bitmap.parts.end() || part->rect.top() > row) continue;
             const QRect held = part->rect;
             const QImage& partBits = bits[size_t(part - bitmap.parts.begin())];

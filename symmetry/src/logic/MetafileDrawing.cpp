@@ -1019,7 +1019,8 @@ void MetafileDrawing::drawDib(QPainter& painter, const QRectF& target, const Dib
     // one of the bitmap's: a part then goes as many pixels further
     // (transparent) where the bitmap goes on, so that the picture's pixels
     // along its edges blend it with nothing, as with the whole bitmap, when
-    // that costs no more than the part itself.
+    // that costs no more than the part itself, or than four million pixels
+    // for all the parts of a drawing.
     const QTransform device = painter.deviceTransform();
     auto beyond = [](double pixelsPerPixel) {
         return pixelsPerPixel > 0 && pixelsPerPixel < 1 ? int(std::min(std::ceil(1 / pixelsPerPixel), 1e6)) + 1 : 1;
@@ -1027,11 +1028,15 @@ void MetafileDrawing::drawDib(QPainter& painter, const QRectF& target, const Dib
     const int padX = beyond(std::abs(sx) * std::hypot(device.m11(), device.m12()));
     const int padY = beyond(std::abs(sy) * std::hypot(device.m21(), device.m22()));
     const QRect whole(QPoint(0, 0), bitmap.size);
+    qint64 spare = qint64(1) << 22;
     for (const Dib::Part& part : bitmap.parts) {
         QRect rect = part.rect;
         QImage image = part.image;
         const QRect padded = rect.adjusted(-padX, -padY, padX, padY).intersected(whole);
-        if (padded != rect && qint64(padded.width()) * padded.height() <= 2 * qint64(rect.width()) * rect.height()) {
+        const qint64 held = qint64(rect.width()) * rect.height();
+        const qint64 more = qint64(padded.width()) * padded.height() - held;
+        if (more > 0 && (more <= held || more <= spare)) {
+            if (more > held) spare -= more;
             QImage larger(padded.size(), QImage::Format_ARGB32);
             const QImage from = image.convertToFormat(QImage::Format_ARGB32);
             if (!larger.isNull() && !from.isNull()) {
