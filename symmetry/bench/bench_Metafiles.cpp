@@ -18,6 +18,15 @@
 // the build by make_places.py --rounds 66000): a pen made, selected, deleted
 // while selected and a line drawn, 66,000 times, each round giving its place
 // in libwmf's table back; its cost grows with its records, not faster.
+// The helper also draws the bitmaps whose headers claim 8,192 x 8,192 pixels
+// over a few rows or none (tests/metafiles/make_short_bitmaps.py:
+// corta_enorme.wmf and .emf, five such pattern brushes and three or four
+// such STRETCHDIBs, one run-length compressed holding only its last rows;
+// corta_sedici.wmf, three pattern brushes and three STRETCHDIBs of 16
+// bytes; corta_riga.emf, the same of one row): the rows their data lacks
+// cost nothing, each within 0.3 s and 100 MB.  helper_peak_MB is the
+// helper's peak resident memory drawing the picture once more.
+#include "ConfinedRun.h"
 #include "MetafileReader.h"
 
 #include <benchmark/benchmark.h>
@@ -26,8 +35,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +69,50 @@ double childrenSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The helper's peak resident memory drawing the picture, in megabytes, as
+// Specchiole starts it (with its limits); 0 when it could not be run.  Read
+// from its own high-water mark (VmHWM) every millisecond until it ends: its
+// rusage would count this process's memory too, which it shares until it
+// starts the helper's program.
+double helperPeakMegabytes(const QByteArray& bytes, MetafileReader::Format format)
+{
+    QTemporaryFile input;
+    if (!input.open() || input.write(bytes) != bytes.size() || !input.flush()) return 0;
+    const ConfinedRun::Limits limits;
+    const QByteArray program = QFile::encodeName(MetafileReader::helperProgram());
+    const QByteArray confined = "--confined=" + QByteArray::number(limits.cpuSeconds) + ',' +
+                                QByteArray::number(limits.memoryBytes);
+    const QByteArray kind = format == MetafileReader::Format::Emf ? "emf" : "wmf";
+    const QByteArray most = QByteArray::number(qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4);
+    const QByteArray path = QFile::encodeName(input.fileName());
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(confined.constData()),
+                    const_cast<char*>(kind.constData()), const_cast<char*>(most.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, path.constData(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return 0;
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
+    qint64 peakKilobytes = 0;
+    for (;;) {
+        QFile f(status);
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    peakKilobytes = std::max(peakKilobytes, line.mid(6).trimmed().split(' ').value(0).toLongLong());
+        }
+        int ended = 0;
+        const pid_t done = waitpid(pid, &ended, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        usleep(1000);
+    }
+    return double(peakKilobytes) / 1024.0;
+}
+
 // Through the helper, as Specchiole opens a picture; helper_cpu is the
 // helper's own processor time, which its limit counts.
 void helperDraws(benchmark::State& state, const QByteArray& bytes)
@@ -71,6 +129,7 @@ void helperDraws(benchmark::State& state, const QByteArray& bytes)
     }
     state.counters["helper_cpu"] =
         benchmark::Counter((childrenSeconds() - before), benchmark::Counter::kAvgIterations);
+    state.counters["helper_peak_MB"] = helperPeakMegabytes(bytes, format);
 }
 
 } // namespace
@@ -99,7 +158,9 @@ int main(int argc, char** argv)
     for (const QString& name : corpus.entryList({QStringLiteral("*.wmf"), QStringLiteral("*.emf")}, QDir::Files,
                                                 QDir::Name))
         add(name, corpus.filePath(name),
-            name.startsWith(QLatin1String("grande.")) || name.startsWith(QLatin1String("manifesto.")));
+            name.startsWith(QLatin1String("grande.")) || name.startsWith(QLatin1String("manifesto.")) ||
+                name.startsWith(QLatin1String("corta_enorme.")) || name == QLatin1String("corta_sedici.wmf") ||
+                name == QLatin1String("corta_riga.emf"));
     add(QStringLiteral("hundreds-of-crossing-edges"),
         corpus.filePath(QStringLiteral("../fuzz-regressions/wmf/hundreds-of-crossing-edges")), true);
     QFile places(QStringLiteral(LURENA_PLACES_PICTURE));

@@ -965,6 +965,18 @@ Expected halfPattern()
     return {{{100, 101}, {150, 157}, {200, 244}}, {}, {{100, 97}, {150, 153}, {200, 240}, {20, 20}}};
 }
 
+// make_short_bitmaps.py's bitmaps of 8,192 x 8,192 pixels holding a few
+// rows: the pattern's first two rows (red, green) along the top; the
+// bottom 8 x 8 pixels of the others stretched onto (50, 50)-(250, 250),
+// each row 25 pixels high: nothing above y = 150, green to 200, red to 250
+// (blended where they meet).
+Expected hugeButShort()
+{
+    return {{{150, 0}, {20, 0}, {280, 0}, {150, 225}, {60, 245}, {240, 220}},
+            {{150, 1}, {20, 1}, {150, 175}, {60, 166}, {240, 184}},
+            {{150, 3}, {150, 30}, {150, 60}, {150, 100}, {60, 130}, {240, 55}, {20, 20}, {280, 280}}};
+}
+
 } // namespace
 
 void TestMetafileCorpus::shortBitmapsDrawWhatTheyHold_data()
@@ -993,6 +1005,16 @@ void TestMetafileCorpus::shortBitmapsDrawWhatTheyHold_data()
         {"corta_rle.emf", stretched()},
         {"corta_setdibitstodevice.emf", copied()},
         {"corta_pennello.emf", halfPattern()},
+        // Headers of 8,192 x 8,192 pixels over a few rows, drawn as the
+        // program draws them (in the helper, within its limits): patterns
+        // larger than the picture and a run-length bitmap holding only its
+        // last rows among them.
+        {"corta_enorme.wmf", hugeButShort()},
+        {"corta_enorme.emf", hugeButShort()},
+        // Holding nothing (16 bytes; one row out of sight in an EMF, whose
+        // bitmaps must hold a row): only the black square in the corner.
+        {"corta_sedici.wmf", {{}, {}, {{150, 150}, {20, 20}, {290, 290}, {150, 0}, {150, 299}}}},
+        {"corta_riga.emf", {{}, {}, {{150, 150}, {20, 20}, {290, 290}, {150, 0}}}},
     };
     for (const auto& row : rows)
         QTest::newRow(row.file) << row.file << row.expected.red << row.expected.green << row.expected.empty;
@@ -1061,12 +1083,15 @@ QImage answered(const QByteArray& answer)
 
 void TestMetafileCorpus::shortBitmapsReadNoMemory_data()
 {
-    // The short pattern brush and STRETCHDIB records, and the compressed
-    // bitmap whose data ends early, drawn by the helper under valgrind's
+    // The short pattern brush and STRETCHDIB records, the compressed
+    // bitmap whose data ends early, and the huge headers over a few rows
+    // (patterns, STRETCHDIBITS, a run-length one jumping to its last rows,
+    // each kept as the parts it holds), drawn by the helper under valgrind's
     // memcheck: no use of memory nobody wrote, and the same picture as
     // without it.
     QTest::addColumn<QString>("file");
-    for (const char* file : {"corta_pennello_largo.wmf", "corta_pennello.wmf", "corta_stretchdib.wmf", "corta_rle.emf"})
+    for (const char* file : {"corta_pennello_largo.wmf", "corta_pennello.wmf", "corta_stretchdib.wmf", "corta_rle.emf",
+                             "corta_enorme.emf"})
         QTest::newRow(file) << file;
 }
 

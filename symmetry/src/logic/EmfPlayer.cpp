@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -82,12 +83,21 @@ struct Pen
     QVector<double> dashes;  // a user style, logical units
 };
 
+// A pattern brush's bitmap, its tiles' size on the picture, and which
+// pattern made it is (1 for the first).
+struct BrushPattern
+{
+    Dib bitmap;
+    QSize tile;
+    quint64 serial = 0;
+};
+
 struct Brush
 {
     enum Kind { None, Solid, Hatched, Pattern } kind = Solid;
     QColor colour = Qt::white;
     int hatch = 0;
-    QImage image;
+    std::shared_ptr<const BrushPattern> pattern;
 };
 
 struct Font
@@ -213,7 +223,15 @@ private:
 
     void text(const Record& r, qint64 textAt, bool wide, int graphicsMode);
     void bitmap(const Record& r);
-    void blit(const QImage& image, const QRectF& target, const QRectF& source, quint8 rop, double opacity);
+    void blit(const Dib& bitmap, const QRectF& target, const QRectF& source, quint8 rop, double opacity);
+    // The patterns made, and the texture of the one used last (one at a
+    // time: a large pattern's costs as much as the picture).
+    mutable quint64 m_patternsMade = 0;
+    mutable struct
+    {
+        quint64 serial = 0;
+        QImage image;
+    } m_texture;
     void gradient(const Record& r);
     QPainterPath region(const Record& r, qint64 at, qint64 size) const;
     void regionRecord(const Record& r);
@@ -363,8 +381,13 @@ QBrush Player::qbrush() const
     switch (b.kind) {
     case Brush::Hatched: return hatchBrush(b.colour, b.hatch);
     case Brush::Pattern:
-        if (!b.image.isNull()) return QBrush(b.image);
-        return QBrush(b.colour);
+        if (!b.pattern) return QBrush(b.colour);
+        if (m_texture.serial != b.pattern->serial) {
+            m_texture = {};
+            m_texture = {b.pattern->serial, patternTexture(b.pattern->bitmap, b.pattern->tile, m_image.size())};
+        }
+        // No memory for it: nothing rather than another colour.
+        return m_texture.image.isNull() ? QBrush(Qt::NoBrush) : QBrush(m_texture.image);
     default: return QBrush(b.colour);
     }
 }
@@ -713,9 +736,9 @@ void Player::text(const Record& r, qint64 textAt, bool wide, int graphicsMode)
 
 // Draws a bitmap into a rectangle of logical units with a raster operation,
 // or blended by its own opacity times the given one.
-void Player::blit(const QImage& image, const QRectF& target, const QRectF& source, quint8 rop, double opacity)
+void Player::blit(const Dib& bitmap, const QRectF& target, const QRectF& source, quint8 rop, double opacity)
 {
-    if (image.isNull() || target.width() == 0 || target.height() == 0) return;
+    if (bitmap.isNull() || target.width() == 0 || target.height() == 0) return;
     const QTransform t = toPicture();
     applyClip();
     if (rop == SourceCopy) {
@@ -723,7 +746,7 @@ void Player::blit(const QImage& image, const QRectF& target, const QRectF& sourc
         m_painter.setTransform(t);
         m_painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
         m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        m_painter.drawImage(target, image, source);
+        drawDib(m_painter, target, bitmap, source);
         m_painter.restore();
         return;
     }
@@ -753,8 +776,12 @@ void Player::blit(const QImage& image, const QRectF& target, const QRectF& sourc
                                   .intersected(*clip)
                                   .intersected(m_image.rect());
         if (covered.isEmpty()) return;
-        const QImage bits = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (bits.isNull()) return;
+        // The parts the bits hold; nothing is combined where they hold nothing.
+        std::vector<QImage> bits;
+        for (const Dib::Part& part : bitmap.parts) {
+            bits.push_back(part.image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            if (bits.back().isNull()) return;
+        }
         // The bitmap's pixel under a picture pixel's centre, or -1 outside it.
         auto sourceIndex = [](double centre, double scale, double offset, double targetStart, double targetSize,
                               double sourceStart, double sourceSize, int extent) {
@@ -765,18 +792,24 @@ void Player::blit(const QImage& image, const QRectF& target, const QRectF& sourc
         std::vector<int> columns(size_t(covered.width()));
         for (int x = 0; x < covered.width(); ++x)
             columns[size_t(x)] = sourceIndex(covered.left() + x + 0.5, t.m11(), t.dx(), target.left(), target.width(),
-                                             source.left(), source.width(), bits.width());
+                                             source.left(), source.width(), bitmap.size.width());
         m_painter.end(); // the pixels are written directly
         for (int y = covered.top(); y <= covered.bottom(); ++y) {
             const int row = sourceIndex(y + 0.5, t.m22(), t.dy(), target.top(), target.height(), source.top(),
-                                        source.height(), bits.height());
+                                        source.height(), bitmap.size.height());
             if (row < 0) continue;
-            const auto* from = reinterpret_cast<const QRgb*>(bits.constScanLine(row));
+            // The part holding the row (they go from the top down), if any.
+            const auto part = std::partition_point(bitmap.parts.begin(), bitmap.parts.end(),
+                                                   [row](const Dib::Part& p) { return p.rect.bottom() < row; });
+            if (part == bitmap.parts.end() || part->rect.top() > row) continue;
+            const QRect held = part->rect;
+            const QImage& partBits = bits[size_t(part - bitmap.parts.begin())];
+            const auto* from = reinterpret_cast<const QRgb*>(partBits.constScanLine(row - held.top()));
             auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(y)) + covered.left();
             for (int x = 0; x < covered.width(); ++x) {
                 const int column = columns[size_t(x)];
-                if (column < 0) continue;
-                const QRgb f = from[column];
+                if (column < held.left() || column > held.right()) continue;
+                const QRgb f = from[column - held.left()];
                 if ((f & to[x]) >= 0xFF000000u)
                     to[x] = combined(f, to[x]); // both opaque, the most of them
                 else
@@ -797,7 +830,7 @@ void Player::blit(const QImage& image, const QRectF& target, const QRectF& sourc
             p.translate(-covered.topLeft());
             if (m_state.clip.on) p.setClipPath(m_state.clip.area);
             p.setTransform(t, true);
-            p.drawImage(target, image, source);
+            drawDib(p, target, bitmap, source);
         }
         m_painter.end(); // the pixels are written directly
         for (int y = 0; y < covered.height(); ++y) {
@@ -884,25 +917,28 @@ void Player::bitmap(const Record& r)
     default: return;
     }
     if (!r.has(bmiAt, bmiSize) || !r.has(bitsAt, bitsSize) || bmiSize == 0) return;
-    bool bottomUp = true;
-    QImage image = dibImage(r.at + bmiAt, bmiSize, r.at + bitsAt, bitsSize, alpha, &bottomUp);
-    if (image.isNull()) return;
+    Dib bits = dib(r.at + bmiAt, bmiSize, r.at + bitsAt, bitsSize, alpha);
+    if (bits.isNull()) return;
     if (transparent) {
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (*transparent & 0xFFFFFF)) line[x] = 0;
+        for (Dib::Part& part : bits.parts) {
+            QImage& image = part.image;
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    if ((line[x] & 0xFFFFFF) == (*transparent & 0xFFFFFF)) line[x] = 0;
+            }
         }
     }
-    if (fromBottom && bottomUp) source.moveTop(image.height() - source.top() - source.height());
-    if (source.width() <= 0 || source.height() <= 0) source = QRectF(image.rect());
+    const QRectF whole(QPointF(0, 0), QSizeF(bits.size));
+    if (fromBottom && bits.bottomUp) source.moveTop(whole.height() - source.top() - source.height());
+    if (source.width() <= 0 || source.height() <= 0) source = whole;
     // A negative extent draws the bitmap mirrored.
     if (target.width() < 0 || target.height() < 0) {
         // Only the part of the source on the bitmap is copied (a source
         // rectangle may reach far past it), and drawn on its part of the
         // target.
-        const QRectF on = source.normalized().intersected(QRectF(image.rect())).toAlignedRect();
+        const QRectF on = source.normalized().intersected(whole).toAlignedRect();
         if (on.isEmpty()) return;
         auto onTarget = [&](const QPointF& p) {
             return QPointF(target.left() + (p.x() - source.left()) / source.width() * target.width(),
@@ -910,10 +946,10 @@ void Player::bitmap(const Record& r)
         };
         const bool acrossFlipped = target.width() < 0, downFlipped = target.height() < 0;
         target = QRectF(onTarget(on.topLeft()), onTarget(on.bottomRight())).normalized();
-        image = image.copy(on.toRect()).mirrored(acrossFlipped, downFlipped);
-        source = QRectF(image.rect());
+        bits = bits.copied(on.toRect()).mirrored(acrossFlipped, downFlipped);
+        source = QRectF(QPointF(0, 0), QSizeF(bits.size));
     }
-    blit(image, target, source, quint8(rop >> 16), opacity);
+    blit(bits, target, source, quint8(rop >> 16), opacity);
 }
 
 // GRADIENTFILL: rectangles shaded across or down, or triangles shaded
@@ -1103,29 +1139,33 @@ Brush Player::makeBrush(const Record& r) const
     b.kind = Brush::Pattern;
     b.colour = Qt::black;
     if (r.has(bmiAt, bmiSize) && r.has(bitsAt, bitsSize) && bmiSize > 0) {
-        QImage image = dibImage(r.at + bmiAt, bmiSize, r.at + bitsAt, bitsSize, false);
-        if (!image.isNull() && r.type == U_EMR_CREATEMONOBRUSH && image.depth() >= 1) {
+        Dib pattern = dib(r.at + bmiAt, bmiSize, r.at + bitsAt, bitsSize, false);
+        if (pattern.isNull()) return b;
+        if (r.type == U_EMR_CREATEMONOBRUSH) {
             // A monochrome pattern takes the text and background colours
             // (where its bits hold pixels).
-            image = image.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < image.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(line[x]) != 0)
-                        line[x] = qGray(line[x]) < 128 ? m_state.textColour.rgb() : m_state.groundColour.rgb();
+            for (Dib::Part& part : pattern.parts) {
+                QImage& image = part.image;
+                image = image.convertToFormat(QImage::Format_ARGB32);
+                for (int y = 0; y < image.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qAlpha(line[x]) != 0)
+                            line[x] = qGray(line[x]) < 128 ? m_state.textColour.rgb() : m_state.groundColour.rgb();
+                }
             }
         }
-        // Scaled with the picture, as its pixels are the device's.
-        if (!image.isNull() && image.width() <= 4096 && image.height() <= 4096) {
-            const double s = std::sqrt(std::abs(m_device.determinant()));
-            if (s > 0 && std::abs(s - 1) > 0.05) {
-                const QSize size(std::max(1, int(std::lround(image.width() * s))),
-                                 std::max(1, int(std::lround(image.height() * s))));
-                if (size.width() <= 4096 && size.height() <= 4096)
-                    image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            }
-            b.image = image;
+        // Scaled with the picture, as its pixels are the device's (a small
+        // pattern not to more than 4,096 pixels a side: left as it is).
+        QSize tile = pattern.size;
+        const double s = std::sqrt(std::abs(m_device.determinant()));
+        if (s > 0 && std::abs(s - 1) > 0.05) {
+            auto side = [s](int n) { return int(std::clamp<double>(std::round(n * s), 1, 1 << 24)); };
+            const QSize size(side(tile.width()), side(tile.height()));
+            const bool small = tile.width() <= 4096 && tile.height() <= 4096;
+            if (!small || (size.width() <= 4096 && size.height() <= 4096)) tile = size;
         }
+        b.pattern = std::make_shared<const BrushPattern>(BrushPattern{std::move(pattern), tile, ++m_patternsMade});
     }
     return b;
 }

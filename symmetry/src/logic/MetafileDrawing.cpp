@@ -3,7 +3,9 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -241,36 +244,28 @@ struct Mask
     }
 };
 
-// A run-length compressed bitmap (8 or 4 bits a pixel, its colours from the
-// table): the pixels its runs set, the others (passed over by a jump or an
-// end of line, or past where the data ends) left transparent.  Runs reaching
+// Walks a run-length compressed bitmap's data (8 or 4 bits a pixel): calls
+// put(y, x, n, index) for each run of n pixels of stored row y from column x,
+// the i-th of them the colour index(i); the pixels passed over (by a jump or
+// an end of line, or past where the data ends) are not put.  Runs reaching
 // past a row's end are cut there.
-QImage runLengthImage(const QVector<QRgb>& table, int bpp, int width, int height, bool bottomUp, const char* bits,
-                      qint64 size)
+template <typename Put>
+void walkRunLength(const unsigned char* data, qint64 size, int bpp, qint64 width, qint64 height, Put put)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    if (image.isNull()) return {};
-    image.fill(Qt::transparent);
-    const auto* data = reinterpret_cast<const unsigned char*>(bits);
     qint64 at = 0;
     qint64 x = 0, y = 0; // y counted in the order the rows are stored
-    // The next n pixels of the row, the i-th of them the colour index(i).
-    auto put = [&](int n, auto index) {
-        const int within = int(std::clamp<qint64>(width - x, 0, n));
-        if (y < height) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(int(bottomUp ? height - 1 - y : y)));
-            for (int i = 0; i < within; ++i)
-                row[x + i] = table[index(i)];
-        }
-        x += n;
-    };
     // The index of the i-th pixel of a run of bytes (two pixels a byte at 4 bits).
     auto pixel = [bpp](unsigned char byte, int i) { return bpp == 8 ? int(byte) : (i % 2 ? byte & 15 : byte >> 4); };
+    auto run = [&](int n, auto index) {
+        const int within = int(std::clamp<qint64>(width - x, 0, n));
+        if (within > 0) put(y, x, within, index);
+        x += n;
+    };
     while (y < height && size - at >= 2) {
         const int count = data[at], value = data[at + 1];
         at += 2;
         if (count > 0) {
-            put(count, [&](int i) { return pixel(quint8(value), i); });
+            run(count, [&](int i) { return pixel(quint8(value), i); });
             continue;
         }
         switch (value) {
@@ -279,23 +274,77 @@ QImage runLengthImage(const QVector<QRgb>& table, int bpp, int width, int height
             ++y;
             break;
         case 1: // end of bitmap
-            return image;
+            return;
         case 2: // a jump
-            if (size - at < 2) return image;
+            if (size - at < 2) return;
             x += data[at];
             y += data[at + 1];
             at += 2;
             break;
         default: { // that many pixels as they are, padded to a whole word
             const qint64 bytes = bpp == 8 ? value : (value + 1) / 2;
-            if (size - at < bytes) return image;
-            put(value, [&](int i) { return pixel(data[at + (bpp == 8 ? i : i / 2)], i); });
+            if (size - at < bytes) return;
+            run(value, [&](int i) { return pixel(data[at + (bpp == 8 ? i : i / 2)], i); });
             at += bytes + (bytes & 1);
             break;
         }
         }
     }
-    return image;
+}
+
+// A run-length compressed bitmap (8 or 4 bits a pixel, its colours from the
+// table): the pixels its runs set, the others transparent.  Only what the
+// runs reach is kept: the rows they set, in parts of rows near each other
+// (a part goes on over a gap of a row or two, which costs less than a part
+// of its own), each only as wide as its runs reach.  The data is read twice:
+// once to find the parts, once to fill them.
+MetafileDrawing::Dib runLengthDib(const QVector<QRgb>& table, int bpp, int width, int height, bool bottomUp,
+                                  const char* bits, qint64 size)
+{
+    using Dib = MetafileDrawing::Dib;
+    const auto* data = reinterpret_cast<const unsigned char*>(bits);
+    // The stored rows the runs reach and the columns, [x0, x1).
+    struct Reach
+    {
+        qint64 first = 0, last = 0, x0 = 0, x1 = 0;
+    };
+    QVector<Reach> reaches;
+    walkRunLength(data, size, bpp, width, height, [&](qint64 y, qint64 x, int n, auto) {
+        if (!reaches.isEmpty() && y - reaches.last().last <= 3) {
+            Reach& r = reaches.last();
+            r.last = y;
+            r.x0 = std::min(r.x0, x);
+            r.x1 = std::max(r.x1, x + n);
+        } else {
+            reaches.append({y, y, x, x + n});
+        }
+    });
+    Dib out;
+    out.size = QSize(width, height);
+    out.bottomUp = bottomUp;
+    out.parts.reserve(reaches.size());
+    for (const Reach& r : std::as_const(reaches)) {
+        // A transparent pixel round it where the bitmap goes on.
+        const qint64 first = std::max<qint64>(0, r.first - 1), last = std::min<qint64>(height - 1, r.last + 1);
+        const qint64 left = std::max<qint64>(0, r.x0 - 1), right = std::min<qint64>(width, r.x1 + 1);
+        const qint64 top = bottomUp ? height - 1 - last : first;
+        QImage image(int(right - left), int(last - first + 1), QImage::Format_ARGB32);
+        if (image.isNull()) return {};
+        image.fill(Qt::transparent);
+        out.parts.append({QRect(int(left), int(top), image.width(), image.height()), image});
+    }
+    qsizetype part = 0;
+    walkRunLength(data, size, bpp, width, height, [&](qint64 y, qint64 x, int n, auto index) {
+        while (part < reaches.size() && reaches[part].last < y)
+            ++part;
+        Dib::Part& p = out.parts[part];
+        const qint64 row = (bottomUp ? height - 1 - y : y) - p.rect.top();
+        auto* line = reinterpret_cast<QRgb*>(p.image.scanLine(int(row))) + (x - p.rect.left());
+        for (int i = 0; i < n; ++i)
+            line[i] = table[index(i)];
+    });
+    if (bottomUp) std::reverse(out.parts.begin(), out.parts.end());
+    return out;
 }
 
 // What a device-independent bitmap's header (and the colour masks after it)
@@ -762,8 +811,32 @@ double MetafileDrawing::drawText(QPainter& painter, const TextRun& run)
     return length;
 }
 
-QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* bits, qint64 bitsSize,
-                                 bool withAlpha, bool* bottomUpOut)
+namespace {
+
+// A bitmap compressed as a whole picture file (JPEG, PNG): decoded only when
+// its data can hold as many pixels as it claims (deflate packs at most 1,032
+// bytes into one, a byte holds at most 8 pixels; a JPEG needs more), so that
+// a short file never costs the size its header claims.
+QImage embeddedImage(const char* bits, qint64 bitsSize)
+{
+    constexpr qint64 MostPixelsPerByte = 1032 * 8;
+    QByteArray data = QByteArray::fromRawData(bits, bitsSize);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return {};
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > MostBitmapPixels || pixels > bitsSize * MostPixelsPerByte) return {};
+    const QImage image = reader.read();
+    if (image.isNull() || qint64(image.width()) * image.height() > MostBitmapPixels) return {};
+    return image;
+}
+
+} // namespace
+
+MetafileDrawing::Dib MetafileDrawing::dib(const char* info, qint64 infoSize, const char* bits, qint64 bitsSize,
+                                          bool withAlpha)
 {
     const std::optional<DibHeader> head = dibHeader(info, infoSize);
     if (!head) return {};
@@ -771,17 +844,20 @@ QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* 
     const int bpp = head->bpp;
     const qint64 width = head->width;
     const bool bottomUp = head->height > 0;
-    if (bottomUpOut) *bottomUpOut = bottomUp;
     const qint64 height = std::abs(head->height);
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || width * height > MostBitmapPixels)
         return {};
     if (!bits || bitsSize <= 0) return {};
+    Dib out;
+    out.bottomUp = bottomUp;
 
     // Compressed as a whole picture file.
     if (compression == 4 || compression == 5) {
-        const QImage image = QImage::fromData(QByteArray::fromRawData(bits, bitsSize));
-        if (image.isNull() || qint64(image.width()) * image.height() > MostBitmapPixels) return {};
-        return image;
+        const QImage image = embeddedImage(bits, bitsSize);
+        if (image.isNull()) return {};
+        out.size = image.size();
+        out.parts = {{image.rect(), image}};
+        return out;
     }
     quint32 masks[4] = {head->masks[0], head->masks[1], head->masks[2], head->masks[3]};
     const qint64 colours = head->colours, entry = head->entry, tableAt = head->tableAt;
@@ -801,11 +877,14 @@ QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* 
         while (table.size() < (1 << bpp))
             table.append(table.isEmpty() && bpp == 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     }
-    if (runLength) return runLengthImage(table, bpp, int(width), int(height), bottomUp, bits, bitsSize);
+    if (runLength) return runLengthDib(table, bpp, int(width), int(height), bottomUp, bits, bitsSize);
+    out.size = QSize(int(width), int(height));
     // Short of rows (a file cut short, or a header that says more than
-    // there is): the rows there, the others transparent.
+    // there is): the rows there, in an image of their own with a transparent
+    // row on the side of the missing ones.
     const qint64 stride = (width * bpp + 31) / 32 * 4;
     const qint64 rows = std::min(height, bitsSize / stride);
+    if (rows == 0) return out;
     if (bpp == 16 && compression == 0) {
         masks[0] = 0x7C00;
         masks[1] = 0x03E0;
@@ -815,14 +894,19 @@ QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* 
     const bool useMasks = (bpp == 16 || bpp == 32) && masks[0] | masks[1] | masks[2];
 
     const bool cut = rows < height;
-    QImage image(int(width), int(height), withAlpha || cut ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    // The rows held, upright: the last ones when stored from the bottom up.
+    const qint64 top = bottomUp ? height - rows - (cut ? 1 : 0) : 0;
+    const qint64 first = bottomUp ? height - 1 : 0; // the image row (from top) of the first row stored
+    QImage image(int(width), int(rows + (cut ? 1 : 0)),
+                 withAlpha || cut ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) return {};
     if (cut) image.fill(Qt::transparent);
+    auto lineOf = [&](qint64 y) { return int((bottomUp ? first - y : y) - top); };
     bool anyAlpha = false;
     for (qint64 y = 0; y < rows; ++y) {
         // Stored from the bottom row up unless the height is negative.
         const auto* row = reinterpret_cast<const unsigned char*>(bits + stride * y);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(bottomUp ? height - 1 - y : y)));
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(lineOf(y)));
         for (qint64 x = 0; x < width; ++x) {
             QRgb c = 0;
             switch (bpp) {
@@ -858,20 +942,150 @@ QImage MetafileDrawing::dibImage(const char* info, qint64 infoSize, const char* 
     }
     if (withAlpha && !anyAlpha) {
         // Every pixel's fourth byte empty: a bitmap without opacity.
-        if (!cut) return image.convertToFormat(QImage::Format_RGB32);
-        for (qint64 y = 0; y < rows; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(bottomUp ? height - 1 - y : y)));
-            for (qint64 x = 0; x < width; ++x)
-                line[x] |= 0xFF000000u;
+        if (!cut) {
+            image = image.convertToFormat(QImage::Format_RGB32);
+        } else {
+            for (qint64 y = 0; y < rows; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(lineOf(y)));
+                for (qint64 x = 0; x < width; ++x)
+                    line[x] |= 0xFF000000u;
+            }
         }
     }
-    return image;
+    out.parts = {{QRect(0, int(top), image.width(), image.height()), image}};
+    return out;
 }
 
-QImage MetafileDrawing::packedDibImage(const char* dib, qint64 size, bool* bottomUp)
+MetafileDrawing::Dib MetafileDrawing::packedDib(const char* dib, qint64 size)
 {
     const std::optional<DibHeader> head = dibHeader(dib, size);
     if (!head || head->tableEnd() > size) return {};
     const qint64 infoSize = head->tableEnd();
-    return dibImage(dib, infoSize, dib + infoSize, size - infoSize, false, bottomUp);
+    return MetafileDrawing::dib(dib, infoSize, dib + infoSize, size - infoSize, false);
+}
+
+QImage MetafileDrawing::Dib::wholeImage() const
+{
+    if (isNull()) return {};
+    if (whole()) return parts[0].image;
+    QImage image(size, QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    image.fill(Qt::transparent);
+    for (const Part& part : parts) {
+        const QImage from = part.image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < from.height(); ++y)
+            std::memcpy(image.scanLine(part.rect.top() + y) + 4 * qsizetype(part.rect.left()), from.constScanLine(y),
+                        4 * size_t(from.width()));
+    }
+    return image;
+}
+
+MetafileDrawing::Dib MetafileDrawing::Dib::copied(const QRect& rect) const
+{
+    Dib out;
+    out.size = rect.size();
+    out.bottomUp = bottomUp;
+    for (const Part& part : parts) {
+        const QRect on = part.rect.intersected(rect);
+        if (!on.isEmpty()) out.parts.append({on.translated(-rect.topLeft()), part.image.copy(on.translated(-part.rect.topLeft()))});
+    }
+    return out;
+}
+
+MetafileDrawing::Dib MetafileDrawing::Dib::mirrored(bool across, bool down) const
+{
+    Dib out;
+    out.size = size;
+    out.bottomUp = bottomUp;
+    for (const Part& part : parts) {
+        QRect r = part.rect;
+        if (across) r.moveLeft(size.width() - r.left() - r.width());
+        if (down) r.moveTop(size.height() - r.top() - r.height());
+        out.parts.append({r, part.image.mirrored(across, down)});
+    }
+    if (down) std::reverse(out.parts.begin(), out.parts.end());
+    return out;
+}
+
+void MetafileDrawing::drawDib(QPainter& painter, const QRectF& target, const Dib& bitmap, const QRectF& source)
+{
+    if (bitmap.whole()) {
+        painter.drawImage(target, bitmap.parts[0].image, source);
+        return;
+    }
+    if (source.width() <= 0 || source.height() <= 0) return;
+    const double sx = target.width() / source.width(), sy = target.height() / source.height();
+    // Drawn smaller than it is, a pixel of the picture takes in more than
+    // one of the bitmap's: a part then goes as many pixels further
+    // (transparent) where the bitmap goes on, so that the picture's pixels
+    // along its edges blend it with nothing, as with the whole bitmap, when
+    // that costs no more than the part itself, or than four million pixels
+    // for all the parts of a drawing.
+    const QTransform device = painter.deviceTransform();
+    auto beyond = [](double pixelsPerPixel) {
+        return pixelsPerPixel > 0 && pixelsPerPixel < 1 ? int(std::min(std::ceil(1 / pixelsPerPixel), 1e6)) + 1 : 1;
+    };
+    const int padX = beyond(std::abs(sx) * std::hypot(device.m11(), device.m12()));
+    const int padY = beyond(std::abs(sy) * std::hypot(device.m21(), device.m22()));
+    const QRect whole(QPoint(0, 0), bitmap.size);
+    qint64 spare = qint64(1) << 22;
+    for (const Dib::Part& part : bitmap.parts) {
+        QRect rect = part.rect;
+        QImage image = part.image;
+        const QRect padded = rect.adjusted(-padX, -padY, padX, padY).intersected(whole);
+        const qint64 held = qint64(rect.width()) * rect.height();
+        const qint64 more = qint64(padded.width()) * padded.height() - held;
+        if (more > 0 && (more <= held || more <= spare)) {
+            if (more > held) spare -= more;
+            QImage larger(padded.size(), QImage::Format_ARGB32);
+            const QImage from = image.convertToFormat(QImage::Format_ARGB32);
+            if (!larger.isNull() && !from.isNull()) {
+                larger.fill(Qt::transparent);
+                const QPoint at = rect.topLeft() - padded.topLeft();
+                for (int y = 0; y < from.height(); ++y)
+                    std::memcpy(larger.scanLine(at.y() + y) + 4 * qsizetype(at.x()), from.constScanLine(y),
+                                4 * size_t(from.width()));
+                rect = padded;
+                image = larger;
+            }
+        }
+        const QRectF on = source.intersected(QRectF(rect));
+        if (on.isEmpty()) continue;
+        const QRectF to(target.left() + (on.left() - source.left()) * sx, target.top() + (on.top() - source.top()) * sy,
+                        on.width() * sx, on.height() * sy);
+        painter.drawImage(to, image, on.translated(-QPointF(rect.topLeft())));
+    }
+}
+
+QImage MetafileDrawing::patternTexture(const Dib& pattern, const QSize& tile, const QSize& picture)
+{
+    if (pattern.isNull() || tile.isEmpty() || picture.isEmpty()) return {};
+    const bool scaled = tile != pattern.size;
+    if (!scaled && pattern.whole()) return pattern.parts[0].image;
+    // A small pattern as it was held (the pixels not held transparent): it
+    // costs at most a million pixels.
+    constexpr qint64 SmallPattern = qint64(1) << 20;
+    constexpr int MostScaledSide = 4096;
+    const qint64 claimed = qint64(pattern.size.width()) * pattern.size.height();
+    if (!scaled && claimed <= SmallPattern) return pattern.wholeImage();
+    if (scaled && (pattern.whole() || claimed <= SmallPattern) && pattern.size.width() <= MostScaledSide &&
+        pattern.size.height() <= MostScaledSide && tile.width() <= MostScaledSide && tile.height() <= MostScaledSide) {
+        const QImage whole = pattern.wholeImage();
+        return whole.isNull() ? QImage() : whole.scaled(tile, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // Larger than the picture on a side, the first tile is all of it that
+    // shows on that side: the next lies past the picture's edge.
+    QImage texture = transparentImage(QSize(std::min(tile.width(), picture.width()),
+                                            std::min(tile.height(), picture.height())));
+    if (texture.isNull()) return {};
+    QPainter painter(&texture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!scaled) {
+        for (const Dib::Part& part : pattern.parts)
+            if (part.rect.intersects(texture.rect())) painter.drawImage(part.rect.topLeft(), part.image);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        drawDib(painter, QRectF(QPointF(0, 0), QSizeF(tile)), pattern, QRectF(QPointF(0, 0), QSizeF(pattern.size)));
+    }
+    return texture;
 }

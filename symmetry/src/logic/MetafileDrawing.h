@@ -177,18 +177,61 @@ QFont fontFor(const QString& family, double em, int weight, bool italic, bool un
 
 // --- bitmaps ---------------------------------------------------------------
 
-// A device-independent bitmap: its header (and colour table) and its pixels.
-// withAlpha keeps the fourth byte of 32-bit pixels as their opacity.  The
-// image is upright, whichever way its rows are stored (bottomUp says which).
-// Pixels the bits do not hold (the rows missing from a bitmap shorter than
-// its header says, those a run-length compressed one passes over) are
-// transparent: nothing is drawn there.  A null image when they do not make a
-// bitmap.
-QImage dibImage(const char* info, qint64 infoSize, const char* bits, qint64 bitsSize, bool withAlpha,
-                bool* bottomUp = nullptr);
+// A device-independent bitmap as far as its bits hold it.  The image is
+// upright, whichever way its rows are stored (bottomUp says which).  Pixels
+// the bits do not hold (the rows missing from a bitmap shorter than its
+// header says, those a run-length compressed one passes over) are
+// transparent: nothing is drawn there, and they cost nothing, whatever size
+// the header claims: only the parts the bits hold are kept, each an image of
+// its own.  A part goes one transparent pixel past what it holds where the
+// bitmap goes on, so that a scaled drawing blends its edges with nothing, as
+// the whole bitmap would.
+struct Dib
+{
+    struct Part
+    {
+        QRect rect;   // in the whole bitmap's pixels, upright
+        QImage image; // of rect's size
+    };
+    QSize size;            // the whole bitmap's, as its header says; empty for no bitmap
+    bool bottomUp = true;  // its rows stored from the bottom, as a DIB usually is
+    QVector<Part> parts;   // apart from each other, from the top down
+
+    bool isNull() const { return size.isEmpty(); }
+    // Held whole: one part, the whole bitmap.
+    bool whole() const { return parts.size() == 1 && parts[0].rect == QRect(QPoint(), size); }
+    // The whole bitmap in one image, the pixels not held transparent: for a
+    // small one only (as many pixels as it claims), null when there is not
+    // enough memory.
+    QImage wholeImage() const;
+    // The part `rect` (the whole's pixels) as a bitmap of its own.
+    Dib copied(const QRect& rect) const;
+    // Turned over across (left for right) and/or down (top for bottom).
+    Dib mirrored(bool across, bool down) const;
+};
+
+// A bitmap from its header (and colour table) and its pixels.  withAlpha
+// keeps the fourth byte of 32-bit pixels as their opacity.  A null one when
+// they do not make a bitmap.
+Dib dib(const char* info, qint64 infoSize, const char* bits, qint64 bitsSize, bool withAlpha);
 // The same for a bitmap whose pixels follow its header and colour table (a
 // packed one, as Windows metafiles keep them).
-QImage packedDibImage(const char* dib, qint64 size, bool* bottomUp = nullptr);
+Dib packedDib(const char* dib, qint64 size);
+
+// Draws the part `source` (the whole bitmap's pixels) of a bitmap into
+// `target` as QPainter::drawImage() draws an image's part: each part held
+// into the share of the target its pixels map to, nothing where the bitmap
+// holds nothing.
+void drawDib(QPainter& painter, const QRectF& target, const Dib& bitmap, const QRectF& source);
+
+// A pattern bitmap as a brush's texture for filling on a picture of the
+// given size, its tiles `tile` pixels (the bitmap's own size, or scaled to
+// the device's pixels), laid from the picture's corner.  Held whole at its
+// own size, the bitmap's image itself; otherwise a small pattern (scaled) as
+// it was held, and a large one only as far as its first tile lies on the
+// picture (it shows nowhere else): a pattern costs at most the picture, and
+// the parts it holds.  Null when there is not enough memory.
+QImage patternTexture(const Dib& pattern, const QSize& tile, const QSize& picture);
 
 // A ternary raster operation (its index, bits 16..23 of the operation code)
 // with the pattern it combines: the colour it gives for a source and a

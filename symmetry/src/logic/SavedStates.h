@@ -9,7 +9,16 @@
 namespace SavedStates {
 
 // Saved states kept at most: a file of nothing but saves costs no more.  A
-// save past them changes nothing.
+// save past them changes nothing, and a restore naming one of those (or one
+// further back than the first kept, counted from the last kept) names no
+// state kept: it changes nothing either, and the rest is drawn.
+// Why 4,096: each state kept is a copy of the whole drawing state (objects
+// selected, mapping, clipping region: a few hundred bytes, their large parts
+// shared), so the most kept cost a few megabytes whatever the file holds;
+// without a bound a file of 64 MB (the largest read) could hold eight
+// million saves of 8 bytes each, gigabytes of states.  Programs nest saves a
+// few levels deep (a save around each group or picture placed in another),
+// so no real file comes near it; only a hostile one saves past it.
 inline constexpr int Most = 1 << 12;
 
 // The saved state a restore of n brings back, of `saved` states (counted from

@@ -59,8 +59,8 @@ constexpr double DefaultFontPixels = 16; // a font of height 0: 12 points
 // A bitmap the player holds between reading and drawing it.
 struct Bitmap
 {
-    QImage image;
-    bool bottomUp = true; // rows stored from the bottom, as a DIB usually is
+    MetafileDrawing::Dib dib;
+    quint64 serial = 0; // which bitmap read this is, 1 for the first
 };
 
 // One record of the played copy.
@@ -548,6 +548,15 @@ struct Device
     // The bitmaps read and not yet freed: a brush whose place another kind
     // of object took holds no bitmap of ours, whatever its fields say.
     QSet<const void*> bitmaps;
+    quint64 bitmapsRead = 0;
+    // The texture of the pattern brush used last (MetafileDrawing::
+    // patternTexture), for the bitmap of that serial: one at a time, as a
+    // large pattern's costs as much as the picture.
+    struct Texture
+    {
+        quint64 serial = 0;
+        QImage image;
+    } texture;
 
     Device() = default;
     Device(const Device&) = delete;
@@ -811,7 +820,7 @@ QPen pen(Device& dev, const wmfDC* dc)
     return result;
 }
 
-QBrush brush(const Device& dev, const wmfDC* dc)
+QBrush brush(Device& dev, const wmfDC* dc)
 {
     const wmfBrush* b = dc->brush;
     const std::optional<QColor> c = modeColor(dc, b->lbColor);
@@ -823,8 +832,16 @@ QBrush brush(const Device& dev, const wmfDC* dc)
     }
     if ((b->lbStyle == BS_DIBPATTERN || b->lbStyle == BS_DIBPATTERNPT) && dc->ROPmode != R2_BLACK &&
         dc->ROPmode != R2_WHITE) {
-        if (const Bitmap* bitmap = dev.bitmap(b->bmp.data); bitmap && !bitmap->image.isNull())
-            return QBrush(bitmap->image);
+        if (const Bitmap* bitmap = dev.bitmap(b->bmp.data); bitmap && !bitmap->dib.isNull()) {
+            // Tiled from the picture's corner, one pixel of the pattern a pixel.
+            if (dev.texture.serial != bitmap->serial) {
+                dev.texture = {};
+                dev.texture = {bitmap->serial,
+                               MetafileDrawing::patternTexture(bitmap->dib, bitmap->dib.size, dev.image.size())};
+            }
+            // No memory for it: nothing rather than another colour.
+            return dev.texture.image.isNull() ? QBrush(Qt::NoBrush) : QBrush(dev.texture.image);
+        }
     }
     return QBrush(*c);
 }
@@ -1024,26 +1041,30 @@ void ropDraw(wmfAPI* API, wmfROP_Draw_t* r)
     dev.painter.fillRect(box, fill);
 }
 
-// A device-independent bitmap of the file (MetafileDrawing::dibImage: what
-// its bits do not hold is transparent).
+// A device-independent bitmap of the file (MetafileDrawing::Dib: what its
+// bits do not hold is transparent, and costs nothing).
 void bmpRead(wmfAPI* API, wmfBMP_Read_t* r)
 {
     r->bmp.data = nullptr;
     if (!r->buffer) return;
-    bool bottomUp = true;
-    const QImage image =
-        MetafileDrawing::packedDibImage(reinterpret_cast<const char*>(r->buffer), qint64(r->length), &bottomUp);
-    if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF) return;
-    auto* bitmap = new Bitmap{image, bottomUp};
-    device(API).bitmaps.insert(bitmap);
-    r->bmp.width = static_cast<U16>(image.width());
-    r->bmp.height = static_cast<U16>(image.height());
+    MetafileDrawing::Dib dib = MetafileDrawing::packedDib(reinterpret_cast<const char*>(r->buffer), qint64(r->length));
+    if (dib.isNull() || dib.size.width() > 0xFFFF || dib.size.height() > 0xFFFF) return;
+    Device& dev = device(API);
+    auto* bitmap = new Bitmap{std::move(dib), ++dev.bitmapsRead};
+    dev.bitmaps.insert(bitmap);
+    r->bmp.width = static_cast<U16>(bitmap->dib.size.width());
+    r->bmp.height = static_cast<U16>(bitmap->dib.size.height());
     r->bmp.data = bitmap;
 }
 
 void bmpFree(wmfAPI* API, wmfBMP* b)
 {
-    if (device(API).bitmaps.remove(b->data)) delete static_cast<const Bitmap*>(b->data);
+    Device& dev = device(API);
+    if (dev.bitmaps.remove(b->data)) {
+        const auto* bitmap = static_cast<const Bitmap*>(b->data);
+        if (dev.texture.serial == bitmap->serial) dev.texture = {};
+        delete bitmap;
+    }
     b->data = nullptr;
 }
 
@@ -1051,12 +1072,12 @@ void bmpDraw(wmfAPI* API, wmfBMP_Draw_t* b)
 {
     Device& dev = device(API);
     const Bitmap* bitmap = dev.bitmap(b->bmp.data);
-    if (!bitmap || bitmap->image.isNull() || b->dc->ROPmode == R2_NOP) return;
-    const QImage& image = bitmap->image;
+    if (!bitmap || bitmap->dib.isNull() || b->dc->ROPmode == R2_NOP) return;
+    const MetafileDrawing::Dib& dib = bitmap->dib;
     const int w = b->crop.w, h = b->crop.h;
     const int x = b->crop.x;
-    const int y = bitmap->bottomUp ? image.height() - b->crop.y - h : b->crop.y;
-    const QRect source = QRect(x, y, w, h).intersected(image.rect());
+    const int y = dib.bottomUp ? dib.size.height() - b->crop.y - h : b->crop.y;
+    const QRect source = QRect(x, y, w, h).intersected(QRect(QPoint(0, 0), dib.size));
     if (source.isEmpty()) return;
     // Upright, whatever the mapping's directions.
     const QRectF target = QRectF(dev.toPicture(b->pt), dev.toPicture(b->pt.x + w * b->pixel_width,
@@ -1064,7 +1085,7 @@ void bmpDraw(wmfAPI* API, wmfBMP_Draw_t* b)
                               .normalized();
     dev.begin();
     dev.painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    dev.painter.drawImage(target, image, source);
+    MetafileDrawing::drawDib(dev.painter, target, dib, source);
 }
 
 // The font a text is drawn with, em-sized in pixels.
