@@ -18,6 +18,15 @@
 // the build by make_places.py --rounds 66000): a pen made, selected, deleted
 // while selected and a line drawn, 66,000 times, each round giving its place
 // in libwmf's table back; its cost grows with its records, not faster.
+// And the pictures of tests/metafiles/make_clip_costs.py, written when the
+// benchmark starts: a red fill within clipping regions of many parts
+// (regioni_100000.emf: 100,000 on 1,000 x 1,000 pixels; regioni_20000.wmf:
+// 20,000 on 4,000 x 4,000; quadratini_11000.wmf: 11,000 squares on 5,000 x
+// 6,500), each to be drawn within 2 s of the helper's processor time on a
+// quiet machine, and within clips that 4,000 records change one by one
+// (esclusi, intersecati, spostati, uniti, selezionati: EXCLUDECLIPRECT,
+// INTERSECTCLIPRECT, OFFSETCLIPRGN, EXTSELECTCLIPRGN by RGN_OR and
+// SELECTCLIPREGION), each within 1 s: their cost grows with their records.
 #include "MetafileReader.h"
 
 #include <benchmark/benchmark.h>
@@ -26,6 +35,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -109,6 +120,27 @@ int main(int argc, char** argv)
                                      [bytes](benchmark::State& state) { helperDraws(state, bytes); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    }
+    // The clipping pictures, written by their generator.
+    QTemporaryDir clips;
+    QProcess writer;
+    writer.setWorkingDirectory(corpus.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    writer.setProcessEnvironment(environment);
+    writer.setProcessChannelMode(QProcess::ForwardedChannels);
+    writer.start(QStringLiteral("python3"), {QStringLiteral("make_clip_costs.py"), clips.path()});
+    if (clips.isValid() && writer.waitForFinished(300000) && writer.exitCode() == 0) {
+        const QDir written(clips.path());
+        for (const QString& name : written.entryList(QDir::Files, QDir::Name)) {
+            QFile f(written.filePath(name));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QByteArray bytes = f.readAll();
+            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_Helper/") + name),
+                                         [bytes](benchmark::State& state) { helperDraws(state, bytes); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
     MetafileReader::setHelperProgram(QStringLiteral(LURENA_METAFILE_HELPER));
     benchmark::Initialize(&argc, argv);

@@ -29,6 +29,7 @@ using namespace MetafileDrawing;
 
 constexpr int MostObjects = 1 << 16;
 constexpr qint64 MostPoints = qint64(1) << 24;
+constexpr qint64 MostFilledRectangles = qint64(1) << 18;
 constexpr quint32 StockObject = 0x80000000u;
 constexpr double DefaultFontPixels = 16; // a font of height 0: 12 points on the device
 
@@ -225,7 +226,7 @@ private:
     void bitmap(const Record& r);
     void blit(const QImage& image, const QRectF& target, const QRectF& source, quint8 rop, double opacity);
     void gradient(const Record& r);
-    QVector<QRectF> regionRectangles(const Record& r, qint64 at, qint64 size) const;
+    std::optional<QVector<QRectF>> regionRectangles(const Record& r, qint64 at, qint64 size, qint64 most) const;
     QPainterPath region(const Record& r, qint64 at, qint64 size) const;
     void regionRecord(const Record& r);
 
@@ -1010,23 +1011,28 @@ void Player::gradient(const Record& r)
     }
 }
 
-// A region's rectangles (RGNDATA) as an area in the units they are given in.
-QVector<QRectF> Player::regionRectangles(const Record& r, qint64 at, qint64 size) const
+// A region's rectangles (RGNDATA) in the units they are given in (none for
+// a damaged one); nothing when they are more than most.
+std::optional<QVector<QRectF>> Player::regionRectangles(const Record& r, qint64 at, qint64 size, qint64 most) const
 {
     QVector<QRectF> rects;
     if (size < 32 || !r.has(at, size)) return rects;
     const qint64 count = r.u32(at + 8);
     if (count <= 0 || count > MostPoints || !r.has(at + 32, count * 16) || 32 + count * 16 > size) return rects;
+    if (count > most) return std::nullopt;
     rects.reserve(count);
     for (qint64 i = 0; i < count; ++i)
         rects.append(r.box(at + 32 + i * 16).normalized());
     return rects;
 }
 
+// The same as an area; none for more than MostFilledRectangles (each takes a
+// few hundred bytes as Qt fills it: a region of millions is drawn by no
+// program).
 QPainterPath Player::region(const Record& r, qint64 at, qint64 size) const
 {
     QPainterPath area;
-    for (const QRectF& rect : regionRectangles(r, at, size))
+    for (const QRectF& rect : regionRectangles(r, at, size, MostFilledRectangles).value_or(QVector<QRectF>()))
         area.addRect(rect);
     area.setFillRule(Qt::WindingFill);
     return area;
@@ -1049,11 +1055,12 @@ void Player::regionRecord(const Record& r)
         // it (the published record description calls them logical units;
         // files are written for the players), which the picture only
         // scales: its rectangles stay upright.
-        QVector<QRectF> rects = regionRectangles(r, 16, size);
-        for (QRectF& rect : rects)
-            rect = m_device.mapRect(rect);
         // A region of more rectangles than a clip holds changes nothing.
-        const std::optional<QRegion> pixels = MetafileClip::pixelRegion(rects);
+        std::optional<QVector<QRectF>> rects = regionRectangles(r, 16, size, MetafileClip::MostRectangles);
+        if (!rects) return;
+        for (QRectF& rect : *rects)
+            rect = m_device.mapRect(rect);
+        const std::optional<QRegion> pixels = MetafileClip::pixelRegion(*rects);
         if (pixels && m_state.clip.combine(*pixels, mode, m_image.rect())) m_clipApplied = false;
         return;
     }

@@ -63,15 +63,25 @@ std::optional<QRegion> merged(QVector<QRegion> parts, bool exclusive)
 
 std::optional<QRegion> mergedRectangles(QVector<QRect> rects, bool exclusive)
 {
+    if (rects.size() > MetafileClip::MostRectangles) return std::nullopt;
     // From the top down and left to right, as a region keeps them: the
-    // first steps join neighbours.
+    // first steps join neighbours, a few dozen at a time.
     std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
     });
+    constexpr qsizetype Few = 32;
     QVector<QRegion> parts;
-    parts.reserve(rects.size());
-    for (const QRect& r : std::as_const(rects))
-        parts.append(QRegion(r));
+    parts.reserve(rects.size() / Few + 1);
+    for (qsizetype i = 0; i < rects.size(); i += Few) {
+        QRegion part;
+        for (qsizetype k = i; k < std::min(i + Few, rects.size()); ++k) {
+            if (exclusive)
+                part ^= rects[k];
+            else
+                part += rects[k];
+        }
+        parts.append(part);
+    }
     return merged(std::move(parts), exclusive);
 }
 
@@ -143,6 +153,7 @@ QPainterPath outlineOf(const QRegion& region)
 
 std::optional<QRegion> MetafileClip::pixelRegion(const QVector<QRectF>& rectangles)
 {
+    if (rectangles.size() > MostRectangles) return std::nullopt;
     QVector<QRect> rects;
     rects.reserve(rectangles.size());
     for (const QRectF& r : rectangles)

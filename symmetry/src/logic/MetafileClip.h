@@ -73,8 +73,8 @@ public:
     // under the odd-even rule; none for any other area.
     static std::optional<QRegion> pixelRegion(const QPainterPath& area);
     // The union of the whole pixels of rectangles, in any order (a region
-    // record's rectangles need not be banded); none when it would hold more
-    // than MostRectangles.
+    // record's rectangles need not be banded); none for more than
+    // MostRectangles rectangles, or when it would hold more.
     static std::optional<QRegion> pixelRegion(const QVector<QRectF>& rectangles);
 
 private:

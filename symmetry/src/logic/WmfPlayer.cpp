@@ -665,15 +665,17 @@ struct Device
     std::optional<QRegion> region(int record)
     {
         const QPointF origin = mapped(0, 0), unit = mapped(1, 1);
-        if (record != lastRegion.record || origin != lastRegion.origin || unit != lastRegion.unit)
-            lastRegion = {record, origin, unit,
-                          MetafileClip::pixelRegion(regionArea(paramsOf(wmf, records[record])))};
+        if (record != lastRegion.record || origin != lastRegion.origin || unit != lastRegion.unit) {
+            const std::optional<QVector<QRectF>> rects = regionArea(paramsOf(wmf, records[record]));
+            lastRegion = {record, origin, unit, rects ? MetafileClip::pixelRegion(*rects) : std::nullopt};
+        }
         return lastRegion.pixels;
     }
 
     // A region object's scans (each its top and bottom and the left and
-    // right of its parts, logical units) as rectangles on the picture.
-    QVector<QRectF> regionArea(const QByteArray& p) const
+    // right of its parts, logical units) as rectangles on the picture; none
+    // past the most a clip holds (a region of so many changes no clip).
+    std::optional<QVector<QRectF>> regionArea(const QByteArray& p) const
     {
         constexpr qsizetype ScanCountAt = 10, ScansAt = 22;
         QVector<QRectF> area;
@@ -684,6 +686,7 @@ struct Device
             const int count = u16(p, at);
             const double top = s16(p, at + 2), bottom = s16(p, at + 4);
             if (count % 2 || p.size() - at < 8 + 2 * qsizetype(count)) break;
+            if (area.size() + count / 2 > MetafileClip::MostRectangles) return std::nullopt;
             for (int k = 0; k < count; k += 2) {
                 const double left = s16(p, at + 6 + 2 * k), right = s16(p, at + 8 + 2 * k);
                 area.append(QRectF(mapped(left, top), mapped(right, bottom)).normalized());
