@@ -30,6 +30,7 @@ using namespace MetafileDrawing;
 constexpr int MostObjects = 1 << 16;
 constexpr qint64 MostPoints = qint64(1) << 24;
 constexpr qint64 MostFilledRectangles = qint64(1) << 18;
+constexpr qint64 MostFramedRectangles = 4096; // framed as one outline
 constexpr quint32 StockObject = 0x80000000u;
 constexpr double DefaultFontPixels = 16; // a font of height 0: 12 points on the device
 
@@ -1088,9 +1089,28 @@ void Player::regionRecord(const Record& r)
         QPainterPath filled = area;
         if (r.type == U_EMR_FRAMERGN) {
             const double w = std::abs(double(r.s32(32))) * unitScale(), h = std::abs(double(r.s32(36))) * unitScale();
-            QPainterPathStroker stroker;
-            stroker.setWidth(std::max(1.0, (w + h)));
-            filled = stroker.createStroke(area).intersected(area);
+            const double width = std::max(1.0, (w + h));
+            if (area.elementCount() <= 5 * MostFramedRectangles) {
+                QPainterPathStroker stroker;
+                stroker.setWidth(width);
+                filled = stroker.createStroke(area).intersected(area);
+            } else {
+                // Combining the outlines of so many costs far more than
+                // their number: each rectangle framed within itself.
+                filled = QPainterPath();
+                for (const QPolygonF& part : area.toSubpathPolygons()) {
+                    const QRectF box = part.boundingRect();
+                    filled.addRect(box);
+                    const QRectF inner = box.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+                    if (inner.width() <= 0 || inner.height() <= 0) continue;
+                    filled.moveTo(inner.topLeft());
+                    filled.lineTo(inner.bottomLeft());
+                    filled.lineTo(inner.bottomRight());
+                    filled.lineTo(inner.topRight());
+                    filled.closeSubpath();
+                }
+                filled.setFillRule(Qt::WindingFill);
+            }
         }
         clipped([&]() { m_painter.fillPath(filled, b); }, filled.controlPointRect().adjusted(-2, -2, 2, 2));
         return;

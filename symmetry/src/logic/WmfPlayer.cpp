@@ -116,6 +116,9 @@ constexpr quint16 CreatePen = 0x02FA;
 constexpr quint16 CreateBrush = 0x02FC;
 constexpr quint16 CreatePalette = 0x00F7;
 constexpr quint16 CreateRegion = 0x06FF;
+// The most parts of a region the library paints (it takes a second for
+// 8,000 of them, four times as long for twice as many).
+constexpr qint64 MostPaintedParts = 4096;
 constexpr quint16 CreateDibPatternBrush = 0x0142;
 constexpr quint16 CreatePatternBrush = 0x01F9;
 constexpr quint16 OffsetClipRegion = 0x0220;
@@ -214,6 +217,22 @@ private:
 // itself (the library neither clips to a region selected nor copies it
 // then), each record that selects a region told which record made it.
 // Returns the copy, each record's end in it set.
+// The parts of a region object's scans.
+qint64 regionParts(const QByteArray& p)
+{
+    constexpr qsizetype ScanCountAt = 10, ScansAt = 22;
+    if (p.size() < ScansAt) return 0;
+    const int scans = u16(p, ScanCountAt);
+    qint64 parts = 0;
+    qsizetype at = ScansAt;
+    for (int i = 0; i < scans && p.size() - at >= 6; ++i) {
+        const int count = u16(p, at);
+        parts += count / 2;
+        at += 8 + 2 * qsizetype(count);
+    }
+    return parts;
+}
+
 QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& records)
 {
     QByteArray played = wmf;
@@ -471,11 +490,13 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
     }
     // The library unites a region's parts one by one, each time anew (at a
     // cost of the square of their number): a region it does not paint, which
-    // only the player's clip reads (from the file), is made empty in the copy.
+    // only the player's clip reads (from the file), is made empty in the copy,
+    // and so is one of more than MostPaintedParts.
     for (int k = 0; k < records.size(); ++k) {
         constexpr int ScanCountAt = RecordHead + 10;
         const Record& r = records[k];
-        if (r.function == CreateRegion && !painted.contains(k) && r.end - r.at >= ScanCountAt + 2)
+        if (r.function == CreateRegion && r.end - r.at >= ScanCountAt + 2 &&
+            (!painted.contains(k) || regionParts(paramsOf(wmf, r)) > MostPaintedParts))
             ByteFields::put16(played, r.at + ScanCountAt, 0);
     }
     QByteArray out;
