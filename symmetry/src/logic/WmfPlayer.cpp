@@ -116,8 +116,9 @@ constexpr quint16 CreatePen = 0x02FA;
 constexpr quint16 CreateBrush = 0x02FC;
 constexpr quint16 CreatePalette = 0x00F7;
 constexpr quint16 CreateRegion = 0x06FF;
-// The most parts of a region the library paints (it takes a second for
-// 8,000 of them, four times as long for twice as many).
+// The most parts of a region the library paints (it takes about two seconds
+// for 8,000 of them, four times as long for twice as many); the records that
+// paint a larger one are passed over.
 constexpr qint64 MostPaintedParts = 4096;
 constexpr quint16 CreateDibPatternBrush = 0x0142;
 constexpr quint16 CreatePatternBrush = 0x01F9;
@@ -267,11 +268,16 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
     Selected current;
     QVector<Selected> saved;
     QVector<int> savedAt; // the record of each save
-    // The regions the library paints (the records that made them).
+    // The regions the library paints (the records that made them); one of
+    // more than MostPaintedParts is not painted.
     QSet<int> painted;
     auto paints = [&](const Record& r) {
         const int index = r.end - r.at >= RecordHead + 2 ? u16(played, r.at + RecordHead) : -1;
-        if (index >= 0 && index < file.size() && file[index].madeBy >= 0) painted.insert(file[index].madeBy);
+        if (index < 0 || index >= file.size() || file[index].madeBy < 0) return true;
+        const int by = file[index].madeBy;
+        if (regionParts(paramsOf(wmf, records[by])) > MostPaintedParts) return false;
+        painted.insert(by);
+        return true;
     };
 
     auto passOver = [&](const Record& r) { ByteFields::put16(played, r.at + 4, PassedOver); };
@@ -436,10 +442,9 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         case PaintRegion:
         case InvertRegion: {
             const int l = libraryPlace(r, 0);
-            if (l < 0 || library[l].kind != Region) {
+            if (l < 0 || library[l].kind != Region || !paints(r)) {
                 passOver(r);
             } else {
-                paints(r);
                 rename(r, 0, l);
             }
             break;
@@ -447,10 +452,10 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         case FillRegion:
         case FrameRegion: {
             const int region = libraryPlace(r, 0), brush = libraryPlace(r, 1);
-            if (region < 0 || brush < 0 || library[region].kind != Region || library[brush].kind != Brush) {
+            if (region < 0 || brush < 0 || library[region].kind != Region || library[brush].kind != Brush ||
+                !paints(r)) {
                 passOver(r);
             } else {
-                paints(r);
                 rename(r, 0, region);
                 rename(r, 1, brush);
             }
@@ -490,13 +495,11 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
     }
     // The library unites a region's parts one by one, each time anew (at a
     // cost of the square of their number): a region it does not paint, which
-    // only the player's clip reads (from the file), is made empty in the copy,
-    // and so is one of more than MostPaintedParts.
+    // only the player's clip reads (from the file), is made empty in the copy.
     for (int k = 0; k < records.size(); ++k) {
         constexpr int ScanCountAt = RecordHead + 10;
         const Record& r = records[k];
-        if (r.function == CreateRegion && r.end - r.at >= ScanCountAt + 2 &&
-            (!painted.contains(k) || regionParts(paramsOf(wmf, r)) > MostPaintedParts))
+        if (r.function == CreateRegion && !painted.contains(k) && r.end - r.at >= ScanCountAt + 2)
             ByteFields::put16(played, r.at + ScanCountAt, 0);
     }
     QByteArray out;
