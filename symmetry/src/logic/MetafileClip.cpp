@@ -195,6 +195,19 @@ std::optional<QRegion> MetafileClip::pixelRegion(const QPainterPath& area)
 bool MetafileClip::combine(const QRegion& with, int mode, const QRect& picture)
 {
     if (mode < 1 || mode > 5) return false;
+    if (!(m_on && m_isShape) && mode != 5 && m_pending.size() < MostRectangles) {
+        // Kept to be worked out with those like it that follow.
+        if (!m_on) {
+            m_on = true;
+            m_region = QRegion(picture.adjusted(-1, -1, 1, 1));
+        }
+        if (m_pendingMode != mode) settle();
+        m_pendingMode = mode;
+        m_pending.append(with);
+        m_bands.reset();
+        return true;
+    }
+    settle();
     QRegion current = m_on ? m_region : QRegion(picture.adjusted(-1, -1, 1, 1));
     if (m_on && m_isShape) {
         if (with.rectCount() <= MostOutlineRectangles) return combine(outlineOf(with), mode, picture);
@@ -225,6 +238,9 @@ bool MetafileClip::combine(const QPainterPath& with, int mode, const QRect& pict
     if (mode < 1 || mode > 5) return false;
     if (!(m_on && m_isShape)) {
         if (const std::optional<QRegion> pixels = pixelRegion(with)) return combine(*pixels, mode, picture);
+    }
+    settle();
+    if (!(m_on && m_isShape)) {
         if (m_on && m_region.rectCount() > MostOutlineRectangles) {
             const std::optional<QRegion> filled = filledPixels(with, picture.adjusted(-1, -1, 1, 1));
             return filled && combine(*filled, mode, picture);
@@ -265,6 +281,8 @@ bool MetafileClip::operator==(const MetafileClip& other) const
 {
     // The same path (a region selected again) at once, a path alike at the
     // cost of its length.
+    settle();
+    other.settle();
     if (m_on != other.m_on) return false;
     if (!m_on) return true;
     if (m_isShape != other.m_isShape) return false;
@@ -274,6 +292,7 @@ bool MetafileClip::operator==(const MetafileClip& other) const
 void MetafileClip::offset(const QPointF& by)
 {
     if (!m_on) return;
+    settle();
     m_bands.reset();
     if (m_isShape) {
         m_shape.translate(by);
@@ -295,6 +314,8 @@ void MetafileClip::clear()
     m_on = false;
     m_isShape = false;
     m_region = QRegion();
+    m_pending.clear();
+    m_pendingMode = 0;
     m_shape = QPainterPath();
     m_bands.reset();
 }
@@ -302,6 +323,7 @@ void MetafileClip::clear()
 std::optional<QRect> MetafileClip::rectangle(const QRect& picture) const
 {
     if (!m_on) return picture;
+    settle();
     if (m_isShape || m_region.rectCount() != 1) return std::nullopt;
     return m_region.boundingRect();
 }
@@ -309,7 +331,39 @@ std::optional<QRect> MetafileClip::rectangle(const QRect& picture) const
 std::optional<QRegion> MetafileClip::region() const
 {
     if (!m_on || m_isShape) return std::nullopt;
+    settle();
     return m_region;
+}
+
+void MetafileClip::settle() const
+{
+    if (m_pending.isEmpty()) return;
+    QVector<QRegion> parts = std::move(m_pending);
+    const int mode = m_pendingMode;
+    m_pending.clear();
+    m_pendingMode = 0;
+    m_bands.reset();
+    // The areas combined by the same mode one after another are combined
+    // with each other first (in pairs, then the pairs'), then once with the
+    // clip: the intersection of their intersection, the union of their
+    // union, less their union, the exclusive or of their exclusive or.
+    std::optional<QRegion> together;
+    if (mode == 1) {
+        together = parts.front();
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            *together &= parts[i];
+    } else {
+        together = merged(std::move(parts), mode == 3);
+    }
+    if (!together) return; // more rectangles than a clip holds: all of them change nothing
+    QRegion result;
+    switch (mode) {
+    case 1: result = m_region.intersected(*together); break;
+    case 2: result = m_region.united(*together); break;
+    case 3: result = m_region.xored(*together); break;
+    default: result = m_region.subtracted(*together); break;
+    }
+    if (result.rectCount() <= MostRectangles) m_region = result;
 }
 
 void MetafileClip::setClipOn(QPainter& painter) const
@@ -382,6 +436,7 @@ void MetafileClip::paint(QPainter& painter, bool& applied, const std::function<v
                          const std::optional<QRectF>& rows) const
 {
     painter.setTransform(QTransform());
+    settle();
     if (!m_on || m_isShape || bands(deviceRect(painter)).size() == 1) {
         if (!applied) setClipOn(painter);
         applied = true;

@@ -30,8 +30,11 @@ public:
     // Combined with an area (picture pixels) by a region mode of the
     // graphics interface: 1 and, 2 or, 3 exclusive or, 4 difference, 5 copy;
     // without a clip the picture (and a pixel round it) stands for it.
-    // Whether the clip has changed: not for another mode, nor where the
-    // result would hold more than MostRectangles (the clip stays as it was).
+    // Whether the clip has changed (or may have: areas combined by the same
+    // mode one after another are worked out together when the clip is next
+    // used, at the cost of what they and the clip hold, not of that times
+    // their number): not for another mode, nor where the result would hold
+    // more than MostRectangles (the clip stays as it was).
     bool combine(const QPainterPath& with, int mode, const QRect& picture);
     // The same for the whole pixels of a region (a region record's).
     bool combine(const QRegion& with, int mode, const QRect& picture);
@@ -78,13 +81,17 @@ public:
     static std::optional<QRegion> pixelRegion(const QVector<QRectF>& rectangles);
 
 private:
+    void settle() const;
     void setClipOn(QPainter& painter) const;
     const QVector<QRegion>& bands(const QRect& device) const;
 
     bool m_on = false;
     bool m_isShape = false; // kept as m_shape, not as m_region
-    QRegion m_region;
+    mutable QRegion m_region;
     QPainterPath m_shape;
+    // Areas still to be combined with m_region, all by m_pendingMode.
+    mutable QVector<QRegion> m_pending;
+    mutable int m_pendingMode = 0;
     // The region's part on the picture cut into bands that Qt clips to at
     // once (made when first drawn through; a player draws on one picture).
     mutable std::optional<QVector<QRegion>> m_bands;

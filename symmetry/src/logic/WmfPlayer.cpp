@@ -653,21 +653,30 @@ struct Device
                              (r.function == SelectObject && r.region >= 0);
         if (!changes) return;
         const QRect picture = image.rect();
-        const MetafileClip before = clip;
+        bool changed = false;
         switch (r.function) {
         case RestoreDc:
-            if (params.size() >= 2) savedClips.restore(s16(params, 0), clip);
+            if (params.size() >= 2) {
+                const MetafileClip before = clip;
+                savedClips.restore(s16(params, 0), clip);
+                changed = !(clip == before);
+            }
             break;
         case SelectClipRegion:
         case SelectObject:
             if (r.region >= 0) {
                 // A region of more rectangles than a clip holds changes nothing.
-                if (const std::optional<QRegion> pixels = region(r.region)) clip.combine(*pixels, 5, picture);
-            } else if (r.function == SelectClipRegion && r.region == Record::NamesNothing)
+                if (const std::optional<QRegion> pixels = region(r.region)) changed = clip.combine(*pixels, 5, picture);
+            } else if (r.function == SelectClipRegion && r.region == Record::NamesNothing) {
+                changed = clip.isOn();
                 clip.clear(); // no region: no clipping, as SelectClipRgn takes none
+            }
             break;
         case OffsetClipRegion:
-            if (params.size() >= 4) clip.offset(mapped(s16(params, 2), s16(params, 0)) - mapped(0, 0));
+            if (params.size() >= 4) {
+                changed = clip.isOn();
+                clip.offset(mapped(s16(params, 2), s16(params, 0)) - mapped(0, 0));
+            }
             break;
         case ExcludeClipRect:
         case IntersectClipRect:
@@ -675,12 +684,12 @@ struct Device
                 QPainterPath area;
                 area.addRect(QRectF(mapped(s16(params, 6), s16(params, 4)), mapped(s16(params, 2), s16(params, 0)))
                                  .normalized());
-                clip.combine(area, r.function == IntersectClipRect ? 1 : 4, picture);
+                changed = clip.combine(area, r.function == IntersectClipRect ? 1 : 4, picture);
             }
             break;
         default: break;
         }
-        if (!(clip == before)) clipOnPainter = false;
+        if (changed) clipOnPainter = false;
     }
 
     // The pixels of the region a record made on the picture, as the mapping
