@@ -9,10 +9,11 @@
 
 namespace {
 
-// A region past this many rectangles is combined with a shape as pixels
-// (the shape filled, its pixels' rows read), not as outlines, whose
-// combining costs far more than their length.
-constexpr int MostOutlineRectangles = 4096;
+// Areas of more outline points than this together are combined as pixels
+// (a shape filled, its pixels' rows read), not as outlines, whose combining
+// costs far more than their length; and so is the clip after, until it is
+// set anew.
+constexpr qint64 MostOutlineElements = 2048;
 // How far a clip may be moved from the picture: past it a region is out of
 // any picture's sight, and its coordinates stay well within integers.
 constexpr int FarthestMove = 1 << 28;
@@ -192,9 +193,28 @@ std::optional<QRegion> MetafileClip::pixelRegion(const QPainterPath& area)
     return mergedRectangles(std::move(rects), exclusive);
 }
 
+bool MetafileClip::toPixels(const QRect& picture)
+{
+    if (m_on && m_isShape) {
+        const std::optional<QRegion> filled = filledPixels(m_shape, picture.adjusted(-1, -1, 1, 1));
+        if (!filled) return false;
+        m_isShape = false;
+        m_shape = QPainterPath();
+        m_region = *filled;
+        m_bands.reset();
+    }
+    m_asPixels = true;
+    return true;
+}
+
 bool MetafileClip::combine(const QRegion& with, int mode, const QRect& picture)
 {
     if (mode < 1 || mode > 5) return false;
+    if (m_on && m_isShape && mode != 5) {
+        if (!m_asPixels && m_shape.elementCount() + 5 * qint64(with.rectCount()) <= MostOutlineElements)
+            return combine(outlineOf(with), mode, picture);
+        if (!toPixels(picture)) return false;
+    }
     if (!(m_on && m_isShape) && mode != 5 && m_pending.size() < MostRectangles) {
         // Kept to be worked out with those like it that follow.
         if (!m_on) {
@@ -208,13 +228,7 @@ bool MetafileClip::combine(const QRegion& with, int mode, const QRect& picture)
         return true;
     }
     settle();
-    QRegion current = m_on ? m_region : QRegion(picture.adjusted(-1, -1, 1, 1));
-    if (m_on && m_isShape) {
-        if (with.rectCount() <= MostOutlineRectangles) return combine(outlineOf(with), mode, picture);
-        const std::optional<QRegion> filled = filledPixels(m_shape, picture.adjusted(-1, -1, 1, 1));
-        if (!filled) return false;
-        current = *filled;
-    }
+    const QRegion current = m_on && !m_isShape ? m_region : QRegion(picture.adjusted(-1, -1, 1, 1));
     QRegion result;
     switch (mode) {
     case 1: result = current.intersected(with); break;
@@ -225,6 +239,7 @@ bool MetafileClip::combine(const QRegion& with, int mode, const QRect& picture)
     }
     if (result.rectCount() > MostRectangles) return false;
     const bool changed = !m_on || m_isShape || result != m_region;
+    if (mode == 5) m_asPixels = false;
     m_on = true;
     m_isShape = false;
     m_shape = QPainterPath();
@@ -240,11 +255,14 @@ bool MetafileClip::combine(const QPainterPath& with, int mode, const QRect& pict
         if (const std::optional<QRegion> pixels = pixelRegion(with)) return combine(*pixels, mode, picture);
     }
     settle();
-    if (!(m_on && m_isShape)) {
-        if (m_on && m_region.rectCount() > MostOutlineRectangles) {
-            const std::optional<QRegion> filled = filledPixels(with, picture.adjusted(-1, -1, 1, 1));
-            return filled && combine(*filled, mode, picture);
-        }
+    const qint64 elements =
+        (!m_on ? 5 : m_isShape ? m_shape.elementCount() : 5 * qint64(m_region.rectCount())) + with.elementCount();
+    if (mode != 5 && (m_asPixels || elements > MostOutlineElements)) {
+        // As pixels: the clip's and the shape's (and so on after).
+        if (!toPixels(picture)) return false;
+        std::optional<QRegion> pixels = pixelRegion(with);
+        if (!pixels) pixels = filledPixels(with, picture.adjusted(-1, -1, 1, 1));
+        return pixels && combine(*pixels, mode, picture);
     }
     // A shape: combined as outlines.
     QPainterPath current;
@@ -264,6 +282,7 @@ bool MetafileClip::combine(const QPainterPath& with, int mode, const QRect& pict
     // difference is a hole only as they fill.
     const MetafileClip before = *this;
     m_on = true;
+    m_asPixels = false;
     m_bands.reset();
     if (const std::optional<QRegion> pixels = pixelRegion(area)) {
         m_isShape = false;
@@ -313,6 +332,7 @@ void MetafileClip::clear()
 {
     m_on = false;
     m_isShape = false;
+    m_asPixels = false;
     m_region = QRegion();
     m_pending.clear();
     m_pendingMode = 0;

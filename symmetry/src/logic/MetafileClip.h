@@ -21,6 +21,9 @@ class QPainter;
 // of rectangles (a path selected as the clip, a rectangle a world transform
 // turns) is kept as its shape, and clips as that shape.
 //
+// Shapes of many outline points are combined as their pixels too (as Windows
+// combines every area), and so is the clip after, until it is set anew.
+//
 // Qt clips its painter to a region by laying out every rectangle of the
 // region for every row it spans at once: a region of many rectangles is
 // handed to it a band of rows at a time, each drawing done once a band.
@@ -82,11 +85,13 @@ public:
 
 private:
     void settle() const;
+    bool toPixels(const QRect& picture);
     void setClipOn(QPainter& painter) const;
     const QVector<QRegion>& bands(const QRect& device) const;
 
     bool m_on = false;
     bool m_isShape = false; // kept as m_shape, not as m_region
+    bool m_asPixels = false; // combined as pixels from now on
     mutable QRegion m_region;
     QPainterPath m_shape;
     // Areas still to be combined with m_region, all by m_pendingMode.

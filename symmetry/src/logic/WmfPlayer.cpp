@@ -116,10 +116,6 @@ constexpr quint16 CreatePen = 0x02FA;
 constexpr quint16 CreateBrush = 0x02FC;
 constexpr quint16 CreatePalette = 0x00F7;
 constexpr quint16 CreateRegion = 0x06FF;
-// The most parts of a region the library paints (it takes about two seconds
-// for 8,000 of them, four times as long for twice as many); the records that
-// paint a larger one are passed over.
-constexpr qint64 MostPaintedParts = 4096;
 constexpr quint16 CreateDibPatternBrush = 0x0142;
 constexpr quint16 CreatePatternBrush = 0x01F9;
 constexpr quint16 OffsetClipRegion = 0x0220;
@@ -218,17 +214,25 @@ private:
 // itself (the library neither clips to a region selected nor copies it
 // then), each record that selects a region told which record made it.
 // Returns the copy, each record's end in it set.
-// The parts of a region object's scans.
-qint64 regionParts(const QByteArray& p)
+// A region object's scans (each its top and bottom and the left and right
+// of its parts) as rectangles, logical units; none past the most a clip
+// holds.
+std::optional<QVector<QRectF>> regionParts(const QByteArray& p)
 {
     constexpr qsizetype ScanCountAt = 10, ScansAt = 22;
-    if (p.size() < ScansAt) return 0;
+    QVector<QRectF> parts;
+    if (p.size() < ScansAt) return parts;
     const int scans = u16(p, ScanCountAt);
-    qint64 parts = 0;
     qsizetype at = ScansAt;
     for (int i = 0; i < scans && p.size() - at >= 6; ++i) {
         const int count = u16(p, at);
-        parts += count / 2;
+        const double top = s16(p, at + 2), bottom = s16(p, at + 4);
+        if (count % 2 || p.size() - at < 8 + 2 * qsizetype(count)) break;
+        if (parts.size() + count / 2 > MetafileClip::MostRectangles) return std::nullopt;
+        for (int k = 0; k < count; k += 2) {
+            const double left = s16(p, at + 6 + 2 * k), right = s16(p, at + 8 + 2 * k);
+            parts.append(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+        }
         at += 8 + 2 * qsizetype(count);
     }
     return parts;
@@ -268,16 +272,10 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
     Selected current;
     QVector<Selected> saved;
     QVector<int> savedAt; // the record of each save
-    // The regions the library paints (the records that made them); one of
-    // more than MostPaintedParts is not painted.
-    QSet<int> painted;
-    auto paints = [&](const Record& r) {
+    // A record that paints a region is told which record made it.
+    auto paints = [&](Record& r) {
         const int index = r.end - r.at >= RecordHead + 2 ? u16(played, r.at + RecordHead) : -1;
-        if (index < 0 || index >= file.size() || file[index].madeBy < 0) return true;
-        const int by = file[index].madeBy;
-        if (regionParts(paramsOf(wmf, records[by])) > MostPaintedParts) return false;
-        painted.insert(by);
-        return true;
+        if (index >= 0 && index < file.size() && file[index].madeBy >= 0) r.region = file[index].madeBy;
     };
 
     auto passOver = [&](const Record& r) { ByteFields::put16(played, r.at + 4, PassedOver); };
@@ -442,9 +440,10 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         case PaintRegion:
         case InvertRegion: {
             const int l = libraryPlace(r, 0);
-            if (l < 0 || library[l].kind != Region || !paints(r)) {
+            if (l < 0 || library[l].kind != Region) {
                 passOver(r);
             } else {
+                paints(r);
                 rename(r, 0, l);
             }
             break;
@@ -452,10 +451,10 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         case FillRegion:
         case FrameRegion: {
             const int region = libraryPlace(r, 0), brush = libraryPlace(r, 1);
-            if (region < 0 || brush < 0 || library[region].kind != Region || library[brush].kind != Brush ||
-                !paints(r)) {
+            if (region < 0 || brush < 0 || library[region].kind != Region || library[brush].kind != Brush) {
                 passOver(r);
             } else {
+                paints(r);
                 rename(r, 0, region);
                 rename(r, 1, brush);
             }
@@ -494,13 +493,29 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         }
     }
     // The library unites a region's parts one by one, each time anew (at a
-    // cost of the square of their number): a region it does not paint, which
-    // only the player's clip reads (from the file), is made empty in the copy.
-    for (int k = 0; k < records.size(); ++k) {
-        constexpr int ScanCountAt = RecordHead + 10;
-        const Record& r = records[k];
-        if (r.function == CreateRegion && !painted.contains(k) && r.end - r.at >= ScanCountAt + 2)
+    // cost of the square of their number): the player reads each region from
+    // the file itself, for the clip and for painting, and the copy holds
+    // a region of one part instead, the rectangle round the region's (the
+    // library calls for it to be painted, and counts it in what is drawn).
+    for (const Record& r : std::as_const(records)) {
+        constexpr int ScanCountAt = RecordHead + 10, BoxAt = RecordHead + 14, ScanAt = RecordHead + 22;
+        if (r.function != CreateRegion || r.end - r.at < ScanCountAt + 2) continue;
+        const std::optional<QVector<QRectF>> parts = regionParts(paramsOf(wmf, r));
+        QRectF box;
+        for (const QRectF& part : parts.value_or(QVector<QRectF>()))
+            if (!part.isEmpty()) box = box.isNull() ? part : box.united(part);
+        if (box.isNull() || r.end - r.at < ScanAt + 12) {
             ByteFields::put16(played, r.at + ScanCountAt, 0);
+            continue;
+        }
+        const qint16 left = qint16(box.left()), top = qint16(box.top()), right = qint16(box.right()),
+                     bottom = qint16(box.bottom());
+        ByteFields::put16(played, r.at + ScanCountAt, 1);
+        ByteFields::put16(played, r.at + ScanCountAt + 2, 2); // the longest scan's words
+        for (const auto& [at, value] : {std::pair{BoxAt, left}, {BoxAt + 2, top}, {BoxAt + 4, right}, {BoxAt + 6, bottom},
+                                        {ScanAt, qint16(2)}, {ScanAt + 2, top}, {ScanAt + 4, bottom},
+                                        {ScanAt + 6, left}, {ScanAt + 8, right}, {ScanAt + 10, qint16(2)}})
+            ByteFields::put16(played, r.at + at, quint16(value));
     }
     QByteArray out;
     out.reserve(played.size() + added);
@@ -710,23 +725,22 @@ struct Device
     // past the most a clip holds (a region of so many changes no clip).
     std::optional<QVector<QRectF>> regionArea(const QByteArray& p) const
     {
-        constexpr qsizetype ScanCountAt = 10, ScansAt = 22;
-        QVector<QRectF> area;
-        if (p.size() < ScansAt) return area;
-        const int scans = u16(p, ScanCountAt);
-        qsizetype at = ScansAt;
-        for (int i = 0; i < scans && p.size() - at >= 6; ++i) {
-            const int count = u16(p, at);
-            const double top = s16(p, at + 2), bottom = s16(p, at + 4);
-            if (count % 2 || p.size() - at < 8 + 2 * qsizetype(count)) break;
-            if (area.size() + count / 2 > MetafileClip::MostRectangles) return std::nullopt;
-            for (int k = 0; k < count; k += 2) {
-                const double left = s16(p, at + 6 + 2 * k), right = s16(p, at + 8 + 2 * k);
-                area.append(QRectF(mapped(left, top), mapped(right, bottom)).normalized());
-            }
-            at += 8 + 2 * qsizetype(count);
-        }
+        std::optional<QVector<QRectF>> area = regionParts(p);
+        if (area)
+            for (QRectF& part : *area)
+                part = QRectF(mapped(part.left(), part.top()), mapped(part.right(), part.bottom())).normalized();
         return area;
+    }
+
+    // The parts of the region a record paints, as the library would hand
+    // them over (its pixels in logical units, from the top down): none for
+    // another record.
+    std::optional<QRegion> paintedRegion()
+    {
+        follow();
+        if (current < 0 || records[current].region < 0) return std::nullopt;
+        const std::optional<QVector<QRectF>> parts = regionParts(paramsOf(wmf, records[records[current].region]));
+        return parts ? MetafileClip::pixelRegion(*parts) : std::nullopt;
     }
 
     // A text record without characters, which the library passes over: its
@@ -1333,14 +1347,31 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
 
 void udata(wmfAPI*, wmfUserData_t*) {}
 
+// The rectangles of the region a record paints (logical units): read from
+// the file (the library holds only the rectangle round them), or the
+// library's.
+QVector<QRectF> paintedParts(Device& dev, const wmfPolyRectangle_t* r)
+{
+    QVector<QRectF> parts;
+    if (const std::optional<QRegion> region = dev.paintedRegion()) {
+        for (const QRect& part : *region)
+            parts.append(QRectF(part));
+    } else if (r->TL && r->BR) {
+        for (unsigned i = 0; i < r->count; ++i)
+            parts.append(QRectF(QPointF(r->TL[i].x, r->TL[i].y), QPointF(r->BR[i].x, r->BR[i].y)));
+    }
+    return parts;
+}
+
 void regionFrame(wmfAPI* API, wmfPolyRectangle_t* r)
 {
     Device& dev = device(API);
-    if (!r->TL || !r->BR || r->dc->ROPmode == R2_NOP) return;
+    if (r->dc->ROPmode == R2_NOP) return;
     const QBrush b = brush(dev, r->dc);
     const double bw = std::abs(r->width * dev.unitX()), bh = std::abs(r->height * dev.unitY());
-    for (unsigned i = 0; i < r->count; ++i) {
-        const QRectF box = rect(dev, r->TL[i], r->BR[i]);
+    for (const QRectF& part : paintedParts(dev, r)) {
+        const QRectF box = QRectF(dev.toPicture(part.left(), part.top()), dev.toPicture(part.right(), part.bottom()))
+                               .normalized();
         QPainterPath outline;
         outline.addRect(box);
         outline.addRect(box.adjusted(bw, bh, -bw, -bh));
@@ -1352,10 +1383,11 @@ void regionFrame(wmfAPI* API, wmfPolyRectangle_t* r)
 void regionPaint(wmfAPI* API, wmfPolyRectangle_t* r)
 {
     Device& dev = device(API);
-    if (!r->TL || !r->BR || r->dc->ROPmode == R2_NOP) return;
+    if (r->dc->ROPmode == R2_NOP) return;
     const QBrush b = brush(dev, r->dc);
-    for (unsigned i = 0; i < r->count; ++i) {
-        const QRectF box = rect(dev, r->TL[i], r->BR[i]);
+    for (const QRectF& part : paintedParts(dev, r)) {
+        const QRectF box = QRectF(dev.toPicture(part.left(), part.top()), dev.toPicture(part.right(), part.bottom()))
+                               .normalized();
         dev.clipped([&]() { dev.painter.fillRect(box, b); }, box.adjusted(-2, -2, 2, 2));
     }
 }
