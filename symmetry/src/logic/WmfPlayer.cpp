@@ -189,31 +189,6 @@ private:
     std::set<int> m_free;
 };
 
-// Makes libwmf play the object records as Windows does, on the copy it plays.
-// The library keeps each drawing state's pen, brush and font as addresses in
-// its object table: a state saved while an object was selected, that object
-// deleted and its place taken by another (of another kind, say a font where
-// a pen was), would read the newcomer as the old object once restored.
-// Windows keeps a selected object whole until it is deselected, whatever its
-// place in the table holds since.  So the copy names the library's places,
-// not the file's: an object deleted while a state (the current one or a
-// saved one) still holds it keeps its place in the library's table, which no
-// later object takes, until the last state that holds it lets it go (it is
-// deselected, or the states that hold it are restored past or discarded):
-// the copy deletes it there, and its place is taken again.  Records that
-// name an empty place, or one of the wrong kind, are passed over (as Windows
-// draws nothing for them); a restore of several states at once passes over
-// the saves it discards (the library restores one state a record); a
-// restore of a state never saved, and a save past the deepest kept, are
-// passed over.  The library also selects each pen, brush and font it makes,
-// as Windows does not: the copy selects the one selected before again after
-// each, or, where that is the library's own default (which holds no place),
-// saves the library's state before the object is made and restores it after.
-// An object past the places the library's table can hold at once is not
-// made.  The clipping records are passed over: the player keeps the clip
-// itself (the library neither clips to a region selected nor copies it
-// then), each record that selects a region told which record made it.
-// Returns the copy, each record's end in it set.
 // A region object's scans (each its top and bottom and the left and right
 // of its parts) as rectangles, logical units; none past the most a clip
 // holds.
@@ -238,6 +213,32 @@ std::optional<QVector<QRectF>> regionParts(const QByteArray& p)
     return parts;
 }
 
+// Makes libwmf play the object records as Windows does, on the copy it plays.
+// The library keeps each drawing state's pen, brush and font as addresses in
+// its object table: a state saved while an object was selected, that object
+// deleted and its place taken by another (of another kind, say a font where
+// a pen was), would read the newcomer as the old object once restored.
+// Windows keeps a selected object whole until it is deselected, whatever its
+// place in the table holds since.  So the copy names the library's places,
+// not the file's: an object deleted while a state (the current one or a
+// saved one) still holds it keeps its place in the library's table, which no
+// later object takes, until the last state that holds it lets it go (it is
+// deselected, or the states that hold it are restored past or discarded):
+// the copy deletes it there, and its place is taken again.  Records that
+// name an empty place, or one of the wrong kind, are passed over (as Windows
+// draws nothing for them); a restore of several states at once passes over
+// the saves it discards (the library restores one state a record); a
+// restore of a state never saved, and a save past the deepest kept, are
+// passed over.  The library also selects each pen, brush and font it makes,
+// as Windows does not: the copy selects the one selected before again after
+// each, or, where that is the library's own default (which holds no place),
+// saves the library's state before the object is made and restores it after.
+// An object past the places the library's table can hold at once is not
+// made.  The clipping records are passed over: the player keeps the clip
+// itself (the library neither clips to a region selected nor copies it
+// then), each record that selects or paints a region told which record
+// made it; the regions the copy makes hold one part each, the player reads
+// them from the file.  Returns the copy, each record's end in it set.
 QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& records)
 {
     QByteArray played = wmf;
