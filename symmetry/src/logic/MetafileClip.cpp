@@ -14,6 +14,9 @@ namespace {
 // costs far more than their length; and so is the clip after, until it is
 // set anew.
 constexpr qint64 MostOutlineElements = 2048;
+// Nor are outlines combined past this many points in all since the clip was
+// set (thousands of small shapes cut from it one by one).
+constexpr qint64 MostOutlineWork = qint64(1) << 16;
 // How far a clip may be moved from the picture: past it a region is out of
 // any picture's sight, and its coordinates stay well within integers.
 constexpr int FarthestMove = 1 << 28;
@@ -239,7 +242,10 @@ bool MetafileClip::combine(const QRegion& with, int mode, const QRect& picture)
     }
     if (result.rectCount() > MostRectangles) return false;
     const bool changed = !m_on || m_isShape || result != m_region;
-    if (mode == 5) m_asPixels = false;
+    if (mode == 5) {
+        m_asPixels = false;
+        m_outlineWork = 0;
+    }
     m_on = true;
     m_isShape = false;
     m_shape = QPainterPath();
@@ -257,7 +263,7 @@ bool MetafileClip::combine(const QPainterPath& with, int mode, const QRect& pict
     settle();
     const qint64 elements =
         (!m_on ? 5 : m_isShape ? m_shape.elementCount() : 5 * qint64(m_region.rectCount())) + with.elementCount();
-    if (mode != 5 && (m_asPixels || elements > MostOutlineElements)) {
+    if (mode != 5 && (m_asPixels || elements > MostOutlineElements || m_outlineWork + elements > MostOutlineWork)) {
         // As pixels: the clip's and the shape's (and so on after).
         if (!toPixels(picture)) return false;
         std::optional<QRegion> pixels = pixelRegion(with);
@@ -283,6 +289,7 @@ bool MetafileClip::combine(const QPainterPath& with, int mode, const QRect& pict
     const MetafileClip before = *this;
     m_on = true;
     m_asPixels = false;
+    m_outlineWork = mode == 5 ? 0 : m_outlineWork + elements;
     m_bands.reset();
     if (const std::optional<QRegion> pixels = pixelRegion(area)) {
         m_isShape = false;
@@ -333,6 +340,7 @@ void MetafileClip::clear()
     m_on = false;
     m_isShape = false;
     m_asPixels = false;
+    m_outlineWork = 0;
     m_region = QRegion();
     m_pending.clear();
     m_pendingMode = 0;

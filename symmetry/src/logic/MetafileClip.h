@@ -92,6 +92,7 @@ private:
     bool m_on = false;
     bool m_isShape = false; // kept as m_shape, not as m_region
     bool m_asPixels = false; // combined as pixels from now on
+    qint64 m_outlineWork = 0; // outline points combined since the clip was set
     mutable QRegion m_region;
     QPainterPath m_shape;
     // Areas still to be combined with m_region, all by m_pendingMode.
