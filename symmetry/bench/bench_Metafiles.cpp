@@ -26,6 +26,15 @@
 // bytes; corta_riga.emf, the same of one row): the rows their data lacks
 // cost nothing, each within 0.3 s and 100 MB.  helper_peak_MB is the
 // helper's peak resident memory drawing the picture once more.
+// And the pictures of tests/metafiles/make_clip_costs.py, written when the
+// benchmark starts: a red fill within clipping regions of many parts
+// (regioni_100000.emf: 100,000 on 1,000 x 1,000 pixels; regioni_20000.wmf:
+// 20,000 on 4,000 x 4,000; quadratini_11000.wmf: 11,000 squares on 5,000 x
+// 6,500), each to be drawn within 2 s of the helper's processor time on a
+// quiet machine, and within clips that 4,000 records change one by one
+// (esclusi, intersecati, spostati, uniti, selezionati: EXCLUDECLIPRECT,
+// INTERSECTCLIPRECT, OFFSETCLIPRGN, EXTSELECTCLIPRGN by RGN_OR and
+// SELECTCLIPREGION), each within 1 s: their cost grows with their records.
 #include "ConfinedRun.h"
 #include "MetafileReader.h"
 
@@ -35,6 +44,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <fcntl.h>
@@ -170,6 +181,27 @@ int main(int argc, char** argv)
                                      [bytes](benchmark::State& state) { helperDraws(state, bytes); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    }
+    // The clipping pictures, written by their generator.
+    QTemporaryDir clips;
+    QProcess writer;
+    writer.setWorkingDirectory(corpus.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    writer.setProcessEnvironment(environment);
+    writer.setProcessChannelMode(QProcess::ForwardedChannels);
+    writer.start(QStringLiteral("python3"), {QStringLiteral("make_clip_costs.py"), clips.path()});
+    if (clips.isValid() && writer.waitForFinished(300000) && writer.exitCode() == 0) {
+        const QDir written(clips.path());
+        for (const QString& name : written.entryList(QDir::Files, QDir::Name)) {
+            QFile f(written.filePath(name));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QByteArray bytes = f.readAll();
+            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("BM_Helper/") + name),
+                                         [bytes](benchmark::State& state) { helperDraws(state, bytes); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
     MetafileReader::setHelperProgram(QStringLiteral(LURENA_METAFILE_HELPER));
     benchmark::Initialize(&argc, argv);

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
@@ -247,6 +248,8 @@ private slots:
     void largeTextIgnoresTextsBefore_data();
     void largeTextIgnoresTextsBefore();
     void restoresNameTheirStates();
+    void manyClippingPartsClip_data();
+    void manyClippingPartsClip();
     void placesComeBack_data();
     void placesComeBack();
     void shortBitmapsDrawWhatTheyHold_data();
@@ -874,14 +877,15 @@ void TestMetafileCorpus::restoresNameTheirStates()
 
 namespace {
 
-// A file opened as the open dialog opens it: a picture of the given size,
-// opaque and about the colour given at each of its points, nothing drawn
-// (transparent) at the empty ones.
+// A file (of the corpus, or a whole path) opened as the open dialog opens
+// it: a picture of the given size, opaque and about the colour given at each
+// of its points, nothing drawn (transparent) at the empty ones.
 void drawsAt(const QString& file, const QSize& size, const QVector<std::pair<QRgb, QVector<QPoint>>>& coloured,
              const QVector<QPoint>& empty)
 {
     cGdiPlus codec;
-    const ImageFiles::LoadResult opened = ImageFiles::load(corpus(file), codec);
+    const ImageFiles::LoadResult opened =
+        ImageFiles::load(QFileInfo(file).isAbsolute() ? file : corpus(file), codec);
     QVERIFY2(opened.kind == ImageFiles::LoadResult::Picture, qPrintable(opened.message));
     const QImage picture = opened.image.convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(picture.size(), size);
@@ -896,6 +900,60 @@ void drawsAt(const QString& file, const QSize& size, const QVector<std::pair<QRg
 }
 
 } // namespace
+
+void TestMetafileCorpus::manyClippingPartsClip_data()
+{
+    // make_clip_costs.py, written here: a red rectangle filled over the
+    // whole picture within clipping regions of tens of thousands of parts
+    // (which Qt, handed them at once, lays out for every row of the picture:
+    // more memory than the helper may take) and within a clip that 4,000
+    // records cut holes in, one by one (each worked out again from all of
+    // them before: the helper ran out of time).
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QVector<QPoint>>("red");
+    QTest::addColumn<QVector<QPoint>>("empty");
+    // One-pixel squares at (5 + 20i, 5 + 40j).
+    QTest::newRow("regioni_20000.wmf") << "regioni_20000.wmf" << QSize(4000, 4000)
+                                       << QVector<QPoint>{{5, 5}, {25, 45}, {2005, 2005}, {3985, 3965}}
+                                       << QVector<QPoint>{{6, 5}, {5, 6}, {0, 0}, {2000, 2000}, {3986, 3965}};
+    // One-pixel squares at (100 + 2i, 100 + 3j).
+    QTest::newRow("regioni_100000.emf") << "regioni_100000.emf" << QSize(1000, 1000)
+                                        << QVector<QPoint>{{100, 100}, {500, 499}, {898, 847}}
+                                        << QVector<QPoint>{{101, 100}, {100, 101}, {0, 0}, {899, 847}, {900, 850}};
+    // Squares of 8 pixels at (20 + 50i, 20 + 59j), on a picture of the size
+    // large pictures are drawn at.
+    QTest::newRow("quadratini_11000.wmf") << "quadratini_11000.wmf" << QSize(5000, 6500)
+                                          << QVector<QPoint>{{20, 20}, {27, 27}, {2520, 3265}, {4977, 6458}}
+                                          << QVector<QPoint>{{28, 28}, {19, 20}, {2519, 3265}, {4978, 6458}};
+    // Squares of 2 pixels at (2 + 5i, 2 + 5j) cut out.
+    for (const char* file : {"esclusi_4000.wmf", "esclusi_4000.emf"})
+        QTest::newRow(file) << file << QSize(400, 250)
+                            << QVector<QPoint>{{0, 0}, {4, 4}, {201, 126}, {399, 249}, {1, 200}}
+                            << QVector<QPoint>{{2, 2}, {3, 3}, {202, 127}, {397, 247}, {398, 248}};
+    // EXTSELECTCLIPRGN without region data for a mode other than RGN_COPY
+    // changes nothing: all is filled.
+    QTest::newRow("senza_regione.emf") << "senza_regione.emf" << QSize(300, 200)
+                                       << QVector<QPoint>{{0, 0}, {150, 100}, {299, 199}} << QVector<QPoint>{};
+}
+
+void TestMetafileCorpus::manyClippingPartsClip()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(QVector<QPoint>, red);
+    QFETCH(QVector<QPoint>, empty);
+    QProcess writer;
+    writer.setWorkingDirectory(corpus(QString()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    writer.setProcessEnvironment(environment);
+    writer.setProcessChannelMode(QProcess::ForwardedChannels);
+    writer.start(QStringLiteral("python3"), {QStringLiteral("make_clip_costs.py"), m_work.path(), file});
+    QVERIFY(writer.waitForFinished(120000));
+    QCOMPARE(writer.exitCode(), 0);
+    drawsAt(m_work.filePath(file), size, {{qRgb(255, 0, 0), red}}, empty);
+}
 
 void TestMetafileCorpus::placesComeBack_data()
 {

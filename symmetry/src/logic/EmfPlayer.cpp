@@ -3,6 +3,7 @@
 
 #include "Cp1252.h"
 #include "EmfFile.h"
+#include "MetafileClip.h"
 #include "MetafileDrawing.h"
 #include "SavedStates.h"
 #include "WmfMapping.h"
@@ -15,6 +16,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -28,6 +30,8 @@ using namespace MetafileDrawing;
 
 constexpr int MostObjects = 1 << 16;
 constexpr qint64 MostPoints = qint64(1) << 24;
+constexpr qint64 MostFilledRectangles = qint64(1) << 18;
+constexpr qint64 MostFramedRectangles = 4096; // framed as one outline
 constexpr quint32 StockObject = 0x80000000u;
 constexpr double DefaultFontPixels = 16; // a font of height 0: 12 points on the device
 
@@ -131,7 +135,7 @@ struct State
     int rop2 = 13; // copy pen
     double miterLimit = 10;
     QPointF position; // logical units
-    Clip clip;
+    MetafileClip clip;
 };
 
 QBrush hatchBrush(const QColor& c, int hatch)
@@ -175,6 +179,15 @@ Object stock(quint32 index)
     }
 }
 
+// EXTSELECTCLIPRGN without a region for a mode that needs one: a record
+// that changes nothing, which the published checks take for a damaged one
+// (they accept no region only for RGN_COPY, which then clears the clip).
+bool clipWithoutRegion(const char* record, quint32 size)
+{
+    return qFromLittleEndian<quint32>(record) == U_EMR_EXTSELECTCLIPRGN && size >= 16 &&
+           qFromLittleEndian<quint32>(record + 8) == 0;
+}
+
 class Player
 {
 public:
@@ -185,7 +198,6 @@ public:
                    QTransform::fromScale(size.width() / area.width(), size.height() / area.height());
         const QSizeF dpi = file.devicePixelsPerInch();
         m_state.mapping.setDevicePixelsPerInch(dpi.width(), dpi.height());
-        m_pictureRect = QRectF(QPointF(0, 0), QSizeF(size));
         m_image = transparentImage(size);
     }
 
@@ -204,7 +216,7 @@ private:
     // Picture pixels per logical unit, on average over the two axes.
     double unitScale() const { return std::sqrt(std::abs(toPicture().determinant())); }
 
-    void applyClip();
+    void clipped(const std::function<void()>& paint, const std::optional<QRectF>& rows = std::nullopt);
     void setClip(const QPainterPath& area, int mode);
     QPen qpen() const;
     QBrush qbrush() const;
@@ -233,6 +245,7 @@ private:
         QImage image;
     } m_texture;
     void gradient(const Record& r);
+    std::optional<QVector<QRectF>> regionRectangles(const Record& r, qint64 at, qint64 size, qint64 most) const;
     QPainterPath region(const Record& r, qint64 at, qint64 size) const;
     void regionRecord(const Record& r);
 
@@ -242,7 +255,6 @@ private:
 
     const EmfFile& m_file;
     QTransform m_device; // reference device pixels to picture pixels
-    QRectF m_pictureRect;
     QImage m_image;
     QPainter m_painter;
     State m_state;
@@ -266,7 +278,7 @@ QImage Player::play()
         const char* p = bytes.constData() + at;
         const quint32 size = qFromLittleEndian<quint32>(p + 4);
         if (size < 8 || qint64(size) > bytes.size() - at) return {};
-        if (!U_emf_record_safe(p)) return {};
+        if (!U_emf_record_safe(p) && !clipWithoutRegion(p, size)) return {};
         records.append(Record{p, size, qFromLittleEndian<quint32>(p)});
         at += size;
     }
@@ -295,21 +307,17 @@ QImage Player::play()
     return m_image;
 }
 
-void Player::applyClip()
+// Draws within the clip, in picture pixels (see MetafileClip::paint): paint
+// may be called once a band of the clip, as often as it takes.
+void Player::clipped(const std::function<void()>& paint, const std::optional<QRectF>& rows)
 {
-    if (m_clipApplied) return;
-    m_painter.setTransform(QTransform());
-    if (m_state.clip.on)
-        clipTo(m_painter, m_state.clip.area);
-    else
-        m_painter.setClipping(false);
-    m_clipApplied = true;
+    m_state.clip.paint(m_painter, m_clipApplied, paint, rows);
 }
 
-// Combines the clipping region with an area in picture pixels (see Clip).
+// Combines the clipping region with an area in picture pixels (see MetafileClip).
 void Player::setClip(const QPainterPath& area, int mode)
 {
-    if (m_state.clip.combine(area, mode, m_pictureRect)) m_clipApplied = false;
+    if (m_state.clip.combine(area, mode, m_image.rect())) m_clipApplied = false;
 }
 
 QPen Player::qpen() const
@@ -396,25 +404,29 @@ QBrush Player::qbrush() const
 void Player::draw(const QPainterPath& picture, bool fill, bool stroke)
 {
     if (m_state.rop2 == 11) return;
-    applyClip();
-    if (fill) {
-        QPainterPath area = picture;
-        area.setFillRule(m_state.winding ? Qt::WindingFill : Qt::OddEvenFill);
-        const QBrush b = qbrush();
-        if (b.style() != Qt::NoBrush) {
-            // Filled without smoothing, as Windows fills: shapes that meet
-            // (a gradient drawn as bands) leave no seam between them.
-            m_painter.setRenderHint(QPainter::Antialiasing, false);
-            if (m_state.brush.kind == Brush::Hatched && m_state.opaqueGround)
-                m_painter.fillPath(area, m_state.groundColour);
-            m_painter.fillPath(area, b);
-            m_painter.setRenderHint(QPainter::Antialiasing, true);
-        }
-    }
-    if (stroke) {
-        const QPen p = qpen();
-        strokeOnPicture(m_painter, picture, p, m_image.size());
-    }
+    const QPen p = stroke ? qpen() : QPen(Qt::NoPen);
+    // The rows it may reach: a pen's half width, its joins' points too.
+    const double reach =
+        p.style() == Qt::NoPen || p.isCosmetic() ? 2.0 : p.widthF() * std::max(2.0, p.miterLimit()) + 2.0;
+    clipped(
+        [&]() {
+            if (fill) {
+                QPainterPath area = picture;
+                area.setFillRule(m_state.winding ? Qt::WindingFill : Qt::OddEvenFill);
+                const QBrush b = qbrush();
+                if (b.style() != Qt::NoBrush) {
+                    // Filled without smoothing, as Windows fills: shapes that meet
+                    // (a gradient drawn as bands) leave no seam between them.
+                    m_painter.setRenderHint(QPainter::Antialiasing, false);
+                    if (m_state.brush.kind == Brush::Hatched && m_state.opaqueGround)
+                        m_painter.fillPath(area, m_state.groundColour);
+                    m_painter.fillPath(area, b);
+                    m_painter.setRenderHint(QPainter::Antialiasing, true);
+                }
+            }
+            if (stroke) strokeOnPicture(m_painter, picture, p, m_image.size());
+        },
+        picture.controlPointRect().adjusted(-reach, -reach, reach, reach));
 }
 
 // A shape in logical units: drawn, or added to the path being built.
@@ -629,10 +641,13 @@ void Player::text(const Record& r, qint64 textAt, bool wide, int graphicsMode)
         area.addRect(box);
         boxArea = t.map(area);
         if (options & TextOpaque) {
-            applyClip();
-            m_painter.setRenderHint(QPainter::Antialiasing, false);
-            m_painter.fillPath(boxArea, m_state.groundColour);
-            m_painter.setRenderHint(QPainter::Antialiasing, true);
+            clipped(
+                [&]() {
+                    m_painter.setRenderHint(QPainter::Antialiasing, false);
+                    m_painter.fillPath(boxArea, m_state.groundColour);
+                    m_painter.setRenderHint(QPainter::Antialiasing, true);
+                },
+                boxArea.controlPointRect());
         }
     }
 
@@ -718,11 +733,13 @@ void Player::text(const Record& r, qint64 textAt, bool wide, int graphicsMode)
         run.advances = advancesFor(chars, perCode);
     }
 
-    applyClip();
-    m_painter.save();
-    if (boxed && (options & TextClipped)) m_painter.setClipPath(boxArea, Qt::IntersectClip);
-    const double length = drawText(m_painter, run);
-    m_painter.restore();
+    double length = 0;
+    clipped([&]() {
+        m_painter.save();
+        if (boxed && (options & TextClipped)) m_painter.setClipPath(boxArea, Qt::IntersectClip);
+        length = drawText(m_painter, run);
+        m_painter.restore();
+    });
     if (fromCurrent) {
         // The current position moves past the text, along the baseline.
         const quint32 h = m_state.textAlign & AlignHorizontal;
@@ -740,14 +757,17 @@ void Player::blit(const Dib& bitmap, const QRectF& target, const QRectF& source,
 {
     if (bitmap.isNull() || target.width() == 0 || target.height() == 0) return;
     const QTransform t = toPicture();
-    applyClip();
     if (rop == SourceCopy) {
-        m_painter.save();
-        m_painter.setTransform(t);
-        m_painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
-        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        drawDib(m_painter, target, bitmap, source);
-        m_painter.restore();
+        clipped(
+            [&]() {
+                m_painter.save();
+                m_painter.setTransform(t);
+                m_painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
+                m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                drawDib(m_painter, target, bitmap, source);
+                m_painter.restore();
+            },
+            t.mapRect(target).adjusted(-2, -2, 2, 2));
         return;
     }
     // Other operations read the picture: each pixel the bitmap covers is
@@ -764,7 +784,7 @@ void Player::blit(const Dib& bitmap, const QRectF& target, const QRectF& source,
         const QRgb out = combined(qAlpha(from) == 255 ? from : qUnpremultiply(from), dest);
         *to = ground ? qPremultiply(qRgba(qRed(out), qGreen(out), qBlue(out), 254)) : out;
     };
-    const std::optional<QRect> clip = m_state.clip.on ? pixelRectangle(m_state.clip.area) : QRect(m_image.rect());
+    const std::optional<QRect> clip = m_state.clip.rectangle(m_image.rect());
     if (t.type() <= QTransform::TxScale && clip) {
         // Put upright (the usual case): each pixel's source pixel found at
         // once, row by row and column by column.
@@ -828,16 +848,21 @@ void Player::blit(const Dib& bitmap, const QRectF& target, const QRectF& source,
         {
             QPainter p(&layer);
             p.translate(-covered.topLeft());
-            if (m_state.clip.on) p.setClipPath(m_state.clip.area);
+            if (m_state.clip.isOn() && !m_state.clip.region()) p.setClipPath(m_state.clip.shape());
             p.setTransform(t, true);
             drawDib(p, target, bitmap, source);
         }
         m_painter.end(); // the pixels are written directly
-        for (int y = 0; y < covered.height(); ++y) {
-            const auto* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-            auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(covered.top() + y)) + covered.left();
-            for (int x = 0; x < covered.width(); ++x)
-                combine(to + x, from[x]);
+        // Within a clipping region, only its pixels.
+        const std::optional<QRegion> region = m_state.clip.region();
+        for (const QRect& part : region ? region->intersected(covered) : QRegion(covered)) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                const auto* from =
+                    reinterpret_cast<const QRgb*>(layer.constScanLine(y - covered.top())) + (part.left() - covered.left());
+                auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(y)) + part.left();
+                for (int x = 0; x < part.width(); ++x)
+                    combine(to + x, from[x]);
+            }
         }
     }
     m_rasterGround = true;
@@ -882,15 +907,18 @@ void Player::bitmap(const Record& r)
             QPainterPath area;
             area.addRect(target.normalized());
             const QPainterPath picture = toPicture().map(area);
-            applyClip();
-            if (op == PatternCopy) {
-                const QBrush b = qbrush();
-                if (b.style() != Qt::NoBrush) m_painter.fillPath(picture, b);
-            } else if (op == Blackness) {
-                m_painter.fillPath(picture, Qt::black);
-            } else if (op == Whiteness) {
-                m_painter.fillPath(picture, Qt::white);
-            }
+            clipped(
+                [&]() {
+                    if (op == PatternCopy) {
+                        const QBrush b = qbrush();
+                        if (b.style() != Qt::NoBrush) m_painter.fillPath(picture, b);
+                    } else if (op == Blackness) {
+                        m_painter.fillPath(picture, Qt::black);
+                    } else if (op == Whiteness) {
+                        m_painter.fillPath(picture, Qt::white);
+                    }
+                },
+                picture.controlPointRect().adjusted(-2, -2, 2, 2));
             return;
         }
         break;
@@ -969,7 +997,6 @@ void Player::gradient(const Record& r)
         return QColor(r.u16(o) >> 8, r.u16(o + 2) >> 8, r.u16(o + 4) >> 8);
     };
     const QTransform t = toPicture();
-    applyClip();
     for (qint64 k = 0; k < parts; ++k) {
         qint64 index[3] = {0, 0, 0};
         bool valid = true;
@@ -985,7 +1012,9 @@ void Player::gradient(const Record& r)
             QLinearGradient shade(t.map(a), mode == 0 ? t.map(QPointF(b.x(), a.y())) : t.map(QPointF(a.x(), b.y())));
             shade.setColorAt(0, colour(index[0]));
             shade.setColorAt(1, colour(index[1]));
-            m_painter.fillPath(t.map(area), shade);
+            const QPainterPath onPicture = t.map(area);
+            clipped([&]() { m_painter.fillPath(onPicture, shade); },
+                    onPicture.controlPointRect().adjusted(-2, -2, 2, 2));
             continue;
         }
         // A triangle: each pixel the blend of the corners by its place.
@@ -1015,19 +1044,33 @@ void Player::gradient(const Record& r)
         triangle.closeSubpath();
         QBrush brush(shade);
         brush.setTransform(QTransform::fromTranslate(cover.left(), cover.top()));
-        m_painter.fillPath(triangle, brush);
+        clipped([&]() { m_painter.fillPath(triangle, brush); }, QRectF(cover).adjusted(-2, -2, 2, 2));
     }
 }
 
-// A region's rectangles (RGNDATA) as an area in the units they are given in.
+// A region's rectangles (RGNDATA) in the units they are given in (none for
+// a damaged one); nothing when they are more than most.
+std::optional<QVector<QRectF>> Player::regionRectangles(const Record& r, qint64 at, qint64 size, qint64 most) const
+{
+    QVector<QRectF> rects;
+    if (size < 32 || !r.has(at, size)) return rects;
+    const qint64 count = r.u32(at + 8);
+    if (count <= 0 || count > MostPoints || !r.has(at + 32, count * 16) || 32 + count * 16 > size) return rects;
+    if (count > most) return std::nullopt;
+    rects.reserve(count);
+    for (qint64 i = 0; i < count; ++i)
+        rects.append(r.box(at + 32 + i * 16).normalized());
+    return rects;
+}
+
+// The same as an area; none for more than MostFilledRectangles (each takes a
+// few hundred bytes as Qt fills it: a region of millions is drawn by no
+// program).
 QPainterPath Player::region(const Record& r, qint64 at, qint64 size) const
 {
     QPainterPath area;
-    if (size < 32 || !r.has(at, size)) return area;
-    const qint64 count = r.u32(at + 8);
-    if (count <= 0 || count > MostPoints || !r.has(at + 32, count * 16) || 32 + count * 16 > size) return area;
-    for (qint64 i = 0; i < count; ++i)
-        area.addRect(r.box(at + 32 + i * 16).normalized());
+    for (const QRectF& rect : regionRectangles(r, at, size, MostFilledRectangles).value_or(QVector<QRectF>()))
+        area.addRect(rect);
     area.setFillRule(Qt::WindingFill);
     return area;
 }
@@ -1047,8 +1090,15 @@ void Player::regionRecord(const Record& r)
         }
         // In the reference device's units, as Windows and LibreOffice play
         // it (the published record description calls them logical units;
-        // files are written for the players).
-        setClip(m_device.map(region(r, 16, size)), mode);
+        // files are written for the players), which the picture only
+        // scales: its rectangles stay upright.
+        // A region of more rectangles than a clip holds changes nothing.
+        std::optional<QVector<QRectF>> rects = regionRectangles(r, 16, size, MetafileClip::MostRectangles);
+        if (!rects) return;
+        for (QRectF& rect : *rects)
+            rect = m_device.mapRect(rect);
+        const std::optional<QRegion> pixels = MetafileClip::pixelRegion(*rects);
+        if (pixels && m_state.clip.combine(*pixels, mode, m_image.rect())) m_clipApplied = false;
         return;
     }
     case U_EMR_FILLRGN:
@@ -1072,15 +1122,33 @@ void Player::regionRecord(const Record& r)
             }
         }
         if (b.style() == Qt::NoBrush) return;
-        applyClip();
+        QPainterPath filled = area;
         if (r.type == U_EMR_FRAMERGN) {
             const double w = std::abs(double(r.s32(32))) * unitScale(), h = std::abs(double(r.s32(36))) * unitScale();
-            QPainterPathStroker stroker;
-            stroker.setWidth(std::max(1.0, (w + h)));
-            m_painter.fillPath(stroker.createStroke(area).intersected(area), b);
-        } else {
-            m_painter.fillPath(area, b);
+            const double width = std::max(1.0, (w + h));
+            if (area.elementCount() <= 5 * MostFramedRectangles) {
+                QPainterPathStroker stroker;
+                stroker.setWidth(width);
+                filled = stroker.createStroke(area).intersected(area);
+            } else {
+                // Combining the outlines of so many costs far more than
+                // their number: each rectangle framed within itself.
+                filled = QPainterPath();
+                for (const QPolygonF& part : area.toSubpathPolygons()) {
+                    const QRectF box = part.boundingRect();
+                    filled.addRect(box);
+                    const QRectF inner = box.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+                    if (inner.width() <= 0 || inner.height() <= 0) continue;
+                    filled.moveTo(inner.topLeft());
+                    filled.lineTo(inner.bottomLeft());
+                    filled.lineTo(inner.bottomRight());
+                    filled.lineTo(inner.topRight());
+                    filled.closeSubpath();
+                }
+                filled.setFillRule(Qt::WindingFill);
+            }
         }
+        clipped([&]() { m_painter.fillPath(filled, b); }, filled.controlPointRect().adjusted(-2, -2, 2, 2));
         return;
     }
     default: return;
@@ -1261,7 +1329,7 @@ void Player::record(const Record& r)
         break;
     }
     case U_EMR_OFFSETCLIPRGN:
-        if (s.clip.on) {
+        if (s.clip.isOn()) {
             const QTransform t = toPicture();
             s.clip.offset(t.map(r.point(8)) - t.map(QPointF(0, 0)));
             m_clipApplied = false;
@@ -1324,8 +1392,8 @@ void Player::record(const Record& r)
     case U_EMR_LINETO: lineTo(r.point(8)); break;
     case U_EMR_SETPIXELV: {
         const QPointF at = toPicture().map(r.point(8));
-        applyClip();
-        m_painter.fillRect(QRectF(at, QSizeF(1, 1)), r.colour(16));
+        const QRectF pixel(at, QSizeF(1, 1));
+        clipped([&]() { m_painter.fillRect(pixel, r.colour(16)); }, pixel.adjusted(-2, -2, 2, 2));
         break;
     }
     case U_EMR_RECTANGLE:

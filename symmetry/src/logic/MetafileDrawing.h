@@ -67,34 +67,6 @@ inline QPainterPath onPixelCentres(const QPainterPath& path)
 // minutes: its outline is cut to the picture first.
 void strokeOnPicture(QPainter& painter, const QPainterPath& picture, const QPen& pen, const QSize& size);
 
-// Clips the painter (in its device's pixels, no transform) to an area: a
-// rectangle, or an area made of upright rectangles (a region's), as the
-// whole pixels they cover, as Windows keeps clipping regions, which QPainter
-// also clips to fastest; any other shape as it is.
-void clipTo(QPainter& painter, const QPainterPath& area);
-// The whole pixels an area covers when it is a rectangle (as clipTo clips).
-std::optional<QRect> pixelRectangle(const QPainterPath& area);
-
-// A device context's clipping region, in picture pixels (a clip stays where
-// it was set on the device, whatever the mapping does after): none, the whole
-// picture, until a record sets one.
-struct Clip
-{
-    QPainterPath area;
-    bool on = false;
-
-    // Combined with another area (picture pixels) by a region mode of the
-    // graphics interface: 1 and, 2 or, 3 exclusive or, 4 difference, 5 copy;
-    // without a region the whole picture (of that rectangle) stands for it.
-    // Whether the clip has changed (not for another mode).
-    bool combine(const QPainterPath& with, int mode, const QRectF& picture);
-    bool operator==(const Clip& other) const;
-    // Moved on the picture; none stays none.
-    void offset(const QPointF& by);
-    // Back to none.
-    void clear();
-};
-
 // --- texts -----------------------------------------------------------------
 
 // The faces whose characters stand at other places than Unicode's.

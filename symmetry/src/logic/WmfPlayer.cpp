@@ -6,6 +6,7 @@
 #include "MetafileReader.h"
 #include "WmfFile.h"
 #include "WmfMapping.h"
+#include "MetafileClip.h"
 #include "MetafileDrawing.h"
 #include "SavedStates.h"
 
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QtEndian>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -187,6 +189,30 @@ private:
     std::set<int> m_free;
 };
 
+// A region object's scans (each its top and bottom and the left and right
+// of its parts) as rectangles, logical units; none past the most a clip
+// holds.
+std::optional<QVector<QRectF>> regionParts(const QByteArray& p)
+{
+    constexpr qsizetype ScanCountAt = 10, ScansAt = 22;
+    QVector<QRectF> parts;
+    if (p.size() < ScansAt) return parts;
+    const int scans = u16(p, ScanCountAt);
+    qsizetype at = ScansAt;
+    for (int i = 0; i < scans && p.size() - at >= 6; ++i) {
+        const int count = u16(p, at);
+        const double top = s16(p, at + 2), bottom = s16(p, at + 4);
+        if (count % 2 || p.size() - at < 8 + 2 * qsizetype(count)) break;
+        if (parts.size() + count / 2 > MetafileClip::MostRectangles) return std::nullopt;
+        for (int k = 0; k < count; k += 2) {
+            const double left = s16(p, at + 6 + 2 * k), right = s16(p, at + 8 + 2 * k);
+            parts.append(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+        }
+        at += 8 + 2 * qsizetype(count);
+    }
+    return parts;
+}
+
 // Makes libwmf play the object records as Windows does, on the copy it plays.
 // The library keeps each drawing state's pen, brush and font as addresses in
 // its object table: a state saved while an object was selected, that object
@@ -210,8 +236,9 @@ private:
 // An object past the places the library's table can hold at once is not
 // made.  The clipping records are passed over: the player keeps the clip
 // itself (the library neither clips to a region selected nor copies it
-// then), each record that selects a region told which record made it.
-// Returns the copy, each record's end in it set.
+// then), each record that selects or paints a region told which record
+// made it; the regions the copy makes hold one part each, the player reads
+// them from the file.  Returns the copy, each record's end in it set.
 QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& records)
 {
     QByteArray played = wmf;
@@ -246,6 +273,11 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
     Selected current;
     QVector<Selected> saved;
     QVector<int> savedAt; // the record of each save
+    // A record that paints a region is told which record made it.
+    auto paints = [&](Record& r) {
+        const int index = r.end - r.at >= RecordHead + 2 ? u16(played, r.at + RecordHead) : -1;
+        if (index >= 0 && index < file.size() && file[index].madeBy >= 0) r.region = file[index].madeBy;
+    };
 
     auto passOver = [&](const Record& r) { ByteFields::put16(played, r.at + 4, PassedOver); };
     // The file's index at a record's word; -1 when the record is too short.
@@ -409,10 +441,12 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         case PaintRegion:
         case InvertRegion: {
             const int l = libraryPlace(r, 0);
-            if (l < 0 || library[l].kind != Region)
+            if (l < 0 || library[l].kind != Region) {
                 passOver(r);
-            else
+            } else {
+                paints(r);
                 rename(r, 0, l);
+            }
             break;
         }
         case FillRegion:
@@ -421,6 +455,7 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
             if (region < 0 || brush < 0 || library[region].kind != Region || library[brush].kind != Brush) {
                 passOver(r);
             } else {
+                paints(r);
                 rename(r, 0, region);
                 rename(r, 1, brush);
             }
@@ -457,6 +492,31 @@ QByteArray objectsPlayedAsWindows(const QByteArray& wmf, QVector<Record>& record
         }
         default: break;
         }
+    }
+    // The library unites a region's parts one by one, each time anew (at a
+    // cost of the square of their number): the player reads each region from
+    // the file itself, for the clip and for painting, and the copy holds
+    // a region of one part instead, the rectangle round the region's (the
+    // library calls for it to be painted, and counts it in what is drawn).
+    for (const Record& r : std::as_const(records)) {
+        constexpr int ScanCountAt = RecordHead + 10, BoxAt = RecordHead + 14, ScanAt = RecordHead + 22;
+        if (r.function != CreateRegion || r.end - r.at < ScanCountAt + 2) continue;
+        const std::optional<QVector<QRectF>> parts = regionParts(paramsOf(wmf, r));
+        QRectF box;
+        for (const QRectF& part : parts.value_or(QVector<QRectF>()))
+            if (!part.isEmpty()) box = box.isNull() ? part : box.united(part);
+        if (box.isNull() || r.end - r.at < ScanAt + 12) {
+            ByteFields::put16(played, r.at + ScanCountAt, 0);
+            continue;
+        }
+        const qint16 left = qint16(box.left()), top = qint16(box.top()), right = qint16(box.right()),
+                     bottom = qint16(box.bottom());
+        ByteFields::put16(played, r.at + ScanCountAt, 1);
+        ByteFields::put16(played, r.at + ScanCountAt + 2, 2); // the longest scan's words
+        for (const auto& [at, value] : {std::pair{BoxAt, left}, {BoxAt + 2, top}, {BoxAt + 4, right}, {BoxAt + 6, bottom},
+                                        {ScanAt, qint16(2)}, {ScanAt + 2, top}, {ScanAt + 4, bottom},
+                                        {ScanAt + 6, left}, {ScanAt + 8, right}, {ScanAt + 10, qint16(2)}})
+            ByteFields::put16(played, r.at + at, quint16(value));
     }
     QByteArray out;
     out.reserve(played.size() + added);
@@ -526,14 +586,14 @@ struct Device
     QPainter painter;
     // The clipping region, kept here as Windows keeps it (the library keeps
     // it wrongly), saved and restored with the rest of the state.
-    MetafileDrawing::Clip clip;
-    SavedStates::Stack<MetafileDrawing::Clip> savedClips;
+    MetafileClip clip;
+    SavedStates::Stack<MetafileClip> savedClips;
     bool clipOnPainter = false; // whether the painter clips to clip
     struct LastRegion
     {
         int record = -1;
         QPointF origin, unit; // where the mapping put (0, 0) and (1, 1) then
-        QPainterPath area;
+        std::optional<QRegion> pixels;
     } lastRegion;
     // What the fonts' records said, kept when each font is made: a font
     // object can be deleted while still selected, and its place taken by
@@ -617,21 +677,31 @@ struct Device
                              r.function == ExcludeClipRect || r.function == IntersectClipRect ||
                              (r.function == SelectObject && r.region >= 0);
         if (!changes) return;
-        const QRectF picture(image.rect());
-        const MetafileDrawing::Clip before = clip;
+        const QRect picture = image.rect();
+        bool changed = false;
         switch (r.function) {
         case RestoreDc:
-            if (params.size() >= 2) savedClips.restore(s16(params, 0), clip);
+            if (params.size() >= 2) {
+                const MetafileClip before = clip;
+                savedClips.restore(s16(params, 0), clip);
+                changed = !(clip == before);
+            }
             break;
         case SelectClipRegion:
         case SelectObject:
-            if (r.region >= 0)
-                clip.combine(region(r.region), 5, picture);
-            else if (r.function == SelectClipRegion && r.region == Record::NamesNothing)
+            if (r.region >= 0) {
+                // A region of more rectangles than a clip holds changes nothing.
+                if (const std::optional<QRegion> pixels = region(r.region)) changed = clip.combine(*pixels, 5, picture);
+            } else if (r.function == SelectClipRegion && r.region == Record::NamesNothing) {
+                changed = clip.isOn();
                 clip.clear(); // no region: no clipping, as SelectClipRgn takes none
+            }
             break;
         case OffsetClipRegion:
-            if (params.size() >= 4) clip.offset(mapped(s16(params, 2), s16(params, 0)) - mapped(0, 0));
+            if (params.size() >= 4) {
+                changed = clip.isOn();
+                clip.offset(mapped(s16(params, 2), s16(params, 0)) - mapped(0, 0));
+            }
             break;
         case ExcludeClipRect:
         case IntersectClipRect:
@@ -639,46 +709,48 @@ struct Device
                 QPainterPath area;
                 area.addRect(QRectF(mapped(s16(params, 6), s16(params, 4)), mapped(s16(params, 2), s16(params, 0)))
                                  .normalized());
-                clip.combine(area, r.function == IntersectClipRect ? 1 : 4, picture);
+                changed = clip.combine(area, r.function == IntersectClipRect ? 1 : 4, picture);
             }
             break;
         default: break;
         }
-        if (!(clip == before)) clipOnPainter = false;
+        if (changed) clipOnPainter = false;
     }
 
-    // The region a record made as an area on the picture, as the mapping
+    // The pixels of the region a record made on the picture, as the mapping
     // now is: the one worked out last again while the mapping stays (a
     // region selected again and again).
-    QPainterPath region(int record)
+    std::optional<QRegion> region(int record)
     {
         const QPointF origin = mapped(0, 0), unit = mapped(1, 1);
-        if (record != lastRegion.record || origin != lastRegion.origin || unit != lastRegion.unit)
-            lastRegion = {record, origin, unit, regionArea(paramsOf(wmf, records[record]))};
-        return lastRegion.area;
+        if (record != lastRegion.record || origin != lastRegion.origin || unit != lastRegion.unit) {
+            const std::optional<QVector<QRectF>> rects = regionArea(paramsOf(wmf, records[record]));
+            lastRegion = {record, origin, unit, rects ? MetafileClip::pixelRegion(*rects) : std::nullopt};
+        }
+        return lastRegion.pixels;
     }
 
     // A region object's scans (each its top and bottom and the left and
-    // right of its parts, logical units) as an area on the picture.
-    QPainterPath regionArea(const QByteArray& p) const
+    // right of its parts, logical units) as rectangles on the picture; none
+    // past the most a clip holds (a region of so many changes no clip).
+    std::optional<QVector<QRectF>> regionArea(const QByteArray& p) const
     {
-        constexpr qsizetype ScanCountAt = 10, ScansAt = 22;
-        QPainterPath area;
-        area.setFillRule(Qt::WindingFill);
-        if (p.size() < ScansAt) return area;
-        const int scans = u16(p, ScanCountAt);
-        qsizetype at = ScansAt;
-        for (int i = 0; i < scans && p.size() - at >= 6; ++i) {
-            const int count = u16(p, at);
-            const double top = s16(p, at + 2), bottom = s16(p, at + 4);
-            if (count % 2 || p.size() - at < 8 + 2 * qsizetype(count)) break;
-            for (int k = 0; k < count; k += 2) {
-                const double left = s16(p, at + 6 + 2 * k), right = s16(p, at + 8 + 2 * k);
-                area.addRect(QRectF(mapped(left, top), mapped(right, bottom)).normalized());
-            }
-            at += 8 + 2 * qsizetype(count);
-        }
+        std::optional<QVector<QRectF>> area = regionParts(p);
+        if (area)
+            for (QRectF& part : *area)
+                part = QRectF(mapped(part.left(), part.top()), mapped(part.right(), part.bottom())).normalized();
         return area;
+    }
+
+    // The parts of the region a record paints, as the library would hand
+    // them over (its pixels in logical units, from the top down): none for
+    // another record.
+    std::optional<QRegion> paintedRegion()
+    {
+        follow();
+        if (current < 0 || records[current].region < 0) return std::nullopt;
+        const std::optional<QVector<QRectF>> parts = regionParts(paramsOf(wmf, records[records[current].region]));
+        return parts ? MetafileClip::pixelRegion(*parts) : std::nullopt;
     }
 
     // A text record without characters, which the library passes over: its
@@ -689,10 +761,13 @@ struct Device
         if (!painter.isActive() || box.normalized().isEmpty()) return;
         const QRectF area = QRectF(mapped(box.left(), box.top()), mapped(box.right(), box.bottom())).normalized();
         const quint32 c = mapping.groundColour();
-        begin();
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillRect(area, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-        painter.setRenderHint(QPainter::Antialiasing, true);
+        clipped(
+            [&]() {
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                painter.fillRect(area, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+                painter.setRenderHint(QPainter::Antialiasing, true);
+            },
+            area.adjusted(-2, -2, 2, 2));
     }
 
     // Logical units to picture pixels, as the mapping now is.
@@ -723,17 +798,13 @@ struct Device
         return mapping.scaleY() * scaleY;
     }
 
-    // Starts drawing in picture pixels, within the clip (set on the painter
-    // again only when it has changed: a region of many parts costs Qt much).
-    void begin()
+    // Draws within the clip, in picture pixels (see MetafileClip::paint;
+    // set on the painter again only when it has changed: a region of many
+    // parts costs Qt much): paint may be called once a band of the clip, as
+    // often as it takes.
+    void clipped(const std::function<void()>& paint, const std::optional<QRectF>& rows = std::nullopt)
     {
-        painter.setTransform(QTransform());
-        if (clipOnPainter) return;
-        if (clip.on)
-            MetafileDrawing::clipTo(painter, clip.area);
-        else
-            painter.setClipping(false);
-        clipOnPainter = true;
+        clip.paint(painter, clipOnPainter, paint, rows);
     }
 };
 
@@ -851,29 +922,37 @@ void draw(Device& dev, const wmfDC* dc, const QPainterPath& path, bool fill)
 {
     if (dc->ROPmode == R2_NOP) return;
     const QPen p = pen(dev, dc);
-    dev.begin();
+    QPainterPath area = path;
+    QBrush b = Qt::NoBrush;
+    bool smooth = true;
     if (fill) {
-        QPainterPath area = path;
         area.setFillRule(dc->polyfillmode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        const QBrush b = brush(dev, dc);
-        if (b.style() != Qt::NoBrush) {
-            // Qt smooths a shape's edges at a cost that grows far faster than
-            // their length: a shape whose edges run on for dozens of times the
-            // picture's own outline (hundreds of long edges across it, as no
-            // drawing program makes them) is filled without smoothing, as
-            // Windows fills every shape.
-            double edges = 0;
-            for (int i = 1; i < area.elementCount(); ++i)
-                edges += QLineF(area.elementAt(i - 1), area.elementAt(i)).length();
-            const bool smooth = edges < 64.0 * (dev.image.width() + dev.image.height());
-            dev.painter.setRenderHint(QPainter::Antialiasing, smooth);
-            if (b.style() >= Qt::HorPattern && b.style() <= Qt::DiagCrossPattern && dc->bgmode == OPAQUE)
-                dev.painter.fillPath(area, color(dc->bgcolor));
-            dev.painter.fillPath(area, b);
-            dev.painter.setRenderHint(QPainter::Antialiasing, true);
-        }
+        b = brush(dev, dc);
+        // Qt smooths a shape's edges at a cost that grows far faster than
+        // their length: a shape whose edges run on for dozens of times the
+        // picture's own outline (hundreds of long edges across it, as no
+        // drawing program makes them) is filled without smoothing, as
+        // Windows fills every shape.
+        double edges = 0;
+        for (int i = 1; b.style() != Qt::NoBrush && i < area.elementCount(); ++i)
+            edges += QLineF(area.elementAt(i - 1), area.elementAt(i)).length();
+        smooth = edges < 64.0 * (dev.image.width() + dev.image.height());
     }
-    MetafileDrawing::strokeOnPicture(dev.painter, path, p, dev.image.size());
+    // The rows it may reach: a pen's half width, its joins' points too.
+    const double reach =
+        p.style() == Qt::NoPen || p.isCosmetic() ? 2.0 : p.widthF() * std::max(2.0, p.miterLimit()) + 2.0;
+    dev.clipped(
+        [&]() {
+            if (b.style() != Qt::NoBrush) {
+                dev.painter.setRenderHint(QPainter::Antialiasing, smooth);
+                if (b.style() >= Qt::HorPattern && b.style() <= Qt::DiagCrossPattern && dc->bgmode == OPAQUE)
+                    dev.painter.fillPath(area, color(dc->bgcolor));
+                dev.painter.fillPath(area, b);
+                dev.painter.setRenderHint(QPainter::Antialiasing, true);
+            }
+            MetafileDrawing::strokeOnPicture(dev.painter, path, p, dev.image.size());
+        },
+        path.controlPointRect().adjusted(-reach, -reach, reach, reach));
 }
 
 // A rectangle of the library's coordinates, in picture pixels.
@@ -938,8 +1017,7 @@ void drawPixel(wmfAPI* API, wmfDrawPixel_t* p)
     if (p->dc->ROPmode == R2_NOP) return;
     QRectF r = QRectF(dev.toPicture(p->pt), dev.toPicture(p->pt.x + 1, p->pt.y + 1)).normalized();
     r.setSize(r.size().expandedTo(QSizeF(1, 1)));
-    dev.begin();
-    dev.painter.fillRect(r, color(p->color));
+    dev.clipped([&]() { dev.painter.fillRect(r, color(p->color)); }, r.adjusted(-2, -2, 2, 2));
 }
 
 void drawPie(wmfAPI* API, wmfDrawArc_t* a)
@@ -1037,8 +1115,7 @@ void ropDraw(wmfAPI* API, wmfROP_Draw_t* r)
         return; // inversions and the like have no meaning on a picture of its own
     }
     const QRectF box = rect(dev, r->TL, r->BR);
-    dev.begin();
-    dev.painter.fillRect(box, fill);
+    dev.clipped([&]() { dev.painter.fillRect(box, fill); }, box.adjusted(-2, -2, 2, 2));
 }
 
 // A device-independent bitmap of the file (MetafileDrawing::Dib: what its
@@ -1083,9 +1160,12 @@ void bmpDraw(wmfAPI* API, wmfBMP_Draw_t* b)
     const QRectF target = QRectF(dev.toPicture(b->pt), dev.toPicture(b->pt.x + w * b->pixel_width,
                                                                       b->pt.y + h * b->pixel_height))
                               .normalized();
-    dev.begin();
-    dev.painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    MetafileDrawing::drawDib(dev.painter, target, dib, source);
+    dev.clipped(
+        [&]() {
+            dev.painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            MetafileDrawing::drawDib(dev.painter, target, dib, source);
+        },
+        target.adjusted(-2, -2, 2, 2));
 }
 
 // The font a text is drawn with, em-sized in pixels.
@@ -1194,10 +1274,14 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
     if (!run) return;
     if ((run->options & ETO_OPAQUE) && !run->box.normalized().isEmpty()) {
         // Filled whatever the string, an empty one too.
-        dev.begin();
-        dev.painter.setRenderHint(QPainter::Antialiasing, false);
-        dev.painter.fillRect(pictureBox(dev, run->box), color(dc->bgcolor));
-        dev.painter.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF box = pictureBox(dev, run->box);
+        dev.clipped(
+            [&]() {
+                dev.painter.setRenderHint(QPainter::Antialiasing, false);
+                dev.painter.fillRect(box, color(dc->bgcolor));
+                dev.painter.setRenderHint(QPainter::Antialiasing, true);
+            },
+            box.adjusted(-2, -2, 2, 2));
     }
     if (!dc->font || !canDrawText() || run->bytes.isEmpty()) return;
     const wmfFont* f = dc->font;
@@ -1261,13 +1345,18 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
     line.colour = modeColor(dc, dc->textcolor).value_or(Qt::black);
     if (dc->bgmode == OPAQUE) line.ground = color(dc->bgcolor);
 
-    dev.begin();
-    if ((run->options & ETO_CLIPPED) && !run->box.normalized().isEmpty()) {
-        dev.painter.setClipRect(pictureBox(dev, run->box), Qt::IntersectClip);
-        dev.clipOnPainter = false; // this text's rectangle is no part of it
-    }
     line.at = dev.toPicture(at.x(), at.y());
-    const double length = MetafileDrawing::drawText(dev.painter, line);
+    const std::optional<QRectF> textBox = (run->options & ETO_CLIPPED) && !run->box.normalized().isEmpty()
+                                              ? std::optional<QRectF>(pictureBox(dev, run->box))
+                                              : std::nullopt;
+    double length = 0;
+    dev.clipped([&]() {
+        if (textBox) {
+            dev.painter.setClipRect(*textBox, Qt::IntersectClip);
+            dev.clipOnPainter = false; // this text's rectangle is no part of it
+        }
+        length = MetafileDrawing::drawText(dev.painter, line);
+    });
     if (fromCurrent) {
         // The current position moves past the text, along the baseline.
         const double along = (align & AlignHorizontal) == AlignCenter ? 0.0
@@ -1280,31 +1369,49 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
 
 void udata(wmfAPI*, wmfUserData_t*) {}
 
+// The rectangles of the region a record paints (logical units): read from
+// the file (the library holds only the rectangle round them), or the
+// library's.
+QVector<QRectF> paintedParts(Device& dev, const wmfPolyRectangle_t* r)
+{
+    QVector<QRectF> parts;
+    if (const std::optional<QRegion> region = dev.paintedRegion()) {
+        for (const QRect& part : *region)
+            parts.append(QRectF(part));
+    } else if (r->TL && r->BR) {
+        for (unsigned i = 0; i < r->count; ++i)
+            parts.append(QRectF(QPointF(r->TL[i].x, r->TL[i].y), QPointF(r->BR[i].x, r->BR[i].y)));
+    }
+    return parts;
+}
+
 void regionFrame(wmfAPI* API, wmfPolyRectangle_t* r)
 {
     Device& dev = device(API);
-    if (!r->TL || !r->BR || r->dc->ROPmode == R2_NOP) return;
+    if (r->dc->ROPmode == R2_NOP) return;
     const QBrush b = brush(dev, r->dc);
     const double bw = std::abs(r->width * dev.unitX()), bh = std::abs(r->height * dev.unitY());
-    dev.begin();
-    for (unsigned i = 0; i < r->count; ++i) {
-        const QRectF box = rect(dev, r->TL[i], r->BR[i]);
+    for (const QRectF& part : paintedParts(dev, r)) {
+        const QRectF box = QRectF(dev.toPicture(part.left(), part.top()), dev.toPicture(part.right(), part.bottom()))
+                               .normalized();
         QPainterPath outline;
         outline.addRect(box);
         outline.addRect(box.adjusted(bw, bh, -bw, -bh));
         outline.setFillRule(Qt::OddEvenFill);
-        dev.painter.fillPath(outline, b);
+        dev.clipped([&]() { dev.painter.fillPath(outline, b); }, box.adjusted(-2, -2, 2, 2));
     }
 }
 
 void regionPaint(wmfAPI* API, wmfPolyRectangle_t* r)
 {
     Device& dev = device(API);
-    if (!r->TL || !r->BR || r->dc->ROPmode == R2_NOP) return;
+    if (r->dc->ROPmode == R2_NOP) return;
     const QBrush b = brush(dev, r->dc);
-    dev.begin();
-    for (unsigned i = 0; i < r->count; ++i)
-        dev.painter.fillRect(rect(dev, r->TL[i], r->BR[i]), b);
+    for (const QRectF& part : paintedParts(dev, r)) {
+        const QRectF box = QRectF(dev.toPicture(part.left(), part.top()), dev.toPicture(part.right(), part.bottom()))
+                               .normalized();
+        dev.clipped([&]() { dev.painter.fillRect(box, b); }, box.adjusted(-2, -2, 2, 2));
+    }
 }
 
 void setUp(wmfAPI* API)

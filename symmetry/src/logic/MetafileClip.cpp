@@ -1,0 +1,482 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MetafileClip.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Areas of more outline points than this together are combined as pixels
+// (a shape filled, its pixels' rows read), not as outlines, whose combining
+// costs far more than their length; and so is the clip after, until it is
+// set anew.
+constexpr qint64 MostOutlineElements = 2048;
+// Nor are outlines combined past this many points in all since the clip was
+// set (thousands of small shapes cut from it one by one).
+constexpr qint64 MostOutlineWork = qint64(1) << 16;
+// How far a clip may be moved from the picture: past it a region is out of
+// any picture's sight, and its coordinates stay well within integers.
+constexpr int FarthestMove = 1 << 28;
+
+// The rectangle a polygon outlines (its four corners, the first again or
+// not), upright; none for any other shape.
+std::optional<QRectF> rectangleOf(const QPolygonF& p)
+{
+    const QRectF box = p.boundingRect();
+    bool rectangle = p.size() == 4 || p.size() == 5;
+    for (const QPointF& corner : p)
+        rectangle = rectangle && (corner.x() == box.left() || corner.x() == box.right()) &&
+                    (corner.y() == box.top() || corner.y() == box.bottom());
+    if (!rectangle || !std::isfinite(box.width()) || !std::isfinite(box.height())) return std::nullopt;
+    return box;
+}
+
+// The whole pixels a rectangle covers: those whose centres lie in it.
+QRect wholePixels(const QRectF& box)
+{
+    // Past any picture's pixels, where a rectangle ends makes no difference:
+    // it is kept within reach of whole numbers.
+    const QRectF within = box.normalized().intersected(QRectF(-1e8, -1e8, 2e8, 2e8));
+    if (within.isEmpty()) return QRect();
+    const QPoint from(int(std::lround(within.left())), int(std::lround(within.top())));
+    const QPoint to(int(std::lround(within.right())), int(std::lround(within.bottom())));
+    return QRect(from, to - QPoint(1, 1));
+}
+
+// Regions united (or combined by exclusive or) two by two, then the results
+// two by two, and so on: each step costs what the two hold, whatever order
+// the rectangles come in.  None past MostRectangles.
+std::optional<QRegion> merged(QVector<QRegion> parts, bool exclusive)
+{
+    if (parts.isEmpty()) return QRegion();
+    while (parts.size() > 1) {
+        QVector<QRegion> next;
+        next.reserve((parts.size() + 1) / 2);
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            next.append(exclusive ? parts[i].xored(parts[i + 1]) : parts[i].united(parts[i + 1]));
+            if (next.last().rectCount() > MetafileClip::MostRectangles) return std::nullopt;
+        }
+        if (parts.size() % 2) next.append(parts.last());
+        parts = std::move(next);
+    }
+    return parts.front();
+}
+
+std::optional<QRegion> mergedRectangles(QVector<QRect> rects, bool exclusive)
+{
+    if (rects.size() > MetafileClip::MostRectangles) return std::nullopt;
+    // From the top down and left to right, as a region keeps them: the
+    // first steps join neighbours, a few dozen at a time.
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    constexpr qsizetype Few = 32;
+    QVector<QRegion> parts;
+    parts.reserve(rects.size() / Few + 1);
+    for (qsizetype i = 0; i < rects.size(); i += Few) {
+        QRegion part;
+        for (qsizetype k = i; k < std::min(i + Few, rects.size()); ++k) {
+            if (exclusive)
+                part ^= rects[k];
+            else
+                part += rects[k];
+        }
+        parts.append(part);
+    }
+    return merged(std::move(parts), exclusive);
+}
+
+// The pixels whose centres a shape covers (as Qt fills without smoothing),
+// within an area.  None past MostRectangles.
+std::optional<QRegion> filledPixels(const QPainterPath& shape, const QRect& within)
+{
+    const QRectF bounds = shape.controlPointRect();
+    if (!std::isfinite(bounds.width()) || !std::isfinite(bounds.height())) return QRegion();
+    const QRect box = bounds.intersected(QRectF(within)).toAlignedRect().intersected(within);
+    if (box.isEmpty()) return QRegion();
+    QImage mask(box.size(), QImage::Format_Alpha8);
+    if (mask.isNull()) return std::nullopt;
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.translate(-box.topLeft());
+        p.fillPath(shape, Qt::black);
+    }
+    // Each row's runs; rows alike one band.
+    QVector<QRect> rects;
+    QVector<int> previous, runs;
+    qsizetype bandStart = 0;
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar* line = mask.constScanLine(y);
+        runs.clear();
+        for (int x = 0; x < box.width();) {
+            if (!line[x]) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < box.width() && line[x])
+                ++x;
+            runs << from << x;
+        }
+        if (y > 0 && runs == previous) {
+            for (qsizetype i = bandStart; i < rects.size(); ++i)
+                rects[i].setBottom(rects[i].bottom() + 1);
+            continue;
+        }
+        bandStart = rects.size();
+        for (qsizetype i = 0; i < runs.size(); i += 2)
+            rects.append(QRect(box.left() + runs[i], box.top() + y, runs[i + 1] - runs[i], 1));
+        if (rects.size() > MetafileClip::MostRectangles) return std::nullopt;
+        previous = runs;
+    }
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    return region;
+}
+
+QRect deviceRect(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    return device ? QRect(0, 0, device->width(), device->height()) : QRect();
+}
+
+QPainterPath outlineOf(const QRegion& region)
+{
+    QPainterPath path;
+    for (const QRect& r : region)
+        path.addRect(QRectF(r));
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
+} // namespace
+
+std::optional<QRegion> MetafileClip::pixelRegion(const QVector<QRectF>& rectangles)
+{
+    if (rectangles.size() > MostRectangles) return std::nullopt;
+    QVector<QRect> rects;
+    rects.reserve(rectangles.size());
+    for (const QRectF& r : rectangles)
+        if (const QRect pixels = wholePixels(r); !pixels.isEmpty()) rects.append(pixels);
+    return mergedRectangles(std::move(rects), false);
+}
+
+std::optional<QRegion> MetafileClip::pixelRegion(const QPainterPath& area)
+{
+    QVector<QRect> rects;
+    QPolygonF part;
+    int turns = 0; // the way the rectangles turn: 1, -1, or 2 for both
+    auto close = [&]() {
+        if (part.isEmpty()) return true;
+        const std::optional<QRectF> box = rectangleOf(part);
+        if (!box) return false;
+        const QPointF a = part[1] - part[0], b = part[2] - part[1];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        if (cross != 0) {
+            const int turn = cross > 0 ? 1 : -1;
+            turns = turns == 0 || turns == turn ? turn : 2;
+        }
+        if (const QRect r = wholePixels(*box); !r.isEmpty()) rects.append(r);
+        part.clear();
+        return true;
+    };
+    for (int i = 0; i < area.elementCount(); ++i) {
+        const QPainterPath::Element e = area.elementAt(i);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement) return std::nullopt;
+        if (e.isMoveTo() && !close()) return std::nullopt;
+        part.append(QPointF(e));
+    }
+    if (!close()) return std::nullopt;
+    const bool exclusive = area.fillRule() == Qt::OddEvenFill;
+    if (!exclusive && turns == 2) return std::nullopt;
+    return mergedRectangles(std::move(rects), exclusive);
+}
+
+bool MetafileClip::toPixels(const QRect& picture)
+{
+    if (m_on && m_isShape) {
+        const std::optional<QRegion> filled = filledPixels(m_shape, picture.adjusted(-1, -1, 1, 1));
+        if (!filled) return false;
+        m_isShape = false;
+        m_shape = QPainterPath();
+        m_region = *filled;
+        m_bands.reset();
+    }
+    m_asPixels = true;
+    return true;
+}
+
+bool MetafileClip::combine(const QRegion& with, int mode, const QRect& picture)
+{
+    if (mode < 1 || mode > 5) return false;
+    if (m_on && m_isShape && mode != 5) {
+        if (!m_asPixels && m_shape.elementCount() + 5 * qint64(with.rectCount()) <= MostOutlineElements)
+            return combine(outlineOf(with), mode, picture);
+        if (!toPixels(picture)) return false;
+    }
+    if (!(m_on && m_isShape) && mode != 5 && m_pending.size() < MostRectangles) {
+        // Kept to be worked out with those like it that follow.
+        if (!m_on) {
+            m_on = true;
+            m_region = QRegion(picture.adjusted(-1, -1, 1, 1));
+        }
+        if (m_pendingMode != mode) settle();
+        m_pendingMode = mode;
+        m_pending.append(with);
+        m_bands.reset();
+        return true;
+    }
+    settle();
+    const QRegion current = m_on && !m_isShape ? m_region : QRegion(picture.adjusted(-1, -1, 1, 1));
+    QRegion result;
+    switch (mode) {
+    case 1: result = current.intersected(with); break;
+    case 2: result = current.united(with); break;
+    case 3: result = current.xored(with); break;
+    case 4: result = current.subtracted(with); break;
+    default: result = with; break;
+    }
+    if (result.rectCount() > MostRectangles) return false;
+    const bool changed = !m_on || m_isShape || result != m_region;
+    if (mode == 5) {
+        m_asPixels = false;
+        m_outlineWork = 0;
+    }
+    m_on = true;
+    m_isShape = false;
+    m_shape = QPainterPath();
+    m_region = result;
+    if (changed) m_bands.reset();
+    return changed;
+}
+
+bool MetafileClip::combine(const QPainterPath& with, int mode, const QRect& picture)
+{
+    if (mode < 1 || mode > 5) return false;
+    if (!(m_on && m_isShape)) {
+        if (const std::optional<QRegion> pixels = pixelRegion(with)) return combine(*pixels, mode, picture);
+    }
+    settle();
+    const qint64 elements =
+        (!m_on ? 5 : m_isShape ? m_shape.elementCount() : 5 * qint64(m_region.rectCount())) + with.elementCount();
+    if (mode != 5 && (m_asPixels || elements > MostOutlineElements || m_outlineWork + elements > MostOutlineWork)) {
+        // As pixels: the clip's and the shape's (and so on after).
+        if (!toPixels(picture)) return false;
+        std::optional<QRegion> pixels = pixelRegion(with);
+        if (!pixels) pixels = filledPixels(with, picture.adjusted(-1, -1, 1, 1));
+        return pixels && combine(*pixels, mode, picture);
+    }
+    // A shape: combined as outlines.
+    QPainterPath current;
+    if (!m_on)
+        current.addRect(QRectF(picture.adjusted(-1, -1, 1, 1)));
+    else
+        current = m_isShape ? m_shape : outlineOf(m_region);
+    QPainterPath area;
+    switch (mode) {
+    case 1: area = current.intersected(with); break;
+    case 2: area = current.united(with); break;
+    case 3: area = current.united(with).subtracted(current.intersected(with)); break;
+    case 4: area = current.subtracted(with); break;
+    default: area = with; break;
+    }
+    // The combined paths keep their own fill rule: a hole cut out by a
+    // difference is a hole only as they fill.
+    const MetafileClip before = *this;
+    m_on = true;
+    m_asPixels = false;
+    m_outlineWork = mode == 5 ? 0 : m_outlineWork + elements;
+    m_bands.reset();
+    if (const std::optional<QRegion> pixels = pixelRegion(area)) {
+        m_isShape = false;
+        m_region = *pixels;
+        m_shape = QPainterPath();
+    } else {
+        m_isShape = true;
+        m_region = QRegion();
+        m_shape = area;
+    }
+    return !(*this == before);
+}
+
+bool MetafileClip::operator==(const MetafileClip& other) const
+{
+    // The same path (a region selected again) at once, a path alike at the
+    // cost of its length.
+    settle();
+    other.settle();
+    if (m_on != other.m_on) return false;
+    if (!m_on) return true;
+    if (m_isShape != other.m_isShape) return false;
+    return m_isShape ? m_shape == other.m_shape : m_region == other.m_region;
+}
+
+void MetafileClip::offset(const QPointF& by)
+{
+    if (!m_on) return;
+    settle();
+    m_bands.reset();
+    if (m_isShape) {
+        m_shape.translate(by);
+        return;
+    }
+    if (m_region.isEmpty()) return;
+    // By whole pixels, as Windows moves a region on its device.
+    const QRect bounds = m_region.boundingRect();
+    const double dx = std::clamp(std::round(by.x()), double(-FarthestMove) - bounds.left(),
+                                 double(FarthestMove) - bounds.right());
+    const double dy = std::clamp(std::round(by.y()), double(-FarthestMove) - bounds.top(),
+                                 double(FarthestMove) - bounds.bottom());
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    m_region.translate(int(dx), int(dy));
+}
+
+void MetafileClip::clear()
+{
+    m_on = false;
+    m_isShape = false;
+    m_asPixels = false;
+    m_outlineWork = 0;
+    m_region = QRegion();
+    m_pending.clear();
+    m_pendingMode = 0;
+    m_shape = QPainterPath();
+    m_bands.reset();
+}
+
+std::optional<QRect> MetafileClip::rectangle(const QRect& picture) const
+{
+    if (!m_on) return picture;
+    settle();
+    if (m_isShape || m_region.rectCount() != 1) return std::nullopt;
+    return m_region.boundingRect();
+}
+
+std::optional<QRegion> MetafileClip::region() const
+{
+    if (!m_on || m_isShape) return std::nullopt;
+    settle();
+    return m_region;
+}
+
+void MetafileClip::settle() const
+{
+    if (m_pending.isEmpty()) return;
+    QVector<QRegion> parts = std::move(m_pending);
+    const int mode = m_pendingMode;
+    m_pending.clear();
+    m_pendingMode = 0;
+    m_bands.reset();
+    // The areas combined by the same mode one after another are combined
+    // with each other first (in pairs, then the pairs'), then once with the
+    // clip: the intersection of their intersection, the union of their
+    // union, less their union, the exclusive or of their exclusive or.
+    std::optional<QRegion> together;
+    if (mode == 1) {
+        together = parts.front();
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            *together &= parts[i];
+    } else {
+        together = merged(std::move(parts), mode == 3);
+    }
+    if (!together) return; // more rectangles than a clip holds: all of them change nothing
+    QRegion result;
+    switch (mode) {
+    case 1: result = m_region.intersected(*together); break;
+    case 2: result = m_region.united(*together); break;
+    case 3: result = m_region.xored(*together); break;
+    default: result = m_region.subtracted(*together); break;
+    }
+    if (result.rectCount() <= MostRectangles) m_region = result;
+}
+
+void MetafileClip::setClipOn(QPainter& painter) const
+{
+    if (!m_on) {
+        painter.setClipping(false);
+    } else if (m_isShape) {
+        painter.setClipPath(m_shape);
+    } else if (m_region.rectCount() <= 1) {
+        painter.setClipRect(m_region.boundingRect());
+    } else {
+        painter.setClipRegion(bands(deviceRect(painter)).front());
+    }
+}
+
+const QVector<QRegion>& MetafileClip::bands(const QRect& device) const
+{
+    if (m_bands) return *m_bands;
+    m_bands.emplace();
+    QVector<QRegion>& out = *m_bands;
+    // Only the part on the picture is handed to Qt.
+    const QRegion seen = m_region.intersected(device);
+    if (seen.rectCount() <= 1) {
+        out.append(seen);
+        return out;
+    }
+    // Cut so that each band's rows times its rectangles stay within what Qt
+    // lays out at once: a band of the region whole where they do, a band of
+    // a few rows of it where its rectangles are too many for its height.
+    QVector<QRect> chunk;
+    int chunkTop = 0;
+    auto flush = [&]() {
+        if (chunk.isEmpty()) return;
+        QRegion part;
+        part.setRects(chunk.constData(), int(chunk.size()));
+        out.append(part);
+        chunk.clear();
+    };
+    const QRegion::const_iterator end = seen.end();
+    for (QRegion::const_iterator band = seen.begin(); band != end;) {
+        QRegion::const_iterator after = band;
+        while (after != end && after->top() == band->top())
+            ++after;
+        const qint64 count = after - band;
+        const qint64 rows = band->height();
+        if (rows * count > MostRowRectangles) {
+            flush();
+            const int step = int(std::max<qint64>(1, MostRowRectangles / count));
+            for (int top = band->top(); top <= band->bottom(); top += step) {
+                const int height = std::min(step, band->bottom() + 1 - top);
+                for (QRegion::const_iterator r = band; r != after; ++r)
+                    chunk.append(QRect(r->left(), top, r->width(), height));
+                flush();
+            }
+        } else {
+            if (!chunk.isEmpty() && qint64(band->bottom() + 1 - chunkTop) * (chunk.size() + count) > MostRowRectangles)
+                flush();
+            if (chunk.isEmpty()) chunkTop = band->top();
+            for (QRegion::const_iterator r = band; r != after; ++r)
+                chunk.append(*r);
+        }
+        band = after;
+    }
+    flush();
+    if (out.isEmpty()) out.append(QRegion());
+    return out;
+}
+
+void MetafileClip::paint(QPainter& painter, bool& applied, const std::function<void()>& draw,
+                         const std::optional<QRectF>& rows) const
+{
+    painter.setTransform(QTransform());
+    settle();
+    if (!m_on || m_isShape || bands(deviceRect(painter)).size() == 1) {
+        if (!applied) setClipOn(painter);
+        applied = true;
+        draw();
+        return;
+    }
+    applied = false;
+    for (const QRegion& band : bands(deviceRect(painter))) {
+        const QRect bounds = band.boundingRect();
+        if (rows && (rows->bottom() < bounds.top() - 1 || rows->top() > bounds.bottom() + 2)) continue;
+        painter.setTransform(QTransform());
+        painter.setClipRegion(band);
+        draw();
+    }
+}

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPainterPath>
+#include <QRect>
+#include <QRegion>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+// A device context's clipping region, in picture pixels (a clip stays where
+// it was set on the device, whatever the mapping does after): none, the
+// whole picture, until a record sets one.
+//
+// It is kept as Windows keeps it, as the whole pixels of upright rectangles
+// (those whose centres they cover), banded from the top down: combining it
+// with a rectangle or a region costs in proportion to the rectangles the two
+// hold, not to the records that made them.  Only an area that is no such set
+// of rectangles (a path selected as the clip, a rectangle a world transform
+// turns) is kept as its shape, and clips as that shape.
+//
+// Shapes of many outline points are combined as their pixels too (as Windows
+// combines every area), and so is the clip after, until it is set anew.
+//
+// Qt clips its painter to a region by laying out every rectangle of the
+// region for every row it spans at once: a region of many rectangles is
+// handed to it a band of rows at a time, each drawing done once a band.
+class MetafileClip
+{
+public:
+    // Combined with an area (picture pixels) by a region mode of the
+    // graphics interface: 1 and, 2 or, 3 exclusive or, 4 difference, 5 copy;
+    // without a clip the picture (and a pixel round it) stands for it.
+    // Whether the clip has changed (or may have: areas combined by the same
+    // mode one after another are worked out together when the clip is next
+    // used, at the cost of what they and the clip hold, not of that times
+    // their number): not for another mode, nor where the result would hold
+    // more than MostRectangles (the clip stays as it was).
+    bool combine(const QPainterPath& with, int mode, const QRect& picture);
+    // The same for the whole pixels of a region (a region record's).
+    bool combine(const QRegion& with, int mode, const QRect& picture);
+    bool operator==(const MetafileClip& other) const;
+    // Moved on the picture, by whole pixels; none stays none.
+    void offset(const QPointF& by);
+    // Back to none.
+    void clear();
+
+    bool isOn() const { return m_on; }
+    // The rectangle of pixels the clip lets through when it is one (the
+    // picture when there is no clip); none for any other area, an empty
+    // region too.
+    std::optional<QRect> rectangle(const QRect& picture) const;
+    // The pixels the clip lets through as a region; none for a shape (or
+    // when there is no clip).
+    std::optional<QRegion> region() const;
+    // The shape of a clip kept as one (empty otherwise).
+    const QPainterPath& shape() const { return m_shape; }
+
+    // Draws within the clip: draw() paints in picture pixels on the painter
+    // (its transform reset first), once clipped to the clip, or once for
+    // each band of a region too large for Qt to clip to at once, clipped to
+    // that band (only the bands whose rows meet rows, when it is given).
+    // applied says whether the painter clips to the clip already: the clip
+    // is set on it again only when not (a region of many parts costs Qt
+    // much to set), and is left so after a drawing done in bands.
+    void paint(QPainter& painter, bool& applied, const std::function<void()>& draw,
+               const std::optional<QRectF>& rows = std::nullopt) const;
+
+    // The most rectangles a clip holds (16 bytes each).
+    static constexpr int MostRectangles = 1 << 20;
+    // The most rectangle rows Qt lays out for a clip set on the painter at
+    // once (12 to 16 bytes each).
+    static constexpr qint64 MostRowRectangles = qint64(1) << 20;
+
+    // The whole pixels an area covers when it is made of upright rectangles
+    // only (a region's) that fill as their union, or as their exclusive or
+    // under the odd-even rule; none for any other area.
+    static std::optional<QRegion> pixelRegion(const QPainterPath& area);
+    // The union of the whole pixels of rectangles, in any order (a region
+    // record's rectangles need not be banded); none for more than
+    // MostRectangles rectangles, or when it would hold more.
+    static std::optional<QRegion> pixelRegion(const QVector<QRectF>& rectangles);
+
+private:
+    void settle() const;
+    bool toPixels(const QRect& picture);
+    void setClipOn(QPainter& painter) const;
+    const QVector<QRegion>& bands(const QRect& device) const;
+
+    bool m_on = false;
+    bool m_isShape = false; // kept as m_shape, not as m_region
+    bool m_asPixels = false; // combined as pixels from now on
+    qint64 m_outlineWork = 0; // outline points combined since the clip was set
+    mutable QRegion m_region;
+    QPainterPath m_shape;
+    // Areas still to be combined with m_region, all by m_pendingMode.
+    mutable QVector<QRegion> m_pending;
+    mutable int m_pendingMode = 0;
+    // The region's part on the picture cut into bands that Qt clips to at
+    // once (made when first drawn through; a player draws on one picture).
+    mutable std::optional<QVector<QRegion>> m_bands;
+};
