@@ -37,6 +37,7 @@ import sys
 
 from make_mappings import metafile, mapmode, set_, select, delete, words, emf_record
 from make_metafiles import wmf_record
+from make_regions import ext_select
 from make_texts import emf
 
 RED = 0x0000FF                                                    # COLORREF: 0x00BBGGRR
@@ -122,18 +123,6 @@ def wmf_many_selected():
 
 
 # ---------------------------------------------------------------- EMF
-
-def rgn_data(rects):
-    left, top = min(r[0] for r in rects), min(r[1] for r in rects)
-    right, bottom = max(r[2] for r in rects), max(r[3] for r in rects)
-    return (struct.pack('<IIII', 32, 1, len(rects), 16 * len(rects)) + struct.pack('<4i', left, top, right, bottom)
-            + b''.join(struct.pack('<4i', *r) for r in rects))
-
-
-def ext_select(rects, mode):
-    data = rgn_data(rects)
-    return emf_record(EMR_EXTSELECTCLIPRGN, struct.pack('<II', len(data), mode) + data)
-
 
 def emf_rect(kind, l, t, r, b):
     return emf_record(kind, struct.pack('<4i', l, t, r, b))
