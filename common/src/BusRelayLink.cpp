@@ -17,6 +17,8 @@ constexpr std::size_t maxAnswered = 4096;
 // How many of the relay's own Pings are remembered, so that their replies
 // are kept from the program.
 constexpr std::size_t maxProbes = 64;
+// How many services are remembered as silent at once.
+constexpr std::size_t maxSlowDestinations = 64;
 
 constexpr std::string_view noReply = "org.freedesktop.DBus.Error.NoReply";
 constexpr std::string_view disconnected = "org.freedesktop.DBus.Error.Disconnected";
@@ -355,7 +357,7 @@ void BusRelayLink::tick(std::int64_t now)
             const std::string destination = m_waiting[serial].destination;
             answerCall(serial, noReply, " (" + (destination.empty() ? std::string("no destination") : destination)
                                             + " silent, the bus answering)", now);
-            if (m_slowDestinations.size() >= maxProbes)
+            if (m_slowDestinations.size() >= maxSlowDestinations)
                 m_slowDestinations.clear();
             m_slowDestinations.insert(destination);
         } else {
