@@ -58,6 +58,23 @@ void BusRelayLink::end(std::string reason)
     }
 }
 
+void BusRelayLink::busEnded(std::string reason)
+{
+    if (ended() || m_busGone)
+        return;
+    if (!m_established) {
+        end(std::move(reason));
+        return;
+    }
+    m_busGone = true;
+    event("the bus's side ended: " + reason + "; the relay answers for it");
+    while (!m_waiting.empty())
+        answerCall(m_waiting.begin()->first, disconnected, " (the bus gone)", m_lastFromBus);
+    m_fromBus.clear();
+    m_toBus.clear();
+    m_toBusSent = 0;
+}
+
 void BusRelayLink::event(std::string text)
 {
     m_events.push_back(std::move(text));
@@ -108,13 +125,15 @@ void BusRelayLink::fromProgram(std::string_view bytes, std::int64_t now)
     if (m_programBegun && !ended())
         programMessages(now);
     if (!ended() && toBus().size() > m_limits.maxQueued)
-        end("the bus took nothing of what the program sent for too long");
+        busEnded("the bus took nothing of what the program sent for too long");
+    if (!ended() && toProgram().size() > m_limits.maxQueued)
+        end("the program took nothing of what it was sent for too long");
     tick(now);
 }
 
 void BusRelayLink::fromBus(std::string_view bytes, std::int64_t now)
 {
-    if (ended())
+    if (ended() || m_busGone)
         return;
     if (!bytes.empty()) {
         m_lastFromBus = now;
@@ -232,7 +251,11 @@ void BusRelayLink::eachMessage(std::string& buffer, const char* from,
         if (f == BusMessage::Framing::Partial)
             break;
         if (f == BusMessage::Framing::Broken) {
-            end(std::string(from) + " sent something that is not a message");
+            const std::string reason = std::string(from) + " sent something that is not a message";
+            if (&buffer == &m_fromBus)
+                busEnded(reason);
+            else
+                end(reason);
             return;
         }
         if (!take(h, all.substr(at, h.length)))
@@ -245,7 +268,15 @@ void BusRelayLink::eachMessage(std::string& buffer, const char* from,
 void BusRelayLink::programMessages(std::int64_t now)
 {
     eachMessage(m_fromProgram, "the program", [this, now](const BusMessage::Header& h, std::string_view bytes) {
-        if (h.type == BusMessage::MethodCall && !(h.flags & BusMessage::noReplyExpected) && h.serial != 0) {
+        const bool call = h.type == BusMessage::MethodCall && !(h.flags & BusMessage::noReplyExpected) && h.serial != 0;
+        if (m_busGone) {
+            if (call) {
+                m_waiting[h.serial] = Waiting{now, now, h.destination};
+                answerCall(h.serial, disconnected, " (the bus gone)", now);
+            }
+            return true;
+        }
+        if (call) {
             const std::int64_t deadline =
                 m_established ? callDeadline(h.destination, now) : std::max(now, m_handshakeDeadline);
             m_waiting[h.serial] = Waiting{now, deadline, h.destination};
@@ -305,8 +336,10 @@ void BusRelayLink::answerCall(std::uint32_t serial, std::string_view error, cons
     const std::int64_t waited = now - it->second.sentAt;
     if (++m_serial == 0)
         ++m_serial;
-    queue(m_toProgram,
-          BusMessage::errorReply(m_serial, serial, error, "The bus did not answer in time (relay of the program)"));
+    queue(m_toProgram, BusMessage::errorReply(m_serial, serial, error,
+                                              error == disconnected
+                                                  ? "The connection to the bus has ended (relay of the program)"
+                                                  : "The bus did not answer in time (relay of the program)"));
     m_answered[serial] = it->second.destination;
     m_answeredOrder.push_back(serial);
     while (m_answeredOrder.size() > maxAnswered) {
@@ -314,7 +347,8 @@ void BusRelayLink::answerCall(std::uint32_t serial, std::string_view error, cons
         m_answeredOrder.pop_front();
     }
     m_waiting.erase(it);
-    event("call " + std::to_string(serial) + " answered NoReply after " + std::to_string(waited) + " ms" + why);
+    event("call " + std::to_string(serial) + " answered " + std::string(error.substr(error.rfind('.') + 1))
+          + " after " + std::to_string(waited) + " ms" + why);
 }
 
 void BusRelayLink::tick(std::int64_t now)
@@ -326,6 +360,8 @@ void BusRelayLink::tick(std::int64_t now)
         end("the bus did not answer the handshake in " + std::to_string(m_limits.handshakeMs) + " ms");
         return;
     }
+    if (m_busGone)
+        return;
     if (!m_established) {
         for (const auto& [serial, waiting] : m_waiting)
             if (waiting.deadline <= now) {
@@ -382,7 +418,7 @@ void BusRelayLink::tick(std::int64_t now)
 
 std::int64_t BusRelayLink::nextDeadline() const
 {
-    if (ended())
+    if (ended() || m_busGone)
         return -1;
     std::int64_t next = -1;
     const auto consider = [&next](std::int64_t t) {

@@ -47,10 +47,14 @@
 //   answers has that call answered here, and the next calls to the same
 //   destination get silentAnswerMs, until a reply comes from it again.
 // - The real reply to a call answered here, when it comes, is dropped.
-// - When the link ends, after the bus's first message, every call still
-//   waiting is answered with org.freedesktop.DBus.Error.Disconnected, before
-//   the program's side is closed (the caller does not check whether a call's
-//   connection has gone).
+// - When the bus's side ends after the bus's first message (it closed the
+//   connection, also in the middle of a message, or sent what is not a
+//   message), the program's side is not closed: the relay stands in for the
+//   bus, and every call still waiting, and every call made later, is
+//   answered at once with org.freedesktop.DBus.Error.Disconnected.  (Qt 6.4
+//   never ends a call whose connection has gone, and aborts the program
+//   when its own thread asks the bus something on a connection that has.)
+//   Before that first message, the link ends as a whole.
 // - What one side sends and the other does not take is kept up to
 //   maxQueued bytes; past that the link ends.
 class BusRelayLink
@@ -91,6 +95,11 @@ public:
     bool ended() const { return !m_endReason.empty(); }
     const std::string& endReason() const { return m_endReason; }
     void end(std::string reason);
+    // The bus's side has ended: the link ends, or, once the bus has sent its
+    // first message, goes on without the bus.
+    void busEnded(std::string reason);
+    // The link goes on without the bus (nothing more is sent to it).
+    bool busGone() const { return m_busGone; }
 
     // When tick() next has something to do; -1: never.
     std::int64_t nextDeadline() const;
@@ -159,6 +168,7 @@ private:
     std::deque<std::uint32_t> m_answeredOrder;
     std::set<std::string> m_slowDestinations;                 // a call to them was answered here
     bool m_busSilent = false;
+    bool m_busGone = false;
     std::int64_t m_lastFromBus = 0;  // when the bus last sent anything
     std::int64_t m_probeSentAt = -1; // when the relay last sent its Ping
     bool m_probing = false;          // and nothing has come from the bus since

@@ -19,7 +19,8 @@
 # - the accessibility launcher answering late (its replies held
 #   LURENA_A11Y_LATE seconds, by default "0.7 2"), started before the
 #   program or while it runs: the screen reader lists the program.
-# LURENA_CUTS (by default "1 2 3 4 5 6 7 8 9 10") names the messages cut;
+# LURENA_CUTS (by default "1 2 3 4 5 6 7 8 9 10") names the messages cut
+# (LURENA_A11Y_CUTS, if set, those of the accessibility bus);
 # LURENA_CUT_PROGRAMS (by default "Zembrini Brolle Specchiole") the programs
 # also cut in message 3 (the reply the accessibility bridge waits for);
 # LURENA_BUS_PROGRAMS (by default "Numbolario") the programs the launcher's
@@ -31,10 +32,10 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 source "$HERE/finestre.inc.sh"
 WORK=$(mktemp -d)
 PY=/usr/bin/python3
-PID= BUS= PING= A11YBUS= TRAMITE= IBUS= LAUNCHER= SECOND=
+PID= BUS= PING= A11YBUS= TRAMITE= IBUS= LAUNCHER= LAUNCHER_TRAMITE=
 stop_all() {
-  for p in $PID $PING $TRAMITE $IBUS $LAUNCHER; do kill -CONT "$p"; kill "$p"; done 2>/dev/null
-  for b in $BUS $SECOND $A11YBUS; do kill -CONT "$b"; kill "$b"; done 2>/dev/null
+  for p in $PID $PING $TRAMITE $LAUNCHER_TRAMITE $IBUS $LAUNCHER; do kill -CONT "$p"; kill "$p"; done 2>/dev/null
+  for b in $BUS $A11YBUS; do kill -CONT "$b"; kill "$b"; done 2>/dev/null
   xprop -root -remove AT_SPI_BUS 2>/dev/null
   rm -rf "$WORK"
 }
@@ -154,12 +155,55 @@ for program in ${LURENA_CUT_PROGRAMS:-Zembrini Brolle Specchiole}; do
   end_pid PID
   end_pid TRAMITE
 done
-# The accessibility bus, named at the X root window (a bus of the run's own
-# with nothing on it: the program's calls there are answered by the bus).
-new_bus accessibilita SECOND
-A11YADDR=$ADDR
-ADDR=$SESSION
-for n in $CUTS; do
+end_pid BUS
+
+# --- the accessibility stack ---------------------------------------------------------------------
+# A session bus whose launcher runs behind a go-between that holds its
+# replies $1 seconds; the launcher is started now.  A screen reader is on.
+launcher() {
+  tramite lanciatore "$SESSION" servizio-tardo "$1"
+  LAUNCHER_TRAMITE=$TRAMITE
+  TRAMITE=
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/lanciatore" /usr/libexec/at-spi-bus-launcher --launch-immediately \
+    >>"$WORK/launcher.log" 2>&1 &
+  LAUNCHER=$!
+  eventually -t 30 name_owned org.a11y.Bus || fail "the accessibility launcher did not start"
+  DBUS_SESSION_BUS_ADDRESS="$SESSION" timeout 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true \
+    >/dev/null || fail "the launcher did not take ScreenReaderEnabled"
+  local got
+  got=$(DBUS_SESSION_BUS_ADDRESS="$SESSION" timeout 30 dbus-send --session --print-reply --dest=org.a11y.Bus \
+    /org/a11y/bus org.a11y.Bus.GetAddress) || fail "the launcher gave no address"
+  A11YADDR=$(echo "$got" | sed -n 's/.*string "\(.*\)"/\1/p')
+  A11YBUS=$(DBUS_SESSION_BUS_ADDRESS="$A11YADDR" dbus-send --session \
+    --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.DBus | awk '/uint32/ { print $2 }')
+  [ -n "$A11YBUS" ] || fail "no accessibility bus"
+}
+name_owned() {
+  DBUS_SESSION_BUS_ADDRESS="$SESSION" dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
+}
+end_launcher() {
+  end_pid LAUNCHER
+  end_pid LAUNCHER_TRAMITE
+  # The accessibility bus the launcher started (its registry goes with it).
+  [ -n "$A11YBUS" ] && kill "$A11YBUS" 2>/dev/null
+  A11YBUS=
+  eventually -t 20 not name_owned org.a11y.Bus || fail "org.a11y.Bus still owned"
+}
+# The screen reader lists program $1 with a widget named $2.
+lists() {
+  DBUS_SESSION_BUS_ADDRESS="$SESSION" timeout 60 "$PY" "$HERE/accessibilita.py" list "$1" >"$WORK/widgets" 2>&1 &&
+    grep -qF ": $2" "$WORK/widgets"
+}
+declare -A WIDGET=([Zembrini]="Avvio" [Brolle]="Avvio" [Numbolario]="Chi sei" [Specchiole]="Tratto")
+# The accessibility bus (the launcher's, with its registry), named at the X
+# root window, cut.
+new_bus sessione
+SESSION=$ADDR
+launcher 0
+for n in ${LURENA_A11Y_CUTS:-$CUTS}; do
   tramite taglio "$A11YADDR" taglia "$n"
   xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "unix:path=$WORK/taglio"
   start Numbolario "accessibility bus cut in its message $n"
@@ -172,50 +216,7 @@ for n in $CUTS; do
   end_pid TRAMITE
 done
 xprop -root -remove AT_SPI_BUS
-end_pid SECOND
-end_pid BUS
-
-# --- the accessibility stack ---------------------------------------------------------------------
-# A session bus whose launcher runs behind a go-between that holds its
-# replies $1 seconds; the launcher is started now.  A screen reader is on.
-launcher() {
-  local tramite_pid
-  tramite lanciatore "$SESSION" servizio-tardo "$1"
-  DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/lanciatore" /usr/libexec/at-spi-bus-launcher --launch-immediately \
-    >>"$WORK/launcher.log" 2>&1 &
-  LAUNCHER=$!
-  eventually -t 30 name_owned org.a11y.Bus || fail "the accessibility launcher did not start"
-  DBUS_SESSION_BUS_ADDRESS="$SESSION" timeout 30 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true \
-    >/dev/null || fail "the launcher did not take ScreenReaderEnabled"
-  local got
-  got=$(DBUS_SESSION_BUS_ADDRESS="$SESSION" timeout 30 dbus-send --session --print-reply --dest=org.a11y.Bus \
-    /org/a11y/bus org.a11y.Bus.GetAddress) || fail "the launcher gave no address"
-  A11YBUS=$(DBUS_SESSION_BUS_ADDRESS="$(echo "$got" | sed -n 's/.*string "\(.*\)"/\1/p')" dbus-send --session \
-    --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.DBus | awk '/uint32/ { print $2 }')
-  [ -n "$A11YBUS" ] || fail "no accessibility bus"
-}
-name_owned() {
-  DBUS_SESSION_BUS_ADDRESS="$SESSION" dbus-send --session --print-reply --dest=org.freedesktop.DBus \
-    /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
-}
-end_launcher() {
-  end_pid LAUNCHER
-  end_pid TRAMITE
-  # The accessibility bus the launcher started (its registry goes with it).
-  [ -n "$A11YBUS" ] && kill "$A11YBUS" 2>/dev/null
-  A11YBUS=
-  eventually -t 20 not name_owned org.a11y.Bus || fail "org.a11y.Bus still owned"
-}
-# The screen reader lists program $1 with a widget named $2.
-lists() {
-  DBUS_SESSION_BUS_ADDRESS="$SESSION" timeout 60 "$PY" "$HERE/accessibilita.py" list "$1" >"$WORK/widgets" 2>&1 &&
-    grep -qF ": $2" "$WORK/widgets"
-}
-declare -A WIDGET=([Zembrini]="Avvio" [Brolle]="Avvio" [Numbolario]="Chi sei" [Specchiole]="Tratto")
-new_bus sessione
-SESSION=$ADDR
+end_launcher
 
 for late in ${LURENA_A11Y_LATE:-0.7 2}; do
   for program in ${LURENA_BUS_PROGRAMS:-Numbolario}; do

@@ -539,18 +539,21 @@ private slots:
         QCOMPARE(takeProgram(link), replyTo(5));
     }
 
-    void endsAnswerCalls_data()
+    void busEnds_data()
     {
         QTest::addColumn<int>("how");
         QTest::newRow("the bus closes") << 0;
         QTest::newRow("the bus closes in the middle of a message") << 1;
         QTest::newRow("the bus sends garbage") << 2;
-        QTest::newRow("the bus silent, the program gone") << 3;
+        QTest::newRow("the bus silent, then closes") << 3;
     }
 
-    // A link that ends after the bus's first message answers every call still
-    // waiting (libdbus reads the errors), not those already answered.
-    void endsAnswerCalls()
+    // The bus's side ending after its first message: every call still
+    // waiting is answered Disconnected (not those already answered), the
+    // program's side goes on, and each later call is answered so at once;
+    // nothing more goes to the bus.  The program's side closing ends the
+    // link.
+    void busEnds()
     {
         QFETCH(int, how);
         BusRelayLink link(0);
@@ -558,13 +561,14 @@ private slots:
         link.fromProgram(call(2) + call(3) + call(4), 100);
         link.fromBus(replyTo(3), 110);
         QCOMPARE(takeProgram(link), replyTo(3));
+        QList<quint32> expected{2, 4};
         switch (how) {
         case 0:
-            link.end("the bus closed the connection");
+            link.busEnded("the bus closed the connection");
             break;
         case 1:
             link.fromBus(replyTo(2).substr(0, 20), 120);
-            link.end("the bus closed the connection");
+            link.busEnded("the bus closed the connection");
             break;
         case 2:
             link.fromBus("garbage!garbage!", 120);
@@ -574,18 +578,31 @@ private slots:
             link.tick(760);
             QCOMPARE(messages(takeProgram(link)).size(), 2);
             link.fromProgram(call(5), 800);
-            link.end("the program closed the connection");
+            link.busEnded("the bus closed the connection");
+            expected = {5};
             break;
         }
-        QVERIFY(link.ended());
-        const QList<BusMessage::Header> errors = messages(takeProgram(link));
+        QVERIFY(!link.ended());
+        QVERIFY(link.busGone());
         QList<quint32> answered;
-        for (const BusMessage::Header& h : errors)
+        for (const BusMessage::Header& h : messages(takeProgram(link)))
             answered.append(h.replySerial);
-        const QList<quint32> expected = how == 3 ? QList<quint32>{5} : QList<quint32>{2, 4};
         QCOMPARE(answered, expected);
+        takeBus(link);
+
+        link.fromProgram(call(6) + call(7, BusMessage::noReplyExpected) + message('l', BusMessage::Signal, 0, 8), 900);
+        const std::string later = takeProgram(link);
+        const LibDBus::Read r = m_libdbus.demarshal(later);
+        QCOMPARE(r.replySerial, 6u);
+        QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.Disconnected"));
+        QCOMPARE(messages(later).size(), 1);
+        QCOMPARE(takeBus(link), std::string());
+        QCOMPARE(link.nextDeadline(), qint64(-1));
         link.tick(100000);
         QCOMPARE(takeProgram(link), std::string());
+
+        link.end("the program closed the connection");
+        QVERIFY(link.ended());
     }
 
     // Before the bus's first message (the reply to the Hello) nothing is
@@ -598,17 +615,18 @@ private slots:
         link.fromProgram("BEGIN\r\n" + call(1), 0);
         takeProgram(link);
         link.fromBus(replyTo(1).substr(0, 30), 10);
-        link.end("the bus closed the connection");
+        link.busEnded("the bus closed the connection");
+        QVERIFY(link.ended());
         QCOMPARE(takeProgram(link), std::string());
     }
 
-    // The errors given as a link ends are read by libdbus.
+    // The errors given as the bus's side ends are read by libdbus.
     void disconnectedReadable()
     {
         BusRelayLink link(0);
         establish(link);
         link.fromProgram(call(7), 100);
-        link.end("the bus closed the connection");
+        link.busEnded("the bus closed the connection");
         const LibDBus::Read r = m_libdbus.demarshal(takeProgram(link));
         QCOMPARE(r.type, int(BusMessage::Error));
         QCOMPARE(r.replySerial, 7u);
@@ -658,7 +676,8 @@ private slots:
         QCOMPARE(link.nextDeadline(), qint64(-1));
     }
 
-    // What the bus does not take piles up only to the limit; what the program
+    // What the bus does not take piles up only to the limit (then the bus
+    // counts as gone, and nothing more is kept for it); what the program
     // does not take stops the bus being read.
     void queueLimits()
     {
@@ -666,9 +685,13 @@ private slots:
         limits.maxQueued = 1000;
         BusRelayLink link(0, limits);
         establish(link);
-        for (quint32 serial = 10; serial < 40 && !link.ended(); ++serial)
+        for (quint32 serial = 10; serial < 40 && !link.busGone(); ++serial)
             link.fromProgram(message('l', BusMessage::Signal, 0, serial), 1);
-        QVERIFY(link.ended());
+        QVERIFY(link.busGone());
+        QVERIFY(link.toBus().empty());
+        for (quint32 serial = 40; serial < 100; ++serial)
+            link.fromProgram(message('l', BusMessage::Signal, 0, serial), 1);
+        QVERIFY(link.toBus().empty());
 
         BusRelayLink other(0, limits);
         establish(other);
