@@ -170,12 +170,7 @@ struct Link
     std::string preface;             // the nonce, before anything else to the bus
     std::unique_ptr<BusRelayLink> link;
     std::int64_t pendingSince = 0;   // for links not yet accepted: when opened
-    std::int64_t drainUntil = -1;    // ended: what is left for the program is written until then
 };
-
-// How long an ended link's last words (the errors for the calls still
-// waiting) are offered to a program that does not take them at once.
-constexpr std::int64_t drainMs = 1000;
 
 class Relay
 {
@@ -496,13 +491,7 @@ void Relay::run()
                 roles.push_back(0);
                 consider(l.listenUntil);
             }
-            if (l.program >= 0 && l.link->ended()) {
-                // Only its last words are written, until drainUntil.
-                fds.push_back({l.program, POLLOUT, 0});
-                owners.push_back(&l);
-                roles.push_back(1);
-                consider(l.drainUntil);
-            } else if (l.program >= 0) {
+            if (l.program >= 0) {
                 short events = POLLIN;
                 if (!l.link->toProgram().empty())
                     events |= POLLOUT;
@@ -529,7 +518,7 @@ void Relay::run()
                     roles.push_back(2);
                 }
             }
-            if (l.link && !l.link->ended() && !l.link->busGone() && (l.bus < 0 || l.busConnecting))
+            if (l.link && !l.link->busGone() && (l.bus < 0 || l.busConnecting))
                 consider(l.link->handshakeDeadline());
         }
         const int timeout = next < 0 ? -1 : int(std::max<std::int64_t>(0, next - now));
@@ -552,10 +541,7 @@ void Relay::run()
                 acceptProgram(l, now);
                 break;
             case 1:
-                if (l.link && l.link->ended() && l.program == fds[k].fd && (revents & (POLLHUP | POLLERR)))
-                    closeFd(l.program); // gone: nobody to tell
-                else if (l.link && !l.link->ended() && l.program == fds[k].fd
-                         && (revents & (POLLIN | POLLHUP | POLLERR)))
+                if (l.link && !l.link->ended() && l.program == fds[k].fd && (revents & (POLLIN | POLLHUP | POLLERR)))
                     readFrom(l, false, now);
                 break;
             case 2:
@@ -573,16 +559,6 @@ void Relay::run()
                 it = m_links.erase(it);
                 continue;
             }
-            if (l.link && l.link->ended() && l.drainUntil >= 0) {
-                writeTo(l);
-                if (l.program < 0 || l.link->toProgram().empty() || now >= l.drainUntil) {
-                    closeFd(l.program);
-                    it = m_links.erase(it);
-                    continue;
-                }
-                ++it;
-                continue;
-            }
             if (l.link && l.link->busGone())
                 closeFd(l.bus);
             if (l.link && !l.link->busGone()) {
@@ -595,21 +571,16 @@ void Relay::run()
             }
             if (l.link) {
                 l.link->tick(now);
-                writeTo(l);
+                if (!l.link->ended())
+                    writeTo(l);
                 for (const std::string& e : l.link->takeEvents())
                     record(l.id, e);
                 if (l.link->ended()) {
-                    // The bus's side goes at once; the program's once it has
-                    // been told what is left (the calls that will not be
-                    // answered), or it takes nothing for drainMs.
+                    closeFd(l.program);
                     closeFd(l.bus);
                     closeFd(l.listener);
-                    if (l.program < 0 || l.link->toProgram().empty()) {
-                        closeFd(l.program);
-                        it = m_links.erase(it);
-                        continue;
-                    }
-                    l.drainUntil = now + drainMs;
+                    it = m_links.erase(it);
+                    continue;
                 }
             }
             ++it;

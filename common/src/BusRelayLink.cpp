@@ -42,20 +42,6 @@ void BusRelayLink::end(std::string reason)
         return;
     m_endReason = reason.empty() ? std::string("ended") : std::move(reason);
     event("link ended: " + m_endReason);
-    // Whoever waits on a call hears that it will not be answered.  (Not the
-    // Hello: a connection whose Hello failed is dropped by Qt half open.)
-    if (!m_established)
-        return;
-    while (!m_waiting.empty()) {
-        const std::uint32_t serial = m_waiting.begin()->first;
-        if (++m_serial == 0)
-            ++m_serial;
-        queue(m_toProgram, BusMessage::errorReply(m_serial, serial, disconnected,
-                                                  "The connection to the bus ended (relay of the program): "
-                                                      + m_endReason));
-        event("call " + std::to_string(serial) + " answered Disconnected");
-        m_waiting.erase(m_waiting.begin());
-    }
 }
 
 void BusRelayLink::busEnded(std::string reason)
