@@ -130,32 +130,7 @@ row() {
   SUMMARY+=("$(printf '%-11s %-58s %6s ms %6s ms' "$1" "$2" "$3" "$4")")
 }
 
-# --- a bus that closes in the middle of a message ------------------------------------------------
 CUTS=${LURENA_CUTS:-1 2 3 4 5 6 7 8 9 10}
-new_bus sessione
-SESSION=$ADDR
-for n in $CUTS; do
-  tramite taglio "$SESSION" taglia "$n"
-  ADDR="unix:path=$WORK/taglio"
-  start Numbolario "session bus cut in its message $n"
-  answers "session bus cut in its message $n"
-  cut=$(cat "$WORK/taglio.tagli" 2>/dev/null | head -1)
-  row Numbolario "session bus cut in its message $n${cut:+ (cut)}" "$WINDOW_MS" "$LONGEST_MS"
-  end_pid PID
-  end_pid TRAMITE
-done
-# Every program, cut in the reply the accessibility bridge waits for.
-for program in ${LURENA_CUT_PROGRAMS:-Zembrini Brolle Specchiole}; do
-  tramite taglio "$SESSION" taglia 3
-  ADDR="unix:path=$WORK/taglio"
-  start "$program" "session bus cut in its message 3"
-  answers "$program, session bus cut in its message 3"
-  cut=$(cat "$WORK/taglio.tagli" 2>/dev/null | head -1)
-  row "$program" "session bus cut in its message 3${cut:+ (cut)}" "$WINDOW_MS" "$LONGEST_MS"
-  end_pid PID
-  end_pid TRAMITE
-done
-end_pid BUS
 
 # --- the accessibility stack ---------------------------------------------------------------------
 # A session bus whose launcher runs behind a go-between that holds its
@@ -198,11 +173,37 @@ lists() {
     grep -qF ": $2" "$WORK/widgets"
 }
 declare -A WIDGET=([Zembrini]="Avvio" [Brolle]="Avvio" [Numbolario]="Chi sei" [Specchiole]="Tratto")
-# The accessibility bus (the launcher's, with its registry), named at the X
-# root window, cut.
+# --- a bus that closes in the middle of a message ------------------------------------------------
+# The session bus with the accessibility launcher on it, a screen reader on
+# (so that the program has some ten messages to get); the program reaches it
+# through a go-between that cuts it.
 new_bus sessione
 SESSION=$ADDR
 launcher 0
+for n in $CUTS; do
+  tramite taglio "$SESSION" taglia "$n"
+  ADDR="unix:path=$WORK/taglio"
+  start Numbolario "session bus cut in its message $n"
+  answers "session bus cut in its message $n"
+  cut=$(cat "$WORK/taglio.tagli" 2>/dev/null | head -1)
+  row Numbolario "session bus cut in its message $n${cut:+ (cut)}" "$WINDOW_MS" "$LONGEST_MS"
+  end_pid PID
+  end_pid TRAMITE
+done
+# Every program, cut in the reply the accessibility bridge waits for first.
+for program in ${LURENA_CUT_PROGRAMS:-Zembrini Brolle Specchiole}; do
+  tramite taglio "$SESSION" taglia 3
+  ADDR="unix:path=$WORK/taglio"
+  start "$program" "session bus cut in its message 3"
+  answers "$program, session bus cut in its message 3"
+  cut=$(cat "$WORK/taglio.tagli" 2>/dev/null | head -1)
+  row "$program" "session bus cut in its message 3${cut:+ (cut)}" "$WINDOW_MS" "$LONGEST_MS"
+  end_pid PID
+  end_pid TRAMITE
+done
+ADDR=$SESSION
+# The accessibility bus (the launcher's, with its registry), named at the X
+# root window, cut.
 for n in ${LURENA_A11Y_CUTS:-$CUTS}; do
   tramite taglio "$A11YADDR" taglia "$n"
   xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "unix:path=$WORK/taglio"
