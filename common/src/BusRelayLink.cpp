@@ -334,7 +334,7 @@ void BusRelayLink::answerCall(std::uint32_t serial, std::string_view error, cons
     }
     m_waiting.erase(it);
     event("call " + std::to_string(serial) + " answered " + std::string(error.substr(error.rfind('.') + 1))
-          + " after " + std::to_string(waited) + " ms" + why);
+          + (error == disconnected ? std::string() : " after " + std::to_string(waited) + " ms") + why);
 }
 
 void BusRelayLink::tick(std::int64_t now)
