@@ -10,8 +10,12 @@
 #   busy_loops_end  ends them (the lock goes with the last of them)
 # The lock is the file LURENA_BUSY_LOCK (/tmp/lurena-busy-loops.lock),
 # shared by every user and every build on the machine.  Whatever the script
-# starts while the lock is being taken does not hold it.
+# starts while the lock is being taken does not hold it.  The wait for the
+# lock is one a signal ends at once (bash runs no trap, and does not die of
+# a signal, while a command in the foreground goes on): the lock is waited
+# for by a process in the background, which busy_loops_end ends.
 BUSY_LOOPS=()
+BUSY_LOCK_WAITER=
 busy_loops() {
     local n=$1 lock=${LURENA_BUSY_LOCK:-/tmp/lurena-busy-loops.lock} fd i
     [ -e "$lock" ] || { : >>"$lock"; } 2>/dev/null || true
@@ -19,7 +23,17 @@ busy_loops() {
     exec {fd}<"$lock" || return 1
     if ! flock -n "$fd"; then
         echo "busy_loops: waiting for another run's busy loops to end"
-        flock "$fd" || { exec {fd}<&-; return 1; }
+        flock "$fd" &
+        BUSY_LOCK_WAITER=$!
+        local rc=0
+        while :; do
+            wait "$BUSY_LOCK_WAITER"
+            rc=$?
+            # Back from a trap that let the script go on: wait again.
+            kill -0 "$BUSY_LOCK_WAITER" 2>/dev/null || break
+        done
+        BUSY_LOCK_WAITER=
+        [ "$rc" -eq 0 ] || { exec {fd}<&-; return 1; }
     fi
     for ((i = 0; i < n; i++)); do
         (while :; do :; done) &
@@ -29,6 +43,8 @@ busy_loops() {
 }
 busy_loops_end() {
     local p
+    [ -n "$BUSY_LOCK_WAITER" ] && { kill "$BUSY_LOCK_WAITER" 2>/dev/null; wait "$BUSY_LOCK_WAITER" 2>/dev/null; }
+    BUSY_LOCK_WAITER=
     for p in "${BUSY_LOOPS[@]}"; do kill "$p" 2>/dev/null || true; done
     for p in "${BUSY_LOOPS[@]}"; do wait "$p" 2>/dev/null || true; done
     BUSY_LOOPS=()

@@ -4,10 +4,11 @@
 // after a handshake as libdbus and a bus make it: messages built from the
 // input and raw bytes from either side, time going on, the output taken a
 // piece at a time.  What the link gives each side is whole messages (the
-// relay's own error replies among them), no deadline of it is left behind
-// after a tick, nothing comes out of a link that has ended, and the same
-// input gives the same bytes twice.  The input, read as an address list and
-// as a message, is read without fault too.
+// relay's own error replies among them; what went to a bus before it went
+// may end in the middle of one), no deadline of it is left behind after a
+// tick, nothing comes out of a link that has ended, nothing goes to a bus
+// that has gone, and the same input gives the same bytes twice.  The input,
+// read as an address list and as a message, is read without fault too.
 #include "BusAddress.h"
 #include "BusMessage.h"
 #include "BusRelayLink.h"
@@ -115,6 +116,7 @@ std::string run(const std::uint8_t* data, std::size_t size)
     Input in{data, size};
     while (!in.atEnd()) {
         const bool wasEnded = link.ended();
+        const bool busWasGone = link.busGone();
         const std::size_t programBefore = link.toProgram().size(), busBefore = link.toBus().size();
         const std::uint8_t op = in.byte();
         switch (op % 7) {
@@ -159,10 +161,13 @@ std::string run(const std::uint8_t* data, std::size_t size)
         }
         if (wasEnded && (link.toProgram().size() > programBefore || link.toBus().size() > busBefore))
             abort(); // output from a link that has ended
+        if (busWasGone && !link.toBus().empty())
+            abort(); // something for a bus that has gone
     }
     toProgram.append(link.toProgram());
     toBus.append(link.toBus());
-    if (!wholeMessages(toProgram) || !wholeMessages(toBus))
+    // (What went to a bus before it went may end in the middle of a message.)
+    if (!wholeMessages(toProgram) || (!link.busGone() && !wholeMessages(toBus)))
         abort();
     return toProgram + '\0' + toBus + '\0' + link.endReason();
 }

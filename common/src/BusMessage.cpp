@@ -6,8 +6,12 @@ namespace {
 
 constexpr std::size_t fixedHeader = 16;
 constexpr std::uint32_t maxArray = std::uint32_t(1) << 26;
-constexpr std::uint8_t fieldReplySerial = 5;
+constexpr std::uint8_t fieldPath = 1;
+constexpr std::uint8_t fieldInterface = 2;
+constexpr std::uint8_t fieldMember = 3;
 constexpr std::uint8_t fieldErrorName = 4;
+constexpr std::uint8_t fieldReplySerial = 5;
+constexpr std::uint8_t fieldDestination = 6;
 constexpr std::uint8_t fieldSignature = 8;
 
 std::uint32_t u32(std::string_view b, std::size_t at, bool big)
@@ -22,20 +26,20 @@ std::size_t align(std::size_t at, std::size_t to)
     return (at + to - 1) / to * to;
 }
 
-// The reply serial among the header fields, which lie in b from 16 to end;
-// 0 when it is not there or a field before it is of a kind not read here
-// (the standard fields are all of single basic types).
-std::uint32_t replySerialField(std::string_view b, std::size_t end, bool big)
+// The reply serial and the destination among the header fields, which lie
+// in b from 16 to end, into h; reading stops at a field of a kind not read
+// here (the standard fields are all of single basic types).
+void readFields(std::string_view b, std::size_t end, bool big, Header* h)
 {
     std::size_t at = fixedHeader;
     while (true) {
         at = align(at, 8);
         if (at + 3 > end)
-            return 0;
+            return;
         const auto code = std::uint8_t(b[at]);
         const auto signatureLength = std::uint8_t(b[at + 1]);
         if (signatureLength != 1 || at + 4 > end || b[at + 3] != '\0')
-            return 0;
+            return;
         const char type = b[at + 2];
         at += 4;
         switch (type) {
@@ -52,9 +56,9 @@ std::uint32_t replySerialField(std::string_view b, std::size_t end, bool big)
         case 'h':
             at = align(at, 4);
             if (at + 4 > end)
-                return 0;
+                return;
             if (code == fieldReplySerial && type == 'u')
-                return u32(b, at, big);
+                h->replySerial = u32(b, at, big);
             at += 4;
             break;
         case 'x':
@@ -66,23 +70,25 @@ std::uint32_t replySerialField(std::string_view b, std::size_t end, bool big)
         case 'o': {
             at = align(at, 4);
             if (at + 4 > end)
-                return 0;
+                return;
             const std::uint32_t n = u32(b, at, big);
-            if (n > end)
-                return 0;
+            if (n > end || at + 4 + std::size_t(n) + 1 > end)
+                return;
+            if (code == fieldDestination && type == 's')
+                h->destination.assign(b.substr(at + 4, n));
             at += 4 + std::size_t(n) + 1;
             break;
         }
         case 'g':
             if (at + 1 > end)
-                return 0;
+                return;
             at += 1 + std::size_t(std::uint8_t(b[at])) + 1;
             break;
         default:
-            return 0;
+            return;
         }
         if (at > end)
-            return 0;
+            return;
     }
 }
 
@@ -133,9 +139,12 @@ Framing read(std::string_view bytes, Header* header)
     h.flags = std::uint8_t(bytes[2]);
     h.serial = u32(bytes, 8, big);
     h.length = length;
-    if (h.type == MethodReturn || h.type == Error)
-        h.replySerial = replySerialField(bytes, fieldsEnd, big);
-    *header = h;
+    readFields(bytes, fieldsEnd, big, &h);
+    if (h.type != MethodReturn && h.type != Error)
+        h.replySerial = 0;
+    if (h.type != MethodCall)
+        h.destination.clear();
+    *header = std::move(h);
     return Framing::Complete;
 }
 
@@ -179,6 +188,36 @@ std::string errorReply(std::uint32_t serial, std::uint32_t replySerial, std::str
         m[12 + i] = char((fieldsLength >> (8 * i)) & 0xff);
     pad(m, 8);
     m += body;
+    return m;
+}
+
+std::string methodCall(std::uint32_t serial, std::string_view destination, std::string_view path,
+                       std::string_view interface, std::string_view member)
+{
+    std::string m;
+    m += 'l';
+    m += char(MethodCall);
+    m += char(0);
+    m += char(1); // protocol version
+    putU32(m, 0); // no body
+    putU32(m, serial);
+    putU32(m, 0); // the fields' length, set below
+    const auto field = [&m](std::uint8_t code, char type, std::string_view value) {
+        pad(m, 8);
+        m += char(code);
+        m += char(1);
+        m += type;
+        m += '\0';
+        putString(m, value);
+    };
+    field(fieldPath, 'o', path);
+    field(fieldInterface, 's', interface);
+    field(fieldMember, 's', member);
+    field(fieldDestination, 's', destination);
+    const auto fieldsLength = std::uint32_t(m.size() - fixedHeader);
+    for (int i = 0; i < 4; ++i)
+        m[12 + i] = char((fieldsLength >> (8 * i)) & 0xff);
+    pad(m, 8);
     return m;
 }
 

@@ -37,6 +37,7 @@ struct Header
     std::uint32_t serial = 0;
     std::uint32_t replySerial = 0; // 0: none (not a reply, or not readable)
     std::size_t length = 0;        // of the whole message
+    std::string destination;       // of a method call: the name it is sent to, or empty
 };
 
 enum class Framing {
@@ -46,12 +47,16 @@ enum class Framing {
 };
 
 // Reads the message at the start of bytes.  The reply serial is read from
-// the header fields only for replies.
+// the header fields only for replies, the destination only for calls.
 Framing read(std::string_view bytes, Header* header);
 
 // An error reply to the call with serial replySerial: its error name and
 // text, little-endian, with the given serial of its own.
 std::string errorReply(std::uint32_t serial, std::uint32_t replySerial, std::string_view name,
                        std::string_view text);
+
+// A method call without arguments, little-endian, that wants a reply.
+std::string methodCall(std::uint32_t serial, std::string_view destination, std::string_view path,
+                       std::string_view interface, std::string_view member);
 
 } // namespace BusMessage

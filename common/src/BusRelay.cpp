@@ -400,9 +400,15 @@ void Relay::readFrom(Link& l, bool fromBus, std::int64_t now)
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
         // The other side is gone: what is left for the one that remains is
-        // given to it, as far as it takes it now, and the link ends.
+        // given to it, as far as it takes it now.  The program gone, the
+        // link ends; the bus gone, the relay answers for it (BusRelayLink).
         writeTo(l);
-        l.link->end(fromBus ? "the bus closed the connection" : "the program closed the connection");
+        if (fromBus) {
+            l.link->busEnded("the bus closed the connection");
+            closeFd(l.bus);
+        } else {
+            l.link->end("the program closed the connection");
+        }
         return;
     }
 }
@@ -512,7 +518,7 @@ void Relay::run()
                     roles.push_back(2);
                 }
             }
-            if (l.link && (l.bus < 0 || l.busConnecting))
+            if (l.link && !l.link->busGone() && (l.bus < 0 || l.busConnecting))
                 consider(l.link->handshakeDeadline());
         }
         const int timeout = next < 0 ? -1 : int(std::max<std::int64_t>(0, next - now));
@@ -553,13 +559,17 @@ void Relay::run()
                 it = m_links.erase(it);
                 continue;
             }
-            if (l.link) {
+            if (l.link && l.link->busGone())
+                closeFd(l.bus);
+            if (l.link && !l.link->busGone()) {
                 if (l.resolving || (l.bus < 0 && !l.rest.empty()))
                     if (!tryNext(l, now))
                         l.link->end("no bus takes a connection at " + l.upstream);
                 if ((l.bus < 0 || l.busConnecting) && now >= l.link->handshakeDeadline())
                     l.link->end("no bus reached at " + l.upstream + " in "
                                 + std::to_string(limits().handshakeMs) + " ms");
+            }
+            if (l.link) {
                 l.link->tick(now);
                 if (!l.link->ended())
                     writeTo(l);

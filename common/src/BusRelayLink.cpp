@@ -14,7 +14,15 @@ constexpr std::size_t maxLine = 16384;
 // are dropped.
 constexpr std::size_t maxAnswered = 4096;
 
+// How many of the relay's own Pings are remembered, so that their replies
+// are kept from the program.
+constexpr std::size_t maxProbes = 64;
+// How many services are remembered as silent at once.
+constexpr std::size_t maxSlowDestinations = 64;
+
 constexpr std::string_view noReply = "org.freedesktop.DBus.Error.NoReply";
+constexpr std::string_view disconnected = "org.freedesktop.DBus.Error.Disconnected";
+constexpr std::string_view busName = "org.freedesktop.DBus";
 
 bool startsWith(std::string_view s, std::string_view prefix)
 {
@@ -24,7 +32,7 @@ bool startsWith(std::string_view s, std::string_view prefix)
 } // namespace
 
 BusRelayLink::BusRelayLink(std::int64_t now, Limits limits)
-    : m_limits(limits), m_handshakeDeadline(now + limits.handshakeMs)
+    : m_limits(limits), m_handshakeDeadline(now + limits.handshakeMs), m_lastFromBus(now)
 {
 }
 
@@ -34,6 +42,23 @@ void BusRelayLink::end(std::string reason)
         return;
     m_endReason = reason.empty() ? std::string("ended") : std::move(reason);
     event("link ended: " + m_endReason);
+}
+
+void BusRelayLink::busEnded(std::string reason)
+{
+    if (ended() || m_busGone)
+        return;
+    if (!m_established) {
+        end(std::move(reason));
+        return;
+    }
+    m_busGone = true;
+    event("the bus's side ended: " + reason + "; the relay answers for it");
+    while (!m_waiting.empty())
+        answerCall(m_waiting.begin()->first, disconnected, " (the bus gone)", m_lastFromBus);
+    m_fromBus.clear();
+    m_toBus.clear();
+    m_toBusSent = 0;
 }
 
 void BusRelayLink::event(std::string text)
@@ -86,22 +111,24 @@ void BusRelayLink::fromProgram(std::string_view bytes, std::int64_t now)
     if (m_programBegun && !ended())
         programMessages(now);
     if (!ended() && toBus().size() > m_limits.maxQueued)
-        end("the bus took nothing of what the program sent for too long");
+        busEnded("the bus took nothing of what the program sent for too long");
+    if (!ended() && toProgram().size() > m_limits.maxQueued)
+        end("the program took nothing of what it was sent for too long");
     tick(now);
 }
 
 void BusRelayLink::fromBus(std::string_view bytes, std::int64_t now)
 {
-    if (ended())
+    if (ended() || m_busGone)
         return;
-    if (!bytes.empty() && m_busSilent) {
-        // The bus is back: the calls made meanwhile get their whole time.
-        m_busSilent = false;
-        for (auto& [serial, waiting] : m_waiting)
-            if (waiting.shortened) {
-                waiting.deadline = std::max(waiting.deadline, waiting.sentAt + m_limits.answerMs);
-                waiting.shortened = false;
-            }
+    if (!bytes.empty()) {
+        m_lastFromBus = now;
+        m_probing = false;
+        if (m_busSilent) {
+            // The bus is back: the calls made meanwhile get their whole time.
+            m_busSilent = false;
+            event("the bus answers again");
+        }
     }
     m_fromBus.append(bytes.data(), bytes.size());
     if (!m_busBegun)
@@ -210,7 +237,11 @@ void BusRelayLink::eachMessage(std::string& buffer, const char* from,
         if (f == BusMessage::Framing::Partial)
             break;
         if (f == BusMessage::Framing::Broken) {
-            end(std::string(from) + " sent something that is not a message");
+            const std::string reason = std::string(from) + " sent something that is not a message";
+            if (&buffer == &m_fromBus)
+                busEnded(reason);
+            else
+                end(reason);
             return;
         }
         if (!take(h, all.substr(at, h.length)))
@@ -223,11 +254,18 @@ void BusRelayLink::eachMessage(std::string& buffer, const char* from,
 void BusRelayLink::programMessages(std::int64_t now)
 {
     eachMessage(m_fromProgram, "the program", [this, now](const BusMessage::Header& h, std::string_view bytes) {
-        if (h.type == BusMessage::MethodCall && !(h.flags & BusMessage::noReplyExpected) && h.serial != 0) {
-            std::int64_t deadline = now + (m_busSilent ? m_limits.silentAnswerMs : m_limits.answerMs);
-            if (!m_established)
-                deadline = std::min(deadline, std::max(now, m_handshakeDeadline));
-            m_waiting[h.serial] = Waiting{now, deadline, m_busSilent};
+        const bool call = h.type == BusMessage::MethodCall && !(h.flags & BusMessage::noReplyExpected) && h.serial != 0;
+        if (m_busGone) {
+            if (call) {
+                m_waiting[h.serial] = Waiting{now, now, h.destination};
+                answerCall(h.serial, disconnected, " (the bus gone)", now);
+            }
+            return true;
+        }
+        if (call) {
+            const std::int64_t deadline =
+                m_established ? callDeadline(h.destination, now) : std::max(now, m_handshakeDeadline);
+            m_waiting[h.serial] = Waiting{now, deadline, h.destination};
         }
         queue(m_toBus, bytes);
         return true;
@@ -243,13 +281,60 @@ void BusRelayLink::busMessages()
             return false;
         }
         m_established = true;
-        if (reply && h.replySerial != 0 && !m_waiting.erase(h.replySerial) && m_answered.erase(h.replySerial)) {
-            event("the late reply to call " + std::to_string(h.replySerial) + " dropped");
-            return true;
+        if (reply && h.replySerial != 0) {
+            if (const auto w = m_waiting.find(h.replySerial); w != m_waiting.end()) {
+                m_slowDestinations.erase(w->second.destination);
+                m_waiting.erase(w);
+            } else if (m_probes.erase(h.replySerial)) {
+                return true; // the relay's own Ping answered
+            } else if (const auto a = m_answered.find(h.replySerial); a != m_answered.end()) {
+                m_slowDestinations.erase(a->second);
+                m_answered.erase(a);
+                event("the late reply to call " + std::to_string(h.replySerial) + " dropped");
+                return true;
+            }
         }
         queue(m_toProgram, bytes);
         return true;
     });
+}
+
+std::int64_t BusRelayLink::callDeadline(const std::string& destination, std::int64_t sentAt) const
+{
+    return sentAt + (m_slowDestinations.count(destination) ? m_limits.silentAnswerMs : m_limits.serviceAnswerMs);
+}
+
+std::int64_t BusRelayLink::probeDue() const
+{
+    if (!m_established || m_waiting.empty() || probing())
+        return -1;
+    std::int64_t oldest = m_waiting.begin()->second.sentAt;
+    for (const auto& [serial, waiting] : m_waiting)
+        oldest = std::min(oldest, waiting.sentAt);
+    return std::max(oldest, m_lastFromBus) + m_limits.probeMs;
+}
+
+void BusRelayLink::answerCall(std::uint32_t serial, std::string_view error, const std::string& why, std::int64_t now)
+{
+    const auto it = m_waiting.find(serial);
+    if (it == m_waiting.end())
+        return;
+    const std::int64_t waited = now - it->second.sentAt;
+    if (++m_serial == 0)
+        ++m_serial;
+    queue(m_toProgram, BusMessage::errorReply(m_serial, serial, error,
+                                              error == disconnected
+                                                  ? "The connection to the bus has ended (relay of the program)"
+                                                  : "The bus did not answer in time (relay of the program)"));
+    m_answered[serial] = it->second.destination;
+    m_answeredOrder.push_back(serial);
+    while (m_answeredOrder.size() > maxAnswered) {
+        m_answered.erase(m_answeredOrder.front());
+        m_answeredOrder.pop_front();
+    }
+    m_waiting.erase(it);
+    event("call " + std::to_string(serial) + " answered " + std::string(error.substr(error.rfind('.') + 1))
+          + (error == disconnected ? std::string() : " after " + std::to_string(waited) + " ms") + why);
 }
 
 void BusRelayLink::tick(std::int64_t now)
@@ -261,51 +346,78 @@ void BusRelayLink::tick(std::int64_t now)
         end("the bus did not answer the handshake in " + std::to_string(m_limits.handshakeMs) + " ms");
         return;
     }
-    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
-        if (it->second.deadline > now) {
-            ++it;
-            continue;
-        }
-        if (!m_established) {
-            // The bus has not answered the first call, the client's Hello:
-            // the connection fails as a whole.  (Qt lets go of a connection
-            // whose Hello got an error without closing it first, which
-            // libdbus takes as a fatal fault of the program.)
-            end("the bus did not answer the program's first call in " + std::to_string(now - it->second.sentAt)
-                + " ms");
-            return;
-        }
-        const std::uint32_t serial = it->first;
-        const std::int64_t waited = now - it->second.sentAt;
-        it = m_waiting.erase(it);
-        if (++m_serial == 0)
-            ++m_serial;
-        queue(m_toProgram, BusMessage::errorReply(m_serial, serial, noReply,
-                                                  "The bus did not answer in time (relay of the program)"));
-        m_answered.insert(serial);
-        m_answeredOrder.push_back(serial);
-        while (m_answeredOrder.size() > maxAnswered) {
-            m_answered.erase(m_answeredOrder.front());
-            m_answeredOrder.pop_front();
-        }
-        event("call " + std::to_string(serial) + " answered NoReply after " + std::to_string(waited) + " ms"
-              + (m_busSilent ? " (the bus silent)" : ""));
+    if (m_busGone)
+        return;
+    if (!m_established) {
+        for (const auto& [serial, waiting] : m_waiting)
+            if (waiting.deadline <= now) {
+                // The bus has not answered the first call, the client's
+                // Hello: the connection fails as a whole.  (Qt lets go of a
+                // connection whose Hello got an error without closing it
+                // first, which libdbus takes as a fatal fault of the program.)
+                end("the bus did not answer the program's first call in " + std::to_string(now - waiting.sentAt)
+                    + " ms");
+                return;
+            }
+        return;
+    }
+    // The bus said nothing since the relay's Ping: it is silent.  (Unless
+    // the program takes nothing: then the bus is not being read.)
+    if (!m_busSilent && probing() && now - m_probeSentAt >= m_limits.silentMs && takesFromBus()) {
         m_busSilent = true;
+        event("the bus silent " + std::to_string(now - m_probeSentAt) + " ms after the relay's Ping");
+    }
+    std::vector<std::uint32_t> due;
+    for (const auto& [serial, waiting] : m_waiting) {
+        const std::int64_t deadline =
+            m_busSilent ? std::min(waiting.deadline, waiting.sentAt + m_limits.silentAnswerMs) : waiting.deadline;
+        if (deadline <= now)
+            due.push_back(serial);
+    }
+    for (const std::uint32_t serial : due) {
+        if (!m_busSilent) {
+            const std::string destination = m_waiting[serial].destination;
+            answerCall(serial, noReply, " (" + (destination.empty() ? std::string("no destination") : destination)
+                                            + " silent, the bus answering)", now);
+            if (m_slowDestinations.size() >= maxSlowDestinations)
+                m_slowDestinations.clear();
+            m_slowDestinations.insert(destination);
+        } else {
+            answerCall(serial, noReply, " (the bus silent)", now);
+        }
+    }
+    const std::int64_t probe = probeDue();
+    if (probe >= 0 && now >= probe) {
+        do {
+            if (--m_probeSerial == 0)
+                --m_probeSerial;
+        } while (m_waiting.count(m_probeSerial));
+        if (m_probes.size() >= maxProbes)
+            m_probes.clear();
+        m_probes.insert(m_probeSerial);
+        queue(m_toBus, BusMessage::methodCall(m_probeSerial, busName, "/org/freedesktop/DBus",
+                                              "org.freedesktop.DBus.Peer", "Ping"));
+        m_probeSentAt = now;
+        m_probing = true;
     }
 }
 
 std::int64_t BusRelayLink::nextDeadline() const
 {
-    if (ended())
+    if (ended() || m_busGone)
         return -1;
     std::int64_t next = -1;
     const auto consider = [&next](std::int64_t t) {
-        if (next < 0 || t < next)
+        if (t >= 0 && (next < 0 || t < next))
             next = t;
     };
     if (std::any_of(m_answers.begin(), m_answers.end(), [](const auto& a) { return !a; }))
         consider(m_handshakeDeadline);
     for (const auto& [serial, waiting] : m_waiting)
-        consider(waiting.deadline);
+        consider(m_busSilent ? std::min(waiting.deadline, waiting.sentAt + m_limits.silentAnswerMs)
+                             : waiting.deadline);
+    if (m_established && !m_waiting.empty() && !m_busSilent && probing() && takesFromBus())
+        consider(m_probeSentAt + m_limits.silentMs);
+    consider(probeDue());
     return next;
 }

@@ -17,7 +17,8 @@
 // (BusRelay carries the bytes; this holds no socket and reads no clock: the
 // caller gives the time in milliseconds).  It passes the bytes on both ways
 // and sees to it that whoever in the program waits on the bus waits a
-// bounded time:
+// bounded time, while every answer of a bus that still answers reaches the
+// program, however late:
 //
 // - The handshake (the client's credentials byte and its authentication
 //   lines, each answered by one line of the bus) goes through line by line.
@@ -27,15 +28,33 @@
 //   the link ends; the client sees its connection fail.  So it does when
 //   the bus has not answered the client's first call (its Hello) by then,
 //   or refuses it.
-// - After BEGIN, messages, whole ones only, each way.  A method call of the
-//   program that waits for a reply and gets none within answerMs (or, while
-//   the handshake lasts, by its end) is answered here, with the error a
-//   call that times out gets (org.freedesktop.DBus.Error.NoReply); the real
-//   reply, when it comes, is dropped.  Once the bus has left a call
-//   unanswered, a further call gets silentAnswerMs only, until the bus
-//   sends anything again (then it has its whole answerMs): a bus that hangs
-//   costs a caller making calls one after the other little more than one
-//   call's time.
+// - After BEGIN, messages, whole ones only, each way.  A call of the program
+//   that waits for its reply is never answered here while the bus itself
+//   answers: a service that is slow gets its time.  Whether the bus answers
+//   is asked of the bus itself: once a call has waited probeMs and nothing
+//   has come from the bus for as long, the relay sends its own Ping to the
+//   bus (org.freedesktop.DBus, which dbus-daemon and ibus-daemon both are),
+//   with a serial of its own, and keeps its reply from the program.  Any
+//   byte from the bus is a sign of life.  When the bus has said nothing for
+//   silentMs after that Ping, it is silent: every call waiting is answered
+//   here with the error a call that times out gets
+//   (org.freedesktop.DBus.Error.NoReply), and calls made while it stays
+//   silent get silentAnswerMs, until the bus sends anything again (then they
+//   get their whole time).  A bus that hangs costs a caller that waits, at
+//   most, probeMs + silentMs, and then little more than a tenth of a second
+//   a call.
+// - A service that leaves a call unanswered serviceAnswerMs while its bus
+//   answers has that call answered here, and the next calls to the same
+//   destination get silentAnswerMs, until a reply comes from it again.
+// - The real reply to a call answered here, when it comes, is dropped.
+// - When the bus's side ends after the bus's first message (it closed the
+//   connection, also in the middle of a message, or sent what is not a
+//   message), the program's side is not closed: the relay stands in for the
+//   bus, and every call still waiting, and every call made later, is
+//   answered at once with org.freedesktop.DBus.Error.Disconnected.  (Qt 6.4
+//   never ends a call whose connection has gone, and aborts the program
+//   when its own thread asks the bus something on a connection that has.)
+//   Before that first message, the link ends as a whole.
 // - What one side sends and the other does not take is kept up to
 //   maxQueued bytes; past that the link ends.
 class BusRelayLink
@@ -44,7 +63,9 @@ public:
     struct Limits
     {
         int handshakeMs = 700;
-        int answerMs = 500;
+        int probeMs = 200;
+        int silentMs = 450;
+        int serviceAnswerMs = 4000;
         int silentAnswerMs = 100;
         std::size_t maxQueued = std::size_t(64) << 20;
     };
@@ -74,6 +95,11 @@ public:
     bool ended() const { return !m_endReason.empty(); }
     const std::string& endReason() const { return m_endReason; }
     void end(std::string reason);
+    // The bus's side has ended: the link ends, or, once the bus has sent its
+    // first message, goes on without the bus.
+    void busEnded(std::string reason);
+    // The link goes on without the bus (nothing more is sent to it).
+    bool busGone() const { return m_busGone; }
 
     // When tick() next has something to do; -1: never.
     std::int64_t nextDeadline() const;
@@ -101,6 +127,16 @@ private:
     void eachMessage(std::string& buffer, const char* from,
                      const std::function<bool(const BusMessage::Header&, std::string_view)>& take);
     void answerLocally();
+    // Answers the waiting call serial here with an error, and forgets it.
+    void answerCall(std::uint32_t serial, std::string_view error, const std::string& why, std::int64_t now);
+    // The time by which a call sent now to destination is answered here
+    // when its bus still answers.
+    std::int64_t callDeadline(const std::string& destination, std::int64_t sentAt) const;
+    // Whether a Ping of the relay has been sent and nothing from the bus has
+    // come since.
+    bool probing() const { return m_probing; }
+    // When the next Ping is due (or -1).
+    std::int64_t probeDue() const;
     void queue(std::string& to, std::string_view bytes);
     static void compact(std::string& buffer, std::size_t& sent);
     void event(std::string text);
@@ -124,13 +160,20 @@ private:
     struct Waiting
     {
         std::int64_t sentAt;
-        std::int64_t deadline; // when it is answered here
-        bool shortened;        // sent while the bus was silent
+        std::int64_t deadline; // when it is answered here, while the bus answers
+        std::string destination;
     };
-    std::map<std::uint32_t, Waiting> m_waiting; // by the call's serial
-    std::set<std::uint32_t> m_answered;              // answered here, the bus's reply to be dropped
+    std::map<std::uint32_t, Waiting> m_waiting;              // by the call's serial
+    std::map<std::uint32_t, std::string> m_answered;          // answered here (to the destination): the bus's reply dropped
     std::deque<std::uint32_t> m_answeredOrder;
+    std::set<std::string> m_slowDestinations;                 // a call to them was answered here
     bool m_busSilent = false;
+    bool m_busGone = false;
+    std::int64_t m_lastFromBus = 0;  // when the bus last sent anything
+    std::int64_t m_probeSentAt = -1; // when the relay last sent its Ping
+    bool m_probing = false;          // and nothing has come from the bus since
+    std::set<std::uint32_t> m_probes; // the serials of the relay's Pings not answered yet
+    std::uint32_t m_probeSerial = 0;
     std::uint32_t m_serial = 0;
 
     std::string m_endReason;

@@ -8,10 +8,11 @@
 
 // The relay's link between the program's connection and its bus, fed bytes
 // and times by hand: the handshake passed on line by line (unix file
-// descriptors refused here), the messages passed on whole, a call the bus
-// leaves unanswered answered here at its bound with the error libdbus gives
-// a call that times out, the late reply dropped, and a link that cannot go on
-// ended.  The messages of the tests, and the relay's own error replies, are
+// descriptors refused here), the messages passed on whole, a call left
+// unanswered by a bus that has gone silent (asked by a Ping of the relay's
+// own) answered here with the error libdbus gives a call that times out, the
+// late reply dropped, a slow service's reply passed on however late, and a
+// link that cannot go on ended, with an error for every call still waiting.  The messages of the tests, and the relay's own error replies, are
 // read by libdbus itself too (the library the programs use).
 namespace {
 
@@ -30,7 +31,7 @@ struct LibDBus
     {
         int type = 0;
         quint32 serial = 0, replySerial = 0;
-        QByteArray errorName, signature;
+        QByteArray errorName, signature, member, destination;
     };
     Read demarshal(const std::string& bytes) const
     {
@@ -44,6 +45,8 @@ struct LibDBus
         const auto replySerial = get<quint32 (*)(void*)>("dbus_message_get_reply_serial");
         const auto errorName = get<const char* (*)(void*)>("dbus_message_get_error_name");
         const auto signature = get<const char* (*)(void*)>("dbus_message_get_signature");
+        const auto member = get<const char* (*)(void*)>("dbus_message_get_member");
+        const auto destination = get<const char* (*)(void*)>("dbus_message_get_destination");
         const auto unref = get<void (*)(void*)>("dbus_message_unref");
         init(error);
         void* m = fromBytes(bytes.data(), int(bytes.size()), error);
@@ -55,6 +58,8 @@ struct LibDBus
         r.replySerial = replySerial(m);
         r.errorName = errorName(m) ? errorName(m) : "";
         r.signature = signature(m);
+        r.member = member(m) ? member(m) : "";
+        r.destination = destination(m) ? destination(m) : "";
         unref(m);
         return r;
     }
@@ -63,7 +68,8 @@ struct LibDBus
 // A message as a bus or libdbus writes it, in either byte order: a call
 // (path, member, destination), a reply (a sender before the reply serial),
 // an error (its name too), or a signal.  No body.
-std::string message(char order, quint8 type, quint8 flags, quint32 serial, quint32 replySerial = 0)
+std::string message(char order, quint8 type, quint8 flags, quint32 serial, quint32 replySerial = 0,
+                    const std::string& destination = "org.freedesktop.DBus")
 {
     std::string m;
     const auto u32 = [&m, order](quint32 v) {
@@ -102,7 +108,7 @@ std::string message(char order, quint8 type, quint8 flags, quint32 serial, quint
         field(3, 's', type == BusMessage::Signal ? "NameAcquired" : "Hello", 0);
     }
     if (type == BusMessage::MethodCall)
-        field(6, 's', "org.freedesktop.DBus", 0);
+        field(6, 's', destination, 0);
     if (type == BusMessage::MethodReturn || type == BusMessage::Error) {
         field(7, 's', "org.freedesktop.DBus", 0);
         if (type == BusMessage::Error)
@@ -119,6 +125,16 @@ std::string message(char order, quint8 type, quint8 flags, quint32 serial, quint
 std::string call(quint32 serial, quint8 flags = 0)
 {
     return message('l', BusMessage::MethodCall, flags, serial);
+}
+
+std::string callTo(const std::string& destination, quint32 serial)
+{
+    return message('l', BusMessage::MethodCall, 0, serial, 0, destination);
+}
+
+std::string replyTo(quint32 serial, quint32 own = 900)
+{
+    return message('l', BusMessage::MethodReturn, 1, own, serial);
 }
 
 // Feeds bytes in pieces of the given size (0: whole).
@@ -361,10 +377,13 @@ private slots:
         QTest::newRow("error") << 'l' << int(BusMessage::Error);
     }
 
-    // A call left unanswered: at its bound the program gets an error reply
-    // (libdbus takes it as the call's); the bus's late reply is dropped, and
-    // what else the bus says still comes through.  Meanwhile the next call
-    // gets a tenth of a second, until the bus says something again.
+    // A bus that says nothing: once a call has waited probeMs the relay asks
+    // the bus itself (a Ping of its own, which libdbus reads); the bus silent
+    // for silentMs after it, the call gets an error reply (libdbus takes it
+    // as the call's), the bus's late reply is dropped, and what else the bus
+    // says still comes through.  Meanwhile the next call gets a tenth of a
+    // second, until the bus says something again; the reply to the relay's
+    // Ping never reaches the program.
     void unanswered()
     {
         QFETCH(char, order);
@@ -372,37 +391,50 @@ private slots:
         BusRelayLink link(0);
         establish(link);
         link.fromProgram(call(2), 1000);
-        QCOMPARE(link.nextDeadline(), qint64(1500));
-        link.tick(1499);
+        QCOMPARE(link.nextDeadline(), qint64(1200));
+        link.tick(1199);
+        QCOMPARE(takeBus(link), call(2));
+        link.tick(1200);
+        const std::string ping = takeBus(link);
+        const LibDBus::Read p = m_libdbus.demarshal(ping);
+        QCOMPARE(p.type, int(BusMessage::MethodCall));
+        QCOMPARE(p.member, QByteArray("Ping"));
+        QCOMPARE(p.destination, QByteArray("org.freedesktop.DBus"));
+        QVERIFY(p.serial > 0x7fffffffu);
+        QCOMPARE(link.nextDeadline(), qint64(1650));
+        link.tick(1649);
         QCOMPARE(takeProgram(link), std::string());
-        link.tick(1500);
+        link.tick(1650);
         const std::string error = takeProgram(link);
         const LibDBus::Read r = m_libdbus.demarshal(error);
         QCOMPARE(r.type, int(BusMessage::Error));
         QCOMPARE(r.replySerial, 2u);
         QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.NoReply"));
 
-        link.fromProgram(call(3), 1600);
-        QCOMPARE(link.nextDeadline(), qint64(1700));
-        link.tick(1700);
+        link.fromProgram(call(3), 1700);
+        QCOMPARE(link.nextDeadline(), qint64(1800));
+        link.tick(1800);
         const QList<BusMessage::Header> soon = messages(takeProgram(link));
         QCOMPARE(soon.size(), 1);
         QCOMPARE(soon[0].replySerial, 3u);
 
         const std::string signal = message(order, BusMessage::Signal, 0, 40);
-        link.fromBus(message(order, quint8(replyType), 1, 41, 2) + signal + message(order, quint8(replyType), 1, 42, 3),
+        link.fromBus(message(order, quint8(replyType), 1, 41, 2) + signal + message(order, quint8(replyType), 1, 42, 3)
+                         + message(order, BusMessage::MethodReturn, 1, 43, p.serial),
                      5000);
         QCOMPARE(takeProgram(link), signal);
 
+        // The bus is back: a call gets its whole time, and its reply.
         link.fromProgram(call(4), 5100);
         QCOMPARE(takeProgram(link), std::string());
-        QCOMPARE(link.nextDeadline(), qint64(5600));
-        const std::string reply = message(order, quint8(replyType), 1, 43, 4);
-        link.fromBus(reply, 5200);
+        link.tick(5600);
+        QCOMPARE(takeProgram(link), std::string());
+        const std::string reply = message(order, quint8(replyType), 1, 44, 4);
+        link.fromBus(reply, 5700);
         QCOMPARE(takeProgram(link), reply);
         QCOMPARE(link.nextDeadline(), qint64(-1));
         QVERIFY(!link.ended());
-        QCOMPARE(takeBus(link), call(2) + call(3) + call(4));
+        QVERIFY(takeBus(link).starts_with(call(3) + call(4)));
     }
 
     // A call made while the bus was silent gets its whole time once the bus
@@ -412,17 +444,194 @@ private slots:
         BusRelayLink link(0);
         establish(link);
         link.fromProgram(call(2), 1000);
-        link.tick(1500);
+        link.tick(1200);
+        link.tick(1650);
         QCOMPARE(messages(takeProgram(link)).size(), 1);
-        link.fromProgram(call(3), 1550);
-        QCOMPARE(link.nextDeadline(), qint64(1650));
+        link.fromProgram(call(3), 1700);
+        QCOMPARE(link.nextDeadline(), qint64(1800));
         const std::string signal = message('l', BusMessage::Signal, 0, 40);
-        link.fromBus(signal, 1600);
+        link.fromBus(signal, 1750);
         QCOMPARE(takeProgram(link), signal);
-        QCOMPARE(link.nextDeadline(), qint64(2050));
+        link.tick(1800);
+        QCOMPARE(takeProgram(link), std::string());
         const std::string reply = message('l', BusMessage::MethodReturn, 1, 41, 3);
-        link.fromBus(reply, 1800);
+        link.fromBus(reply, 3000);
         QCOMPARE(takeProgram(link), reply);
+    }
+
+    void slowService_data()
+    {
+        QTest::addColumn<int>("late");
+        QTest::newRow("0.3 s") << 300;
+        QTest::newRow("0.7 s") << 700;
+        QTest::newRow("2 s") << 2000;
+        QTest::newRow("3.9 s") << 3900;
+    }
+
+    // A service that answers late on a bus that answers: its reply, however
+    // late (within serviceAnswerMs), reaches the program, and the relay
+    // answers nothing itself; the bus is asked whether it lives, and its
+    // answers stay with the relay.
+    void slowService()
+    {
+        QFETCH(int, late);
+        BusRelayLink link(0);
+        establish(link);
+        link.fromProgram(callTo("org.a11y.Bus", 2), 1000);
+        QCOMPARE(takeBus(link), callTo("org.a11y.Bus", 2));
+        int pings = 0;
+        for (qint64 t = 1000; t < 1000 + late; t += 10) {
+            link.tick(t);
+            for (const BusMessage::Header& h : messages(takeBus(link))) {
+                ++pings;
+                link.fromBus(replyTo(h.serial, 100 + quint32(pings)), t + 5);
+            }
+            QCOMPARE(takeProgram(link), std::string());
+        }
+        QVERIFY(pings >= late / 250);
+        const std::string reply = replyTo(2, 99);
+        link.fromBus(reply, 1000 + late);
+        QCOMPARE(takeProgram(link), reply);
+        QCOMPARE(link.nextDeadline(), qint64(-1));
+        QVERIFY(!link.ended());
+    }
+
+    // A service that never answers, on a bus that does: its call is answered
+    // here after serviceAnswerMs, its next call after a tenth of a second,
+    // while calls to others keep their whole time; a reply from it, however
+    // late, gives its calls their whole time again.
+    void hungService()
+    {
+        BusRelayLink link(0);
+        establish(link);
+        const auto run = [&](qint64 from, qint64 to) {
+            for (qint64 t = from; t <= to; t += 10) {
+                link.tick(t);
+                for (const BusMessage::Header& h : messages(takeBus(link)))
+                    if (h.serial > 0x7fffffffu)
+                        link.fromBus(replyTo(h.serial), t + 1);
+            }
+        };
+        link.fromProgram(callTo("org.a11y.Bus", 2), 1000);
+        run(1000, 4990);
+        QCOMPARE(takeProgram(link), std::string());
+        run(5000, 5000);
+        const LibDBus::Read r = m_libdbus.demarshal(takeProgram(link));
+        QCOMPARE(r.replySerial, 2u);
+        QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.NoReply"));
+
+        link.fromProgram(callTo("org.a11y.Bus", 3) + callTo("org.example.Other", 4), 5100);
+        run(5100, 5200);
+        const QList<BusMessage::Header> soon = messages(takeProgram(link));
+        QCOMPARE(soon.size(), 1);
+        QCOMPARE(soon[0].replySerial, 3u);
+        run(5210, 9000);
+        QCOMPARE(takeProgram(link), std::string());
+        link.fromBus(replyTo(4), 9000);
+        QCOMPARE(takeProgram(link), replyTo(4));
+
+        link.fromBus(replyTo(2), 9100); // the service answers at last: dropped
+        QCOMPARE(takeProgram(link), std::string());
+        link.fromProgram(callTo("org.a11y.Bus", 5), 9200);
+        run(9200, 13000);
+        QCOMPARE(takeProgram(link), std::string());
+        link.fromBus(replyTo(5), 13000);
+        QCOMPARE(takeProgram(link), replyTo(5));
+    }
+
+    void busEnds_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("the bus closes") << 0;
+        QTest::newRow("the bus closes in the middle of a message") << 1;
+        QTest::newRow("the bus sends garbage") << 2;
+        QTest::newRow("the bus silent, then closes") << 3;
+    }
+
+    // The bus's side ending after its first message: every call still
+    // waiting is answered Disconnected (not those already answered), the
+    // program's side goes on, and each later call is answered so at once;
+    // nothing more goes to the bus.  The program's side closing ends the
+    // link.
+    void busEnds()
+    {
+        QFETCH(int, how);
+        BusRelayLink link(0);
+        establish(link);
+        link.fromProgram(call(2) + call(3) + call(4), 100);
+        link.fromBus(replyTo(3), 110);
+        QCOMPARE(takeProgram(link), replyTo(3));
+        QList<quint32> expected{2, 4};
+        switch (how) {
+        case 0:
+            link.busEnded("the bus closed the connection");
+            break;
+        case 1:
+            link.fromBus(replyTo(2).substr(0, 20), 120);
+            link.busEnded("the bus closed the connection");
+            break;
+        case 2:
+            link.fromBus("garbage!garbage!", 120);
+            break;
+        case 3:
+            link.tick(310);
+            link.tick(760);
+            QCOMPARE(messages(takeProgram(link)).size(), 2);
+            link.fromProgram(call(5), 800);
+            link.busEnded("the bus closed the connection");
+            expected = {5};
+            break;
+        }
+        QVERIFY(!link.ended());
+        QVERIFY(link.busGone());
+        QList<quint32> answered;
+        for (const BusMessage::Header& h : messages(takeProgram(link)))
+            answered.append(h.replySerial);
+        QCOMPARE(answered, expected);
+        takeBus(link);
+
+        link.fromProgram(call(6) + call(7, BusMessage::noReplyExpected) + message('l', BusMessage::Signal, 0, 8), 900);
+        const std::string later = takeProgram(link);
+        const LibDBus::Read r = m_libdbus.demarshal(later);
+        QCOMPARE(r.replySerial, 6u);
+        QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.Disconnected"));
+        QCOMPARE(messages(later).size(), 1);
+        QCOMPARE(takeBus(link), std::string());
+        QCOMPARE(link.nextDeadline(), qint64(-1));
+        link.tick(100000);
+        QCOMPARE(takeProgram(link), std::string());
+
+        link.end("the program closed the connection");
+        QVERIFY(link.ended());
+    }
+
+    // Before the bus's first message (the reply to the Hello) nothing is
+    // answered: the connection fails as a whole.
+    void endsInHello()
+    {
+        BusRelayLink link(0);
+        link.fromProgram(auth, 0);
+        link.fromBus(ok, 0);
+        link.fromProgram("BEGIN\r\n" + call(1), 0);
+        takeProgram(link);
+        link.fromBus(replyTo(1).substr(0, 30), 10);
+        link.busEnded("the bus closed the connection");
+        QVERIFY(link.ended());
+        QCOMPARE(takeProgram(link), std::string());
+    }
+
+    // The errors given as the bus's side ends are read by libdbus.
+    void disconnectedReadable()
+    {
+        BusRelayLink link(0);
+        establish(link);
+        link.fromProgram(call(7), 100);
+        link.busEnded("the bus closed the connection");
+        const LibDBus::Read r = m_libdbus.demarshal(takeProgram(link));
+        QCOMPARE(r.type, int(BusMessage::Error));
+        QCOMPARE(r.replySerial, 7u);
+        QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.Disconnected"));
+        QCOMPARE(r.signature, QByteArray("s"));
     }
 
     // A call that wants no reply, and a signal, wait for nothing.
@@ -467,7 +676,8 @@ private slots:
         QCOMPARE(link.nextDeadline(), qint64(-1));
     }
 
-    // What the bus does not take piles up only to the limit; what the program
+    // What the bus does not take piles up only to the limit (then the bus
+    // counts as gone, and nothing more is kept for it); what the program
     // does not take stops the bus being read.
     void queueLimits()
     {
@@ -475,9 +685,13 @@ private slots:
         limits.maxQueued = 1000;
         BusRelayLink link(0, limits);
         establish(link);
-        for (quint32 serial = 10; serial < 40 && !link.ended(); ++serial)
+        for (quint32 serial = 10; serial < 40 && !link.busGone(); ++serial)
             link.fromProgram(message('l', BusMessage::Signal, 0, serial), 1);
-        QVERIFY(link.ended());
+        QVERIFY(link.busGone());
+        QVERIFY(link.toBus().empty());
+        for (quint32 serial = 40; serial < 100; ++serial)
+            link.fromProgram(message('l', BusMessage::Signal, 0, serial), 1);
+        QVERIFY(link.toBus().empty());
 
         BusRelayLink other(0, limits);
         establish(other);

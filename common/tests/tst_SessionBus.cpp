@@ -31,7 +31,8 @@
 // connects to its bus, and as the session bus, ends for each within a
 // bound (a libdbus of its own would wait for ever, or 25 s), connected where
 // the bus answers.  Calls on a bus that hangs later end too, and the bus
-// that goes on is used again.
+// that goes on is used again.  A slow service on a bus that answers gets
+// its answer through.
 namespace {
 
 // A listening socket at a unix path, an abstract name or a loopback tcp
@@ -303,6 +304,81 @@ private slots:
         }
         QVERIFY(c.interface()->isServiceRegistered(c.baseService()));
         QDBusConnection::disconnectFromBus(name);
+    }
+
+    void slowService_data()
+    {
+        QTest::addColumn<double>("late");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("0.7 s late") << 0.7 << true;
+        QTest::newRow("2 s late") << 2.0 << true;
+        QTest::newRow("never") << 60.0 << false;
+    }
+
+    // A service that answers late on a bus that answers (a process of its
+    // own, package python3-gi): its answer reaches the caller however late; one
+    // that does not answer at all is answered for after some seconds, and
+    // its next call soon.
+    void slowService()
+    {
+        QFETCH(double, late);
+        QFETCH(bool, answered);
+        QProcess service;
+        service.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        service.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(R"PY(
+import sys
+from gi.repository import Gio, GLib
+c = Gio.DBusConnection.new_for_address_sync(sys.argv[1],
+    Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+node = Gio.DBusNodeInfo.new_for_xml('<node><interface name="org.lurena.Lento"><method name="Aspetta">'
+    '<arg type="d" direction="in"/><arg type="s" direction="out"/></method></interface></node>')
+def call(connection, sender, path, interface, method, parameters, invocation):
+    def answer():
+        invocation.return_value(GLib.Variant("(s)", ("eccomi",)))
+        return False
+    GLib.timeout_add(int(parameters.unpack()[0] * 1000), answer)
+c.register_object("/", node.interfaces[0], call, None, None)
+c.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+    GLib.Variant("(su)", ("org.lurena.Lento", 4)), None, 0, -1, None)
+print("ready", flush=True)
+GLib.MainLoop().run()
+)PY"),
+                                                       QString::fromLatin1(m_busAddress)});
+        if (!service.waitForStarted(5000))
+            QSKIP("no /usr/bin/python3 (package python3-gi)");
+        QTRY_VERIFY_WITH_TIMEOUT(service.canReadLine(), 20000);
+        QCOMPARE(service.readLine().trimmed(), QByteArray("ready"));
+
+        const QString name = nextName();
+        QDBusConnection c = QDBusConnection::connectToBus(QString::fromLatin1(m_busAddress), name);
+        QVERIFY(c.isConnected());
+        auto wait = QDBusMessage::createMethodCall(QStringLiteral("org.lurena.Lento"), QStringLiteral("/"),
+                                                   QStringLiteral("org.lurena.Lento"), QStringLiteral("Aspetta"));
+        wait << late;
+        QElapsedTimer t;
+        t.start();
+        const QDBusMessage reply = c.call(wait);
+        const qint64 ms = t.elapsed();
+        qInfo("a service %.1f s late: %s after %lld ms", late, qPrintable(reply.errorName()), ms);
+        if (answered) {
+            QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+            QCOMPARE(reply.arguments().value(0).toString(), QStringLiteral("eccomi"));
+            QVERIFY(ms >= qint64(late * 1000) - 50);
+        } else {
+            QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.NoReply"));
+            QVERIFY2(ms >= 3500 && ms < 8000, qPrintable(QString::number(ms)));
+            // The bus itself still answers at once, and the silent service's
+            // next call is answered soon.
+            t.restart();
+            QVERIFY(c.interface()->isServiceRegistered(QStringLiteral("org.lurena.Lento")));
+            QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+            t.restart();
+            QCOMPARE(c.call(wait).errorName(), QStringLiteral("org.freedesktop.DBus.Error.NoReply"));
+            QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        }
+        QDBusConnection::disconnectFromBus(name);
+        service.kill();
+        service.waitForFinished(5000);
     }
 };
 
