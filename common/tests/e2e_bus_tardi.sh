@@ -15,7 +15,9 @@
 #   seconds, a list, by default "0.7 2"): every letter of a name with
 #   accented letters, and the Return, reach Numbolario's "Chi Sei?" in
 #   order: the greeting has the whole name (read by a screen reader's view,
-#   accessibilita.py);
+#   accessibilita.py); and they reach Brolle's "Nuovo utente" on its
+#   configuration window: the window shows the player confirmed with the
+#   whole name, and on "Esci" the new player's settings file is named with it;
 # - the accessibility launcher answering late (its replies held
 #   LURENA_A11Y_LATE seconds, by default "0.7 2"), started before the
 #   program or while it runs: the screen reader lists the program.
@@ -275,6 +277,73 @@ for late in ${LURENA_IBUS_LATE:-0.7 2}; do
     fail "ibus $late s late: no greeting with the whole name: $(grep -i ciao "$WORK/widgets")"
   row Numbolario "ibus ${late} s late: the name typed, greeted" "$WINDOW_MS" "$(($(now_ms) - t0))"
   grep -q 'NoReply' "$LOG" && fail "ibus $late s late: the relay answered for it"
+  end_pid PID
+  end_pid TRAMITE
+done
+# Brolle: the splash's picture button, the menu window's "Configurazione",
+# the option "Nuovo utente", the name typed and confirmed; "Esci" then saves
+# the new player's settings in a file named with the whole name.
+PLAYERS="$XDG_DATA_HOME/ImpostazioniProgrammiLurena/Brolle"
+read -r SW SH < <(xdotool getdisplaygeometry)
+covers_screen() {
+  local X= Y= WIDTH=0 HEIGHT=0 SCREEN= WINDOW=
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  [ "$WIDTH" -eq "$SW" ] && [ "$HEIGHT" -eq "$SH" ]
+}
+has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+players() { ls "$PLAYERS" 2>/dev/null | paste -sd' '; }
+# COMMAND... comes true within $1 seconds (by the clock: a screen reader's
+# look takes a second or more).
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
+}
+# The configuration window of the Brolle started, ready for the keys: the
+# option "Nuovo utente" chosen (in CONF, its window).
+brolle_new_player() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW m
+  eventually -t 120 covers_screen "$1" || fail "$2: the splash does not fill the screen"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH * 4800 / 9600)) $((Y + HEIGHT * 6120 / 7200)) click 1
+  eventually -t 120 not xdotool search --onlyvisible --name '^Brolle$' >/dev/null || fail "$2: the splash stays"
+  eventually -t 120 eval 'm=$(xdotool search --onlyvisible --class Brolle 2>/dev/null | tail -1) && [ -n "$m" ]' ||
+    fail "$2: no menu"
+  eventually -t 120 covers_screen "$m" || fail "$2: the menu does not fill the screen"
+  eventually -t 120 has_keyboard "$m" || fail "$2: the menu does not take the keyboard"
+  eval "$(xdotool getwindowgeometry --shell "$m")"
+  xdotool mousemove $((X + 40)) $((Y + 10)) click 1 # "Configurazione"
+  CONF=$(visible_window '^Brolle - Configurazione$') || fail "$2: no configuration window"
+  eventually -t 30 has_keyboard "$CONF" || fail "$2: the configuration window does not take the keyboard"
+  eval "$(xdotool getwindowgeometry --shell "$CONF")"
+  # "Nuovo utente": design (800, 3030) of 13200 x 9240 twips below the menu bar.
+  xdotool mousemove $((X + WIDTH * 800 / 13200)) $((Y + 25 + (HEIGHT - 25) * 3030 / 9240)) click 1
+}
+brolle_exit() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$CONF")"
+  xdotool mousemove $((X + 20)) $((Y + 10)) click 1 # "Esci"
+}
+for late in ${LURENA_IBUS_LATE:-0.7 2}; do
+  tramite ibus "$IBUSADDR" risposte-tarde ProcessKeyEvent "$late"
+  printf 'IBUS_ADDRESS=unix:path=%s\nIBUS_DAEMON_PID=%s\n' "$WORK/ibus" "$IBUS" >"$WORK/ibus.indirizzo"
+  rm -rf "$PLAYERS"
+  start Brolle "ibus ${late} s late" QT_IM_MODULE=ibus IBUS_ADDRESS_FILE="$WORK/ibus.indirizzo"
+  brolle_new_player "$WINDOW" "Brolle, ibus $late s late"
+  t0=$(now_ms)
+  xdotool type --delay 40 "$NAME"
+  xdotool key Return
+  # The window shows the player confirmed (a label of the whole name), then "Esci".
+  within 40 lists Brolle "$NAME" ||
+    fail "Brolle, ibus $late s late: the whole name not confirmed: $(grep -F "${NAME:0:3}" "$WORK/widgets")"
+  brolle_exit
+  eventually -t 40 test -f "$PLAYERS/$NAME.ini" ||
+    fail "Brolle, ibus $late s late: no file named with the whole name; the players' files: $(players)"
+  row Brolle "ibus ${late} s late: the new player's name typed, saved" "$WINDOW_MS" "$(($(now_ms) - t0))"
+  grep -q 'NoReply' "$LOG" && fail "Brolle, ibus $late s late: the relay answered for it"
   end_pid PID
   end_pid TRAMITE
 done
