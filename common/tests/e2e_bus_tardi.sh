@@ -169,6 +169,16 @@ end_launcher() {
   A11YBUS=
   eventually -t 20 not name_owned org.a11y.Bus || fail "org.a11y.Bus still owned"
 }
+# COMMAND... comes true within $1 seconds (by the clock: a screen reader's
+# look takes a second or more).
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
+}
 # The screen reader lists program $1 with a widget named $2.
 lists() {
   DBUS_SESSION_BUS_ADDRESS="$SESSION" timeout 60 "$PY" "$HERE/accessibilita.py" list "$1" >"$WORK/widgets" 2>&1 &&
@@ -225,7 +235,7 @@ for late in ${LURENA_A11Y_LATE:-0.7 2}; do
   for program in ${LURENA_BUS_PROGRAMS:-Numbolario}; do
     launcher "$late"
     start "$program" "launcher ${late} s late, started before"
-    eventually -t 40 lists "$program" "${WIDGET[$program]}" ||
+    within 40 lists "$program" "${WIDGET[$program]}" ||
       fail "$program, launcher $late s late: the screen reader does not list it: $(cat "$WORK/widgets")"
     row "$program" "launcher ${late} s late, started before: listed" "$WINDOW_MS" "-"
     grep -q 'NoReply' "$LOG" && fail "$program, launcher $late s late: the relay answered for it"
@@ -235,7 +245,7 @@ for late in ${LURENA_A11Y_LATE:-0.7 2}; do
     start "$program" "launcher ${late} s late, started while it runs"
     sleep 1
     launcher "$late"
-    eventually -t 40 lists "$program" "${WIDGET[$program]}" ||
+    within 40 lists "$program" "${WIDGET[$program]}" ||
       fail "$program, launcher $late s late, started later: the screen reader does not list it: $(cat "$WORK/widgets")"
     answers "$program, launcher $late s late, started later"
     row "$program" "launcher ${late} s late, started while it runs: listed" "$WINDOW_MS" "$LONGEST_MS"
@@ -273,7 +283,7 @@ for late in ${LURENA_IBUS_LATE:-0.7 2}; do
   t0=$(now_ms)
   xdotool type --delay 40 "$NAME"
   xdotool key Return
-  eventually -t 40 lists Numbolario "Ciao $NAME!" ||
+  within 40 lists Numbolario "Ciao $NAME!" ||
     fail "ibus $late s late: no greeting with the whole name: $(grep -i ciao "$WORK/widgets")"
   row Numbolario "ibus ${late} s late: the name typed, greeted" "$WINDOW_MS" "$(($(now_ms) - t0))"
   grep -q 'NoReply' "$LOG" && fail "ibus $late s late: the relay answered for it"
@@ -292,16 +302,6 @@ covers_screen() {
 }
 has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 players() { ls "$PLAYERS" 2>/dev/null | paste -sd' '; }
-# COMMAND... comes true within $1 seconds (by the clock: a screen reader's
-# look takes a second or more).
-within() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.2
-  done
-}
 # The configuration window of the Brolle started, ready for the keys: the
 # option "Nuovo utente" chosen (in CONF, its window).
 brolle_new_player() {
