@@ -53,7 +53,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$WORK/l
 chmod 700 "$XDG_RUNTIME_DIR"
 PINGER="$BUILD/common/tests/lurena_x_ping"
 [ -x "$PINGER" ] || fail "no $PINGER"
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+source "$HERE/bus_e2e.inc.sh"
 SUMMARY=()
 ALSO_PAUSED=
 
@@ -63,17 +63,6 @@ FINTI=$!
 eventually -t 20 test -e "$WORK/pronto" || fail "the hanging sockets did not start"
 PORT=$(cat "$WORK/porta")
 
-# A dbus-daemon of the run's own at $WORK/$1 (a session bus: it starts the
-# services of the system's session as the desktop's does); its pid in BUS,
-# its address in BUSADDR.
-new_bus() {
-  rm -f "$WORK/$1" "$WORK/$1.address"
-  dbus-daemon --session --nofork --address="unix:path=$WORK/$1" --print-address=3 \
-    3>"$WORK/$1.address" 2>>"$WORK/$1.log" &
-  BUS=$!
-  eventually -t 20 test -s "$WORK/$1.address" || fail "no dbus-daemon of the run's own"
-  BUSADDR=$(head -1 "$WORK/$1.address")
-}
 end_bus() {
   [ -n "$BUS" ] && { kill -CONT "$BUS"; kill "$BUS"; wait "$BUS"; } 2>/dev/null
   BUS=
@@ -85,32 +74,6 @@ bus_pid() {
     awk '/uint32/ { print $2 }'
 }
 
-# The first visible window of process $1, waited for up to 20 s.
-first_window() {
-  local w
-  for _ in $(seq 1 400); do
-    w=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
-}
-# Pings window $1 until the time $2 (ms): prints "PINGS LONGEST-MS".  The
-# pinger stops when its stop file appears: a file no earlier pinger had.
-ping_until() {
-  local stop="$WORK/basta" out
-  rm -f "$stop"
-  "$PINGER" "$1" "$stop" >"$WORK/ping" &
-  PING=$!
-  while [ "$(now_ms)" -lt "$2" ]; do sleep 0.05; done
-  touch "$stop"
-  wait "$PING" 2>/dev/null
-  PING=
-  rm -f "$stop"
-  out=$(cat "$WORK/ping")
-  echo "${out:-0 0}"
-}
 
 # run PROGRAM STATE ADDRESS PAUSE [ENV...]: starts PROGRAM with the session
 # bus at ADDRESS ("@" for a new dbus-daemon of the run's own, "@BUS" for the

@@ -57,19 +57,9 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CA
 chmod 700 "$XDG_RUNTIME_DIR"
 PINGER="$BUILD/common/tests/lurena_x_ping"
 [ -x "$PINGER" ] || fail "no $PINGER"
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+source "$HERE/bus_e2e.inc.sh"
 SUMMARY=()
 
-# A dbus-daemon of the run's own at $WORK/$1; its pid in $2 (BUS by
-# default), its address in ADDR.
-new_bus() {
-  rm -f "$WORK/$1" "$WORK/$1.address"
-  dbus-daemon --session --nofork --address="unix:path=$WORK/$1" --print-address=3 \
-    3>"$WORK/$1.address" 2>>"$WORK/$1.log" &
-  printf -v "${2:-BUS}" '%s' $!
-  eventually -t 20 test -s "$WORK/$1.address" || fail "no dbus-daemon of the run's own"
-  ADDR=$(head -1 "$WORK/$1.address")
-}
 end_pid() { # the variable named $1
   local p=${!1}
   [ -n "$p" ] && { kill -CONT "$p"; kill "$p"; wait "$p"; } 2>/dev/null
@@ -83,30 +73,6 @@ tramite() {
   "$PY" "$HERE/bus_tramite.py" "$at" "$upstream" "$@" 2>>"$WORK/tramite.log" &
   TRAMITE=$!
   eventually -t 20 test -e "$at.pronto" || fail "the go-between did not start"
-}
-first_window() {
-  local w
-  for _ in $(seq 1 400); do
-    w=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
-}
-# Pings window $1 for $2 ms: prints "PINGS LONGEST-MS".
-ping_for() {
-  local stop="$WORK/basta" out end=$(($(now_ms) + $2))
-  rm -f "$stop"
-  "$PINGER" "$1" "$stop" >"$WORK/ping" &
-  PING=$!
-  while [ "$(now_ms)" -lt "$end" ]; do sleep 0.05; done
-  touch "$stop"
-  wait "$PING" 2>/dev/null
-  PING=
-  rm -f "$stop"
-  out=$(cat "$WORK/ping")
-  echo "${out:-0 0}"
 }
 # start PROGRAM ROW [ENV...]: the program with the session bus at ADDR.
 start() {
@@ -123,7 +89,7 @@ start() {
 # The window answers: no ping left 5 s unanswered over 2 s.
 answers() {
   local pings
-  pings=$(ping_for "$WINDOW" 2000)
+  pings=$(ping_until "$WINDOW" $(($(now_ms) + 2000)))
   LONGEST_MS=${pings#* }
   [ "${pings% *}" -gt 0 ] || fail "$1: the window answered no ping"
   [ "$LONGEST_MS" -lt 5000 ] || fail "$1: a ping waited $LONGEST_MS ms"
@@ -190,7 +156,7 @@ declare -A WIDGET=([Zembrini]="Avvio" [Brolle]="Avvio" [Numbolario]="Chi sei" [S
 # (so that the program has some ten messages to get); the program reaches it
 # through a go-between that cuts it.
 new_bus sessione
-SESSION=$ADDR
+ADDR=$BUSADDR SESSION=$BUSADDR
 launcher 0
 for n in $CUTS; do
   tramite taglio "$SESSION" taglia "$n"
