@@ -163,20 +163,28 @@ def serve(client):
                 pass
             s.close()
 
+    def receive(source, towards, other):
+        """What source sends next; None once it has ended, which is passed on
+        (what is queued towards the other side goes first)."""
+        try:
+            got = source.recv(65536)
+        except OSError:
+            got = b""
+        if got:
+            return got
+        towards.put(None)
+        try:
+            other.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+        return None
+
     def from_client():
         buf = b""
         handshake = True
         while True:
-            try:
-                got = client.recv(65536)
-            except OSError:
-                got = b""
-            if not got:
-                to_bus.put(None)
-                try:
-                    bus.shutdown(socket.SHUT_WR)
-                except OSError:
-                    pass
+            got = receive(client, to_bus, bus)
+            if got is None:
                 return
             buf += got
             if handshake:
@@ -212,16 +220,8 @@ def serve(client):
         buf = b""
         count = 0
         while True:
-            try:
-                got = bus.recv(65536)
-            except OSError:
-                got = b""
-            if not got:
-                to_client.put(None)
-                try:
-                    client.shutdown(socket.SHUT_WR)
-                except OSError:
-                    pass
+            got = receive(bus, to_client, client)
+            if got is None:
                 return
             buf += got
             if not begun.is_set():
