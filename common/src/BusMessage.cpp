@@ -26,7 +26,7 @@ std::size_t align(std::size_t at, std::size_t to)
     return (at + to - 1) / to * to;
 }
 
-// The reply serial and the destination among the header fields, which lie
+// The reply serial, the destination, interface and member among the header fields, which lie
 // in b from 16 to end, into h; reading stops at a field of a kind not read
 // here (the standard fields are all of single basic types).
 void readFields(std::string_view b, std::size_t end, bool big, Header* h)
@@ -74,8 +74,12 @@ void readFields(std::string_view b, std::size_t end, bool big, Header* h)
             const std::uint32_t n = u32(b, at, big);
             if (n > end || at + 4 + std::size_t(n) + 1 > end)
                 return;
-            if (code == fieldDestination && type == 's')
+            if (type == 's' && code == fieldDestination)
                 h->destination.assign(b.substr(at + 4, n));
+            else if (type == 's' && code == fieldInterface)
+                h->interface.assign(b.substr(at + 4, n));
+            else if (type == 's' && code == fieldMember)
+                h->member.assign(b.substr(at + 4, n));
             at += 4 + std::size_t(n) + 1;
             break;
         }
@@ -112,6 +116,50 @@ void putString(std::string& out, std::string_view s)
     out += '\0';
 }
 
+// A reply (an error when errorName is given) to the call replySerial whose
+// body, of the given signature, is body.
+std::string reply(std::uint32_t serial, std::uint32_t replySerial, std::string_view errorName,
+                  std::string_view signature, const std::string& body)
+{
+    std::string m;
+    m += 'l';
+    m += char(errorName.empty() ? MethodReturn : Error);
+    m += char(noReplyExpected);
+    m += char(1); // protocol version
+    putU32(m, std::uint32_t(body.size()));
+    putU32(m, serial);
+    putU32(m, 0); // the fields' length, set below
+
+    pad(m, 8);
+    m += char(fieldReplySerial);
+    m += "\1u";
+    m += '\0';
+    putU32(m, replySerial);
+
+    if (!errorName.empty()) {
+        pad(m, 8);
+        m += char(fieldErrorName);
+        m += "\1s";
+        m += '\0';
+        putString(m, errorName);
+    }
+
+    pad(m, 8);
+    m += char(fieldSignature);
+    m += "\1g";
+    m += '\0';
+    m += char(signature.size());
+    m += signature;
+    m += '\0';
+
+    const auto fieldsLength = std::uint32_t(m.size() - fixedHeader);
+    for (int i = 0; i < 4; ++i)
+        m[12 + i] = char((fieldsLength >> (8 * i)) & 0xff);
+    pad(m, 8);
+    m += body;
+    return m;
+}
+
 } // namespace
 
 Framing read(std::string_view bytes, Header* header)
@@ -142,8 +190,11 @@ Framing read(std::string_view bytes, Header* header)
     readFields(bytes, fieldsEnd, big, &h);
     if (h.type != MethodReturn && h.type != Error)
         h.replySerial = 0;
-    if (h.type != MethodCall)
+    if (h.type != MethodCall) {
         h.destination.clear();
+        h.interface.clear();
+        h.member.clear();
+    }
     *header = std::move(h);
     return Framing::Complete;
 }
@@ -153,42 +204,14 @@ std::string errorReply(std::uint32_t serial, std::uint32_t replySerial, std::str
 {
     std::string body;
     putString(body, text);
+    return reply(serial, replySerial, name, "s", body);
+}
 
-    std::string m;
-    m += 'l';
-    m += char(Error);
-    m += char(noReplyExpected);
-    m += char(1); // protocol version
-    putU32(m, std::uint32_t(body.size()));
-    putU32(m, serial);
-    putU32(m, 0); // the fields' length, set below
-
-    pad(m, 8);
-    m += char(fieldReplySerial);
-    m += "\1u";
-    m += '\0';
-    putU32(m, replySerial);
-
-    pad(m, 8);
-    m += char(fieldErrorName);
-    m += "\1s";
-    m += '\0';
-    putString(m, name);
-
-    pad(m, 8);
-    m += char(fieldSignature);
-    m += "\1g";
-    m += '\0';
-    m += char(1);
-    m += "s";
-    m += '\0';
-
-    const auto fieldsLength = std::uint32_t(m.size() - fixedHeader);
-    for (int i = 0; i < 4; ++i)
-        m[12 + i] = char((fieldsLength >> (8 * i)) & 0xff);
-    pad(m, 8);
-    m += body;
-    return m;
+std::string booleanReply(std::uint32_t serial, std::uint32_t replySerial, bool value)
+{
+    std::string body;
+    putU32(body, value ? 1 : 0);
+    return reply(serial, replySerial, {}, "b", body);
 }
 
 std::string methodCall(std::uint32_t serial, std::string_view destination, std::string_view path,

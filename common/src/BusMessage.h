@@ -38,6 +38,7 @@ struct Header
     std::uint32_t replySerial = 0; // 0: none (not a reply, or not readable)
     std::size_t length = 0;        // of the whole message
     std::string destination;       // of a method call: the name it is sent to, or empty
+    std::string interface, member; // of a method call, or empty
 };
 
 enum class Framing {
@@ -47,13 +48,18 @@ enum class Framing {
 };
 
 // Reads the message at the start of bytes.  The reply serial is read from
-// the header fields only for replies, the destination only for calls.
+// the header fields only for replies, the destination, interface and member
+// only for calls.
 Framing read(std::string_view bytes, Header* header);
 
 // An error reply to the call with serial replySerial: its error name and
 // text, little-endian, with the given serial of its own.
 std::string errorReply(std::uint32_t serial, std::uint32_t replySerial, std::string_view name,
                        std::string_view text);
+
+// A method return to the call with serial replySerial that gives one
+// boolean, little-endian, with the given serial of its own.
+std::string booleanReply(std::uint32_t serial, std::uint32_t replySerial, bool value);
 
 // A method call without arguments, little-endian, that wants a reply.
 std::string methodCall(std::uint32_t serial, std::string_view destination, std::string_view path,
