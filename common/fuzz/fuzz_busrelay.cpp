@@ -3,9 +3,9 @@
 // program's connection and its bus (BusRelayLink) fed what the input says,
 // after a handshake as libdbus and a bus make it: messages built from the
 // input and raw bytes from either side, time going on, the output taken a
-// piece at a time.  What the link gives each side is whole messages (the
-// relay's own error replies among them; what went to a bus before it went
-// may end in the middle of one), no deadline of it is left behind after a
+// piece at a time, the window's thread waiting or not.  What the link gives
+// each side is whole messages (the relay's own replies among them; what went
+// to a bus before it went may end in the middle of one), no deadline of it is left behind after a
 // tick, nothing comes out of a link that has ended, nothing goes to a bus
 // that has gone, and the same input gives the same bytes twice.  The input,
 // read as an address list and as a message, is read without fault too.
@@ -73,6 +73,17 @@ std::string message(bool big, std::uint8_t type, std::uint8_t flags, std::uint32
     m += "\5\1u";
     m += '\0';
     u32(replySerial);
+    if (type == BusMessage::MethodCall && (flags & 0x40)) {
+        // An input method's question about a key.
+        for (const std::string& f : {std::string("\2\1s") + '\0' + "org.freedesktop.IBus.InputContext",
+                                     std::string("\3\1s") + '\0' + "ProcessKeyEvent"}) {
+            pad(8);
+            m += f.substr(0, 4);
+            u32(std::uint32_t(f.size() - 4));
+            m += f.substr(4);
+            m += '\0';
+        }
+    }
     const auto fields = std::uint32_t(m.size() - 16);
     for (int i = 0; i < 4; ++i)
         m[12 + i] = char(big ? (fields >> (8 * (3 - i))) & 0xff : (fields >> (8 * i)) & 0xff);
@@ -142,6 +153,8 @@ std::string run(const std::uint8_t* data, std::size_t size)
             break;
         case 4:
             now += std::int64_t(in.byte()) * 7;
+            if (op & 0x80) // the window's thread begins to wait, or turns again
+                link.windowWaits(op & 0x40 ? BusRelayLink::WindowState() : BusRelayLink::WindowState(now));
             link.tick(now);
             if (link.nextDeadline() >= 0 && link.nextDeadline() <= now)
                 abort(); // a deadline left behind

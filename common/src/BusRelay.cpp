@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -152,6 +153,25 @@ std::string nonce(const std::string& file)
     return bytes;
 }
 
+// How often the window's thread is asked whether it turns, while calls wait.
+constexpr std::int64_t windowAskedEveryMs = 100;
+
+// The window's thread, as the relay asks it: its event loop runs a marker,
+// which says when it was posted, and wakes the relay.
+struct WindowWatch
+{
+    std::mutex mutex; // held while posting, so that the loop is not taken back meanwhile
+    Post post;
+    std::atomic<std::int64_t> turned{-1}; // when the last marker run was posted
+    std::atomic<int> wakeFd{-1};
+};
+
+WindowWatch& windowWatch()
+{
+    static WindowWatch* w = new WindowWatch; // used by the relay's thread to the end
+    return *w;
+}
+
 // A link as it is being set up and carried.
 struct Link
 {
@@ -170,6 +190,17 @@ struct Link
     std::string preface;             // the nonce, before anything else to the bus
     std::unique_ptr<BusRelayLink> link;
     std::int64_t pendingSince = 0;   // for links not yet accepted: when opened
+    int handshakeMs = 0;             // what the bus has for each answer of the handshake
+    bool reachedInTime = true;       // false: the bus was not reached in that time
+};
+
+// A bus that said nothing in a link's handshake, kept open a while: any byte
+// from it, or its end, says that it answers again.
+struct SilentBus
+{
+    std::string upstream;
+    int fd = -1;
+    std::int64_t until = 0;
 };
 
 class Relay
@@ -181,6 +212,7 @@ public:
             m_wake[0] = m_wake[1] = -1;
         if (const char* log = std::getenv("LURENA_BUS_LOG"); log && *log)
             m_log = std::fopen(log, "ae");
+        windowWatch().wakeFd = m_wake[1];
         m_start = nowMs();
         std::thread([this] { run(); }).detach();
     }
@@ -201,12 +233,26 @@ private:
     void readFrom(Link& l, bool fromBus, std::int64_t now);
     void writeTo(Link& l);
     void acceptProgram(Link& l, std::int64_t now);
+    // What is known of the window's thread now; asks it when it is time
+    // (next: when it is next to be asked).
+    BusRelayLink::WindowState window(std::int64_t now, std::int64_t* next);
 
     int m_wake[2] = {-1, -1};
     std::FILE* m_log = nullptr;
     std::mutex m_logMutex;
     std::int64_t m_start = 0;
     std::atomic<int> m_ids{0};
+    std::int64_t m_markerAt = -1;   // when the marker that the window has not run yet was posted
+    std::int64_t m_lastMarker = -1; // when the last marker was posted
+
+    // The buses (by address) that said nothing in the handshake of the last
+    // link to them, and have not answered since: a link to one gets
+    // silentAnswerMs for each answer (a bus that hangs costs the window its
+    // whole time once).
+    std::set<std::string> m_hungBuses;
+    std::vector<SilentBus> m_silentBuses;
+    void busHung(Link& l, std::int64_t now);
+    void busAnswers(const std::string& upstream, int id, const char* how);
 
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Link>> m_new; // handed over by open()
@@ -372,7 +418,14 @@ void Relay::acceptProgram(Link& l, std::int64_t now)
         }
         l.program = fd;
         closeFd(l.listener);
-        l.link = std::make_unique<BusRelayLink>(now, limits());
+        BusRelayLink::Limits bounds = limits();
+        if (m_hungBuses.count(l.upstream)) {
+            bounds.handshakeMs = bounds.silentAnswerMs;
+            record(l.id, "the bus said nothing to the last link: " + std::to_string(bounds.handshakeMs)
+                             + " ms for each answer");
+        }
+        l.handshakeMs = bounds.handshakeMs;
+        l.link = std::make_unique<BusRelayLink>(now, bounds);
         l.link->expectGuid(l.guid);
     }
 }
@@ -461,6 +514,63 @@ void Relay::serviceBus(Link& l, short revents, std::int64_t now)
         readFrom(l, true, now);
 }
 
+BusRelayLink::WindowState Relay::window(std::int64_t now, std::int64_t* next)
+{
+    std::int64_t oldest = -1;
+    for (const auto& l : m_links)
+        if (l->link)
+            if (const std::int64_t t = l->link->oldestAnswerableCall(); t >= 0 && (oldest < 0 || t < oldest))
+                oldest = t;
+    WindowWatch& watch = windowWatch();
+    std::lock_guard<std::mutex> lock(watch.mutex);
+    if (!watch.post) {
+        m_markerAt = -1;
+        return BusRelayLink::waitsOnEveryCall;
+    }
+    if (m_markerAt >= 0 && watch.turned.load() >= m_markerAt)
+        m_markerAt = -1; // it ran: the window turns
+    if (oldest < 0)
+        return std::nullopt;
+    if (m_markerAt < 0) {
+        const std::int64_t due = std::max(oldest, m_lastMarker) + windowAskedEveryMs;
+        if (now < due) {
+            *next = *next < 0 ? due : std::min(*next, due);
+            return std::nullopt;
+        }
+        m_markerAt = m_lastMarker = now;
+        watch.post([at = now] {
+            WindowWatch& w = windowWatch();
+            w.turned.store(at);
+            const char c = 't';
+            if (const int fd = w.wakeFd.load(); fd >= 0)
+                [[maybe_unused]] const ssize_t n = ::write(fd, &c, 1);
+        });
+    }
+    return m_markerAt;
+}
+
+void Relay::busHung(Link& l, std::int64_t now)
+{
+    if (m_hungBuses.size() >= 64)
+        m_hungBuses.clear();
+    m_hungBuses.insert(l.upstream);
+    if (l.bus < 0 || l.busConnecting)
+        return;
+    if (m_silentBuses.size() >= 16) {
+        ::close(m_silentBuses.front().fd);
+        m_silentBuses.erase(m_silentBuses.begin());
+    }
+    // Listened to for as long as libdbus would wait for an answer.
+    m_silentBuses.push_back(SilentBus{l.upstream, l.bus, now + 25000});
+    l.bus = -1;
+}
+
+void Relay::busAnswers(const std::string& upstream, int id, const char* how)
+{
+    if (m_hungBuses.erase(upstream))
+        record(id, std::string("the bus at ") + upstream + " " + how);
+}
+
 void Relay::run()
 {
     std::vector<pollfd> fds;
@@ -474,11 +584,17 @@ void Relay::run()
             m_new.clear();
         }
         std::int64_t now = nowMs();
+        std::int64_t next = -1;
+        {
+            const BusRelayLink::WindowState w = window(now, &next);
+            for (auto& l : m_links)
+                if (l->link)
+                    l->link->windowWaits(w);
+        }
         fds.clear();
         owners.clear();
         roles.clear();
         fds.push_back({m_wake[0], POLLIN, 0});
-        std::int64_t next = -1;
         const auto consider = [&next](std::int64_t t) {
             if (t >= 0 && (next < 0 || t < next))
                 next = t;
@@ -521,6 +637,12 @@ void Relay::run()
             if (l.link && !l.link->busGone() && (l.bus < 0 || l.busConnecting))
                 consider(l.link->handshakeDeadline());
         }
+        for (SilentBus& b : m_silentBuses) {
+            fds.push_back({b.fd, POLLIN, 0});
+            owners.push_back(nullptr);
+            roles.push_back(3);
+            consider(b.until);
+        }
         const int timeout = next < 0 ? -1 : int(std::max<std::int64_t>(0, next - now));
         const int ready = ::poll(fds.data(), fds.size(), timeout);
         if (ready < 0 && errno != EINTR)
@@ -531,11 +653,26 @@ void Relay::run()
             while (::read(m_wake[0], drain, sizeof drain) > 0) {
             }
         }
+        {
+            std::int64_t ignored = -1;
+            const BusRelayLink::WindowState w = window(now, &ignored);
+            for (auto& l : m_links)
+                if (l->link)
+                    l->link->windowWaits(w);
+        }
         for (std::size_t k = 1; k < fds.size(); ++k) {
-            Link& l = *owners[k - 1];
             const short revents = fds[k].revents;
             if (!revents)
                 continue;
+            if (roles[k - 1] == 3) {
+                for (SilentBus& b : m_silentBuses)
+                    if (b.fd == fds[k].fd) {
+                        busAnswers(b.upstream, 0, "answers again");
+                        b.until = now; // closed below
+                    }
+                continue;
+            }
+            Link& l = *owners[k - 1];
             switch (roles[k - 1]) {
             case 0:
                 acceptProgram(l, now);
@@ -548,6 +685,14 @@ void Relay::run()
                 if (l.link && !l.link->ended() && l.bus == fds[k].fd)
                     serviceBus(l, revents, now);
                 break;
+            }
+        }
+        for (auto it = m_silentBuses.begin(); it != m_silentBuses.end();) {
+            if (now >= it->until) {
+                ::close(it->fd);
+                it = m_silentBuses.erase(it);
+            } else {
+                ++it;
             }
         }
         for (auto it = m_links.begin(); it != m_links.end();) {
@@ -565,9 +710,10 @@ void Relay::run()
                 if (l.resolving || (l.bus < 0 && !l.rest.empty()))
                     if (!tryNext(l, now))
                         l.link->end("no bus takes a connection at " + l.upstream);
-                if ((l.bus < 0 || l.busConnecting) && now >= l.link->handshakeDeadline())
-                    l.link->end("no bus reached at " + l.upstream + " in "
-                                + std::to_string(limits().handshakeMs) + " ms");
+                if ((l.bus < 0 || l.busConnecting) && now >= l.link->handshakeDeadline()) {
+                    l.reachedInTime = false;
+                    l.link->end("no bus reached at " + l.upstream + " in " + std::to_string(l.handshakeMs) + " ms");
+                }
             }
             if (l.link) {
                 l.link->tick(now);
@@ -575,7 +721,11 @@ void Relay::run()
                     writeTo(l);
                 for (const std::string& e : l.link->takeEvents())
                     record(l.id, e);
+                if (l.link->established())
+                    busAnswers(l.upstream, l.id, "answers again");
                 if (l.link->ended()) {
+                    if (l.link->endedInSilence() || !l.reachedInTime)
+                        busHung(l, now);
                     closeFd(l.program);
                     closeFd(l.bus);
                     closeFd(l.listener);
@@ -604,6 +754,20 @@ Opened open(const std::string& upstream)
 BusRelayLink::Limits limits()
 {
     return BusRelayLink::Limits{};
+}
+
+void watchWindowThread(Post post)
+{
+    WindowWatch& watch = windowWatch();
+    std::lock_guard<std::mutex> lock(watch.mutex);
+    watch.post = std::move(post);
+}
+
+void unwatchWindowThread()
+{
+    WindowWatch& watch = windowWatch();
+    std::lock_guard<std::mutex> lock(watch.mutex);
+    watch.post = nullptr;
 }
 
 } // namespace BusRelay

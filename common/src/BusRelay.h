@@ -3,6 +3,7 @@
 
 #include "BusRelayLink.h"
 
+#include <functional>
 #include <string>
 
 // The relay between the program's D-Bus connections (libdbus's, under Qt)
@@ -15,6 +16,12 @@
 // program's own, which only this process may use and which is gone once
 // connected to; nothing of it reaches the environment, so the programs that
 // this one starts get the bus as the user's session gives it.
+//
+// A call of the program is answered by the relay only while the window's
+// thread waits (BusRelayLink says how long it waits): the relay asks that
+// thread, by a function posted to its event loop a tenth of a second after a
+// call has begun to wait and then every tenth of a second while calls wait,
+// whether it still turns.  Nothing is posted while no call waits.
 //
 // With LURENA_BUS_LOG=<file> every link, what the relay answered itself and
 // how each link ended are written there, a line each, with the milliseconds
@@ -38,5 +45,13 @@ Opened open(const std::string& upstream);
 
 // The bounds every link has.
 BusRelayLink::Limits limits();
+
+// The window's thread, as the relay asks whether it turns: post(f) has f run
+// by that thread's event loop, and may be called from any thread.  Until it
+// is set, and once it is taken back (the event loop is gone), the window
+// counts as waiting on every call.
+using Post = std::function<void(std::function<void()>)>;
+void watchWindowThread(Post post);
+void unwatchWindowThread();
 
 } // namespace BusRelay

@@ -20,6 +20,10 @@ constexpr std::size_t maxProbes = 64;
 // How many services are remembered as silent at once.
 constexpr std::size_t maxSlowDestinations = 64;
 
+// A Ping whose reply has not come in this long is not waited for any more
+// (libdbus gives up a call then).
+constexpr std::int64_t probeForgottenMs = 25000;
+
 constexpr std::string_view noReply = "org.freedesktop.DBus.Error.NoReply";
 constexpr std::string_view disconnected = "org.freedesktop.DBus.Error.Disconnected";
 constexpr std::string_view busName = "org.freedesktop.DBus";
@@ -55,7 +59,7 @@ void BusRelayLink::busEnded(std::string reason)
     m_busGone = true;
     event("the bus's side ended: " + reason + "; the relay answers for it");
     while (!m_waiting.empty())
-        answerCall(m_waiting.begin()->first, disconnected, " (the bus gone)", m_lastFromBus);
+        answerGone(m_waiting.begin()->first, m_lastFromBus);
     m_fromBus.clear();
     m_toBus.clear();
     m_toBusSent = 0;
@@ -148,7 +152,6 @@ void BusRelayLink::answerLocally()
 
 void BusRelayLink::programLines(std::int64_t now)
 {
-    (void)now;
     std::size_t at = 0;
     if (!m_credentialsByte) {
         if (m_fromProgram.empty())
@@ -178,6 +181,8 @@ void BusRelayLink::programLines(std::int64_t now)
         } else {
             queue(m_toBus, line);
             queue(m_toBus, "\r\n");
+            if (std::none_of(m_answers.begin(), m_answers.end(), [](const auto& a) { return !a; }))
+                m_handshakeDeadline = now + m_limits.handshakeMs; // the bus's line is due from now
             m_answers.emplace_back(std::nullopt);
         }
     }
@@ -200,7 +205,6 @@ std::optional<std::string_view> BusRelayLink::handshakeLine(const std::string& b
 
 void BusRelayLink::busLines(std::int64_t now)
 {
-    (void)now;
     std::size_t at = 0;
     while (!m_busBegun && !ended()) {
         const std::optional<std::string_view> next =
@@ -220,6 +224,7 @@ void BusRelayLink::busLines(std::int64_t now)
         queue(m_toProgram, "\r\n");
         m_answers.pop_front();
         answerLocally();
+        m_handshakeDeadline = now + m_limits.handshakeMs; // the next line of the bus, if one is asked
         if (m_programBegun && m_answers.empty())
             m_busBegun = true;
     }
@@ -255,17 +260,14 @@ void BusRelayLink::programMessages(std::int64_t now)
 {
     eachMessage(m_fromProgram, "the program", [this, now](const BusMessage::Header& h, std::string_view bytes) {
         const bool call = h.type == BusMessage::MethodCall && !(h.flags & BusMessage::noReplyExpected) && h.serial != 0;
+        if (call)
+            m_waiting[h.serial] = Waiting{now, h.destination,
+                                          h.interface == "org.freedesktop.IBus.InputContext"
+                                              && h.member == "ProcessKeyEvent"};
         if (m_busGone) {
-            if (call) {
-                m_waiting[h.serial] = Waiting{now, now, h.destination};
-                answerCall(h.serial, disconnected, " (the bus gone)", now);
-            }
+            if (call)
+                answerGone(h.serial, now);
             return true;
-        }
-        if (call) {
-            const std::int64_t deadline =
-                m_established ? callDeadline(h.destination, now) : std::max(now, m_handshakeDeadline);
-            m_waiting[h.serial] = Waiting{now, deadline, h.destination};
         }
         queue(m_toBus, bytes);
         return true;
@@ -286,6 +288,8 @@ void BusRelayLink::busMessages()
                 m_slowDestinations.erase(w->second.destination);
                 m_waiting.erase(w);
             } else if (m_probes.erase(h.replySerial)) {
+                if (h.replySerial == m_probeWaiting)
+                    m_probeWaiting = 0;
                 return true; // the relay's own Ping answered
             } else if (const auto a = m_answered.find(h.replySerial); a != m_answered.end()) {
                 m_slowDestinations.erase(a->second);
@@ -299,19 +303,77 @@ void BusRelayLink::busMessages()
     });
 }
 
-std::int64_t BusRelayLink::callDeadline(const std::string& destination, std::int64_t sentAt) const
+std::int64_t BusRelayLink::waitBegan(const Waiting& w) const
 {
-    return sentAt + (m_slowDestinations.count(destination) ? m_limits.silentAnswerMs : m_limits.serviceAnswerMs);
+    if (!m_window)
+        return -1;
+    return std::max(w.sentAt, *m_window);
+}
+
+std::int64_t BusRelayLink::answerAt(const Waiting& w) const
+{
+    if (!m_established) // the Hello: the window waits while Qt connects
+        return w.sentAt + m_limits.handshakeMs;
+    const std::int64_t began = waitBegan(w);
+    if (began < 0)
+        return -1;
+    const bool soon = m_busSilent || m_slowDestinations.count(w.destination);
+    return began + (soon ? m_limits.silentAnswerMs : m_limits.serviceAnswerMs);
+}
+
+std::int64_t BusRelayLink::oldestAnswerableCall() const
+{
+    if (!m_established || m_busGone || ended())
+        return -1;
+    std::int64_t oldest = -1;
+    for (const auto& [serial, waiting] : m_waiting)
+        if (oldest < 0 || waiting.sentAt < oldest)
+            oldest = waiting.sentAt;
+    return oldest;
+}
+
+bool BusRelayLink::probeWaiting(std::int64_t now) const
+{
+    return m_probeWaiting != 0 && now - m_probeSentAt < probeForgottenMs;
 }
 
 std::int64_t BusRelayLink::probeDue() const
 {
-    if (!m_established || m_waiting.empty() || probing())
+    if (!m_established || m_busGone || !takesFromBus())
         return -1;
-    std::int64_t oldest = m_waiting.begin()->second.sentAt;
-    for (const auto& [serial, waiting] : m_waiting)
-        oldest = std::min(oldest, waiting.sentAt);
-    return std::max(oldest, m_lastFromBus) + m_limits.probeMs;
+    // The wait the window has had longest.
+    std::int64_t began = -1;
+    for (const auto& [serial, waiting] : m_waiting) {
+        const std::int64_t b = waitBegan(waiting);
+        if (b >= 0 && (began < 0 || b < began))
+            began = b;
+    }
+    if (began < 0)
+        return -1;
+    std::int64_t due = std::max(began, m_lastFromBus) + m_limits.probeMs;
+    if (m_probeSentAt >= 0) {
+        if (m_probeWaiting != 0)
+            due = std::max(due, m_probeSentAt + probeForgottenMs);
+        due = std::max(due, m_probeSentAt + m_limits.probeEveryMs);
+    }
+    return due;
+}
+
+void BusRelayLink::answerGone(std::uint32_t serial, std::int64_t now)
+{
+    const auto it = m_waiting.find(serial);
+    if (it == m_waiting.end())
+        return;
+    if (!it->second.keyQuestion) {
+        answerCall(serial, disconnected, " (the bus gone)", now);
+        return;
+    }
+    // No input method takes the key: it goes to the window as it is.
+    if (++m_serial == 0)
+        ++m_serial;
+    queue(m_toProgram, BusMessage::booleanReply(m_serial, serial, false));
+    m_waiting.erase(it);
+    event("call " + std::to_string(serial) + " answered: the key not taken (the bus gone)");
 }
 
 void BusRelayLink::answerCall(std::uint32_t serial, std::string_view error, const std::string& why, std::int64_t now)
@@ -337,12 +399,50 @@ void BusRelayLink::answerCall(std::uint32_t serial, std::string_view error, cons
           + (error == disconnected ? std::string() : " after " + std::to_string(waited) + " ms") + why);
 }
 
+void BusRelayLink::answerDue(std::int64_t now)
+{
+    // (A call answered here can make others due: those to the same
+    // destination, or all, once the bus is found silent.)
+    while (true) {
+        std::vector<std::uint32_t> serials;
+        for (const auto& [serial, waiting] : m_waiting)
+            if (const std::int64_t at = answerAt(waiting); at >= 0 && at <= now)
+                serials.push_back(serial);
+        if (serials.empty())
+            return;
+        // The bus has said nothing in a whole wait of the window, though the
+        // relay asked it: it is silent, not (only) the service.
+        if (!m_busSilent && m_probing && takesFromBus()
+            && std::any_of(serials.begin(), serials.end(), [this, now](std::uint32_t serial) {
+                   const std::int64_t began = waitBegan(m_waiting[serial]);
+                   return m_lastFromBus < began && now - began >= m_limits.serviceAnswerMs;
+               })) {
+            m_busSilent = true;
+            event("the bus silent " + std::to_string(now - m_probeSentAt) + " ms after the relay's Ping");
+            continue;
+        }
+        for (const std::uint32_t serial : serials) {
+            if (m_busSilent) {
+                answerCall(serial, noReply, " (the bus silent)", now);
+                continue;
+            }
+            const std::string destination = m_waiting[serial].destination;
+            answerCall(serial, noReply, " (" + (destination.empty() ? std::string("no destination") : destination)
+                                            + " silent, the bus answering)", now);
+            if (m_slowDestinations.size() >= maxSlowDestinations)
+                m_slowDestinations.clear();
+            m_slowDestinations.insert(destination);
+        }
+    }
+}
+
 void BusRelayLink::tick(std::int64_t now)
 {
     if (ended())
         return;
     const bool awaitingLine = std::any_of(m_answers.begin(), m_answers.end(), [](const auto& a) { return !a; });
     if (awaitingLine && now >= m_handshakeDeadline) {
+        m_endedInSilence = true;
         end("the bus did not answer the handshake in " + std::to_string(m_limits.handshakeMs) + " ms");
         return;
     }
@@ -350,42 +450,19 @@ void BusRelayLink::tick(std::int64_t now)
         return;
     if (!m_established) {
         for (const auto& [serial, waiting] : m_waiting)
-            if (waiting.deadline <= now) {
+            if (answerAt(waiting) <= now) {
                 // The bus has not answered the first call, the client's
                 // Hello: the connection fails as a whole.  (Qt lets go of a
                 // connection whose Hello got an error without closing it
                 // first, which libdbus takes as a fatal fault of the program.)
+                m_endedInSilence = true;
                 end("the bus did not answer the program's first call in " + std::to_string(now - waiting.sentAt)
                     + " ms");
                 return;
             }
         return;
     }
-    // The bus said nothing since the relay's Ping: it is silent.  (Unless
-    // the program takes nothing: then the bus is not being read.)
-    if (!m_busSilent && probing() && now - m_probeSentAt >= m_limits.silentMs && takesFromBus()) {
-        m_busSilent = true;
-        event("the bus silent " + std::to_string(now - m_probeSentAt) + " ms after the relay's Ping");
-    }
-    std::vector<std::uint32_t> due;
-    for (const auto& [serial, waiting] : m_waiting) {
-        const std::int64_t deadline =
-            m_busSilent ? std::min(waiting.deadline, waiting.sentAt + m_limits.silentAnswerMs) : waiting.deadline;
-        if (deadline <= now)
-            due.push_back(serial);
-    }
-    for (const std::uint32_t serial : due) {
-        if (!m_busSilent) {
-            const std::string destination = m_waiting[serial].destination;
-            answerCall(serial, noReply, " (" + (destination.empty() ? std::string("no destination") : destination)
-                                            + " silent, the bus answering)", now);
-            if (m_slowDestinations.size() >= maxSlowDestinations)
-                m_slowDestinations.clear();
-            m_slowDestinations.insert(destination);
-        } else {
-            answerCall(serial, noReply, " (the bus silent)", now);
-        }
-    }
+    answerDue(now);
     const std::int64_t probe = probeDue();
     if (probe >= 0 && now >= probe) {
         do {
@@ -398,6 +475,7 @@ void BusRelayLink::tick(std::int64_t now)
         queue(m_toBus, BusMessage::methodCall(m_probeSerial, busName, "/org/freedesktop/DBus",
                                               "org.freedesktop.DBus.Peer", "Ping"));
         m_probeSentAt = now;
+        m_probeWaiting = m_probeSerial;
         m_probing = true;
     }
 }
@@ -414,10 +492,7 @@ std::int64_t BusRelayLink::nextDeadline() const
     if (std::any_of(m_answers.begin(), m_answers.end(), [](const auto& a) { return !a; }))
         consider(m_handshakeDeadline);
     for (const auto& [serial, waiting] : m_waiting)
-        consider(m_busSilent ? std::min(waiting.deadline, waiting.sentAt + m_limits.silentAnswerMs)
-                             : waiting.deadline);
-    if (m_established && !m_waiting.empty() && !m_busSilent && probing() && takesFromBus())
-        consider(m_probeSentAt + m_limits.silentMs);
+        consider(answerAt(waiting));
     consider(probeDue());
     return next;
 }

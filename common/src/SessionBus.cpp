@@ -36,6 +36,23 @@ void setUp()
 
 } // namespace SessionBus
 
+namespace {
+
+// The relay asks the application's event loop whether it turns, from the
+// moment the application exists until it goes.
+void watchWindowThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    BusRelay::watchWindowThread([app](std::function<void()> marker) {
+        QMetaObject::invokeMethod(app, std::move(marker), Qt::QueuedConnection);
+    });
+    qAddPostRoutine(BusRelay::unwatchWindowThread);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchWindowThread)
+
 // libdbus's functions, as its header declares them.
 extern "C" {
 struct DBusConnection;

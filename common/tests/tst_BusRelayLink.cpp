@@ -8,12 +8,15 @@
 
 // The relay's link between the program's connection and its bus, fed bytes
 // and times by hand: the handshake passed on line by line (unix file
-// descriptors refused here), the messages passed on whole, a call left
-// unanswered by a bus that has gone silent (asked by a Ping of the relay's
-// own) answered here with the error libdbus gives a call that times out, the
-// late reply dropped, a slow service's reply passed on however late, and a
-// link that cannot go on ended, with an error for every call still waiting.  The messages of the tests, and the relay's own error replies, are
-// read by libdbus itself too (the library the programs use).
+// descriptors refused here), each answer of the bus given its time; the
+// messages passed on whole; a call the window waits for left unanswered 4 s
+// answered here with the error libdbus gives a call that times out, by a bus
+// found silent (asked by a Ping of the relay's own, one at a time and one a
+// second) or a silent service, the late reply dropped; a call nothing waits
+// for, and a slow service's or slow bus's reply, passed on however late; a
+// bus that has gone answered for (a key not taken by an input method); and a
+// link that cannot go on ended.  The messages of the tests, and the relay's
+// own replies, are read by libdbus itself too (the library the programs use).
 namespace {
 
 // libdbus, reached at run time (no headers of it are installed).
@@ -32,6 +35,7 @@ struct LibDBus
         int type = 0;
         quint32 serial = 0, replySerial = 0;
         QByteArray errorName, signature, member, destination;
+        bool boolean = true; // the argument of a reply that gives one boolean
     };
     Read demarshal(const std::string& bytes) const
     {
@@ -48,11 +52,19 @@ struct LibDBus
         const auto member = get<const char* (*)(void*)>("dbus_message_get_member");
         const auto destination = get<const char* (*)(void*)>("dbus_message_get_destination");
         const auto unref = get<void (*)(void*)>("dbus_message_unref");
+        const auto arguments = get<unsigned (*)(void*, void*, int, ...)>("dbus_message_get_args");
         init(error);
         void* m = fromBytes(bytes.data(), int(bytes.size()), error);
         free(error);
         if (!m)
             return r;
+        if (QByteArray(signature(m)) == "b") {
+            quint32 value = 2;
+            init(error);
+            if (arguments(m, error, int('b'), &value, 0))
+                r.boolean = value != 0;
+            free(error);
+        }
         r.type = type(m);
         r.serial = serial(m);
         r.replySerial = replySerial(m);
@@ -69,7 +81,8 @@ struct LibDBus
 // (path, member, destination), a reply (a sender before the reply serial),
 // an error (its name too), or a signal.  No body.
 std::string message(char order, quint8 type, quint8 flags, quint32 serial, quint32 replySerial = 0,
-                    const std::string& destination = "org.freedesktop.DBus")
+                    const std::string& destination = "org.freedesktop.DBus",
+                    const std::string& interface = "org.freedesktop.DBus", const std::string& member = "Hello")
 {
     std::string m;
     const auto u32 = [&m, order](quint32 v) {
@@ -104,8 +117,8 @@ std::string message(char order, quint8 type, quint8 flags, quint32 serial, quint
     u32(0); // fields' length, below
     if (type == BusMessage::MethodCall || type == BusMessage::Signal) {
         field(1, 'o', "/org/freedesktop/DBus", 0);
-        field(2, 's', "org.freedesktop.DBus", 0);
-        field(3, 's', type == BusMessage::Signal ? "NameAcquired" : "Hello", 0);
+        field(2, 's', interface, 0);
+        field(3, 's', type == BusMessage::Signal ? "NameAcquired" : member, 0);
     }
     if (type == BusMessage::MethodCall)
         field(6, 's', destination, 0);
@@ -130,6 +143,13 @@ std::string call(quint32 serial, quint8 flags = 0)
 std::string callTo(const std::string& destination, quint32 serial)
 {
     return message('l', BusMessage::MethodCall, 0, serial, 0, destination);
+}
+
+// An input method's question about a key, as Qt asks ibus.
+std::string keyQuestion(quint32 serial)
+{
+    return message('l', BusMessage::MethodCall, 0, serial, 0, "org.freedesktop.IBus",
+                   "org.freedesktop.IBus.InputContext", "ProcessKeyEvent");
 }
 
 std::string replyTo(quint32 serial, quint32 own = 900)
@@ -328,17 +348,19 @@ private slots:
     void handshakeSilence_data()
     {
         QTest::addColumn<bool>("authAnswered");
-        QTest::newRow("no answer to the authentication") << false;
-        QTest::newRow("no answer to the Hello") << true;
+        QTest::addColumn<qint64>("deadline");
+        QTest::newRow("no answer to the authentication") << false << qint64(5000);
+        QTest::newRow("no answer to the Hello") << true << qint64(5400);
     }
 
-    // A bus that stops answering in the handshake: by the handshake's end
-    // (700 ms after the link began) the link ends, not a moment before, and
-    // the program gets nothing more (no error reply to its Hello: libdbus
-    // sees the connection fail as a whole).
+    // A bus that stops answering in the handshake: 4 s after the line or
+    // the Hello that it leaves unanswered was sent the link ends, not a
+    // moment before, and the program gets nothing more (no error reply to
+    // its Hello: libdbus sees the connection fail as a whole).
     void handshakeSilence()
     {
         QFETCH(bool, authAnswered);
+        QFETCH(qint64, deadline);
         BusRelayLink link(1000);
         link.fromProgram(auth, 1000);
         if (authAnswered) {
@@ -346,13 +368,30 @@ private slots:
             link.fromProgram("BEGIN\r\n" + call(1), 1400);
         }
         takeProgram(link);
-        QCOMPARE(link.nextDeadline(), qint64(1700));
-        link.tick(1699);
+        QCOMPARE(link.nextDeadline(), deadline);
+        link.tick(deadline - 1);
         QVERIFY(!link.ended());
         QCOMPARE(takeProgram(link), std::string());
-        link.tick(1700);
+        link.tick(deadline);
         QVERIFY(link.ended());
         QCOMPARE(takeProgram(link), std::string());
+    }
+
+    // A bus that takes almost the whole time for each of its answers in the
+    // handshake: the connection is made.
+    void handshakeSlow()
+    {
+        BusRelayLink link(0);
+        link.fromProgram(auth, 0);
+        link.tick(3990);
+        link.fromBus(ok, 3990);
+        link.fromProgram("NEGOTIATE_UNIX_FD\r\nBEGIN\r\n" + call(1), 4000);
+        link.tick(7990);
+        const std::string answer = message('l', BusMessage::MethodReturn, 1, 1, 1);
+        link.fromBus(answer, 7990);
+        QVERIFY(!link.ended());
+        QCOMPARE(takeProgram(link), ok + "ERROR\r\n" + answer);
+        QCOMPARE(link.nextDeadline(), qint64(-1));
     }
 
     // A bus that refuses the Hello: the link ends rather than pass the error on.
@@ -377,13 +416,14 @@ private slots:
         QTest::newRow("error") << 'l' << int(BusMessage::Error);
     }
 
-    // A bus that says nothing: once a call has waited probeMs the relay asks
-    // the bus itself (a Ping of its own, which libdbus reads); the bus silent
-    // for silentMs after it, the call gets an error reply (libdbus takes it
-    // as the call's), the bus's late reply is dropped, and what else the bus
-    // says still comes through.  Meanwhile the next call gets a tenth of a
-    // second, until the bus says something again; the reply to the relay's
-    // Ping never reaches the program.
+    // A bus that says nothing while the window waits: once the call has
+    // waited probeMs the relay asks the bus itself (a Ping of its own, which
+    // libdbus reads), once; the bus silent for the whole serviceAnswerMs, the
+    // call gets an error reply (libdbus takes it as the call's), the bus's
+    // late reply is dropped, and what else the bus says still comes through.
+    // Meanwhile the next call gets a tenth of a second, until the bus says
+    // something again; the reply to the relay's Ping never reaches the
+    // program.
     void unanswered()
     {
         QFETCH(char, order);
@@ -401,19 +441,21 @@ private slots:
         QCOMPARE(p.member, QByteArray("Ping"));
         QCOMPARE(p.destination, QByteArray("org.freedesktop.DBus"));
         QVERIFY(p.serial > 0x7fffffffu);
-        QCOMPARE(link.nextDeadline(), qint64(1650));
-        link.tick(1649);
+        QCOMPARE(link.nextDeadline(), qint64(5000));
+        for (qint64 t = 1200; t < 5000; t += 50)
+            link.tick(t);
         QCOMPARE(takeProgram(link), std::string());
-        link.tick(1650);
+        QCOMPARE(takeBus(link), std::string()); // one Ping waits at a time
+        link.tick(5000);
         const std::string error = takeProgram(link);
         const LibDBus::Read r = m_libdbus.demarshal(error);
         QCOMPARE(r.type, int(BusMessage::Error));
         QCOMPARE(r.replySerial, 2u);
         QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.NoReply"));
 
-        link.fromProgram(call(3), 1700);
-        QCOMPARE(link.nextDeadline(), qint64(1800));
-        link.tick(1800);
+        link.fromProgram(call(3), 5050);
+        QCOMPARE(link.nextDeadline(), qint64(5150));
+        link.tick(5150);
         const QList<BusMessage::Header> soon = messages(takeProgram(link));
         QCOMPARE(soon.size(), 1);
         QCOMPARE(soon[0].replySerial, 3u);
@@ -421,16 +463,16 @@ private slots:
         const std::string signal = message(order, BusMessage::Signal, 0, 40);
         link.fromBus(message(order, quint8(replyType), 1, 41, 2) + signal + message(order, quint8(replyType), 1, 42, 3)
                          + message(order, BusMessage::MethodReturn, 1, 43, p.serial),
-                     5000);
+                     8000);
         QCOMPARE(takeProgram(link), signal);
 
         // The bus is back: a call gets its whole time, and its reply.
-        link.fromProgram(call(4), 5100);
+        link.fromProgram(call(4), 8100);
         QCOMPARE(takeProgram(link), std::string());
-        link.tick(5600);
+        link.tick(11000);
         QCOMPARE(takeProgram(link), std::string());
         const std::string reply = message(order, quint8(replyType), 1, 44, 4);
-        link.fromBus(reply, 5700);
+        link.fromBus(reply, 11100);
         QCOMPARE(takeProgram(link), reply);
         QCOMPARE(link.nextDeadline(), qint64(-1));
         QVERIFY(!link.ended());
@@ -445,53 +487,108 @@ private slots:
         establish(link);
         link.fromProgram(call(2), 1000);
         link.tick(1200);
-        link.tick(1650);
+        link.tick(5000);
         QCOMPARE(messages(takeProgram(link)).size(), 1);
-        link.fromProgram(call(3), 1700);
-        QCOMPARE(link.nextDeadline(), qint64(1800));
+        link.fromProgram(call(3), 5100);
+        QCOMPARE(link.nextDeadline(), qint64(5200));
         const std::string signal = message('l', BusMessage::Signal, 0, 40);
-        link.fromBus(signal, 1750);
+        link.fromBus(signal, 5150);
         QCOMPARE(takeProgram(link), signal);
-        link.tick(1800);
+        link.tick(5200);
         QCOMPARE(takeProgram(link), std::string());
         const std::string reply = message('l', BusMessage::MethodReturn, 1, 41, 3);
-        link.fromBus(reply, 3000);
+        link.fromBus(reply, 8000);
         QCOMPARE(takeProgram(link), reply);
+    }
+
+    void windowTurns_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::newRow("a call") << QByteArray("call");
+        QTest::newRow("a question about a key") << QByteArray("key");
+    }
+
+    // Calls made while the window's thread turns (nothing waits for them)
+    // are never answered here, nor is the bus asked: their replies reach the
+    // program however late, even after a wait of the window on something
+    // else.  Once the window waits, a call gets its whole time from then.
+    void windowTurns()
+    {
+        QFETCH(QByteArray, kind);
+        BusRelayLink link(0);
+        establish(link);
+        link.windowWaits(std::nullopt);
+        link.fromProgram(kind == "key" ? keyQuestion(2) : call(2), 1000);
+        QCOMPARE(link.nextDeadline(), qint64(-1));
+        for (qint64 t = 1000; t <= 9000; t += 100)
+            link.tick(t);
+        QCOMPARE(takeProgram(link), std::string());
+        QCOMPARE(messages(takeBus(link)).size(), 1); // no Ping
+        link.windowWaits(9000);
+        QCOMPARE(link.nextDeadline(), qint64(9200));
+        link.tick(9200); // a Ping
+        link.fromProgram(call(3), 9500);
+        QCOMPARE(messages(takeBus(link)).size(), 2);
+        const std::string late = replyTo(2, 50);
+        link.fromBus(late, 12000);
+        QCOMPARE(takeProgram(link), late);
+        link.windowWaits(std::nullopt);
+        link.tick(13600);
+        QCOMPARE(takeProgram(link), std::string());
+        link.windowWaits(13600);
+        QCOMPARE(link.nextDeadline(), qint64(17600));
+        link.tick(17599);
+        QCOMPARE(takeProgram(link), std::string());
+        link.tick(17600);
+        const LibDBus::Read r = m_libdbus.demarshal(takeProgram(link));
+        QCOMPARE(r.replySerial, 3u);
+        QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.NoReply"));
     }
 
     void slowService_data()
     {
         QTest::addColumn<int>("late");
-        QTest::newRow("0.3 s") << 300;
-        QTest::newRow("0.7 s") << 700;
-        QTest::newRow("2 s") << 2000;
-        QTest::newRow("3.9 s") << 3900;
+        QTest::addColumn<bool>("wholeBus");
+        for (const int late : {300, 700, 2000, 3900}) {
+            QTest::addRow("the service %d ms late", late) << late << false;
+            QTest::addRow("the bus %d ms late, the Ping too", late) << late << true;
+        }
     }
 
-    // A service that answers late on a bus that answers: its reply, however
-    // late (within serviceAnswerMs), reaches the program, and the relay
-    // answers nothing itself; the bus is asked whether it lives, and its
-    // answers stay with the relay.
+    // A service that answers late on a bus that answers, or the whole bus
+    // late, while the window waits: its reply, however late within
+    // serviceAnswerMs, reaches the program, and the relay answers nothing
+    // itself; the bus is asked whether it lives, at most once a second and
+    // one Ping at a time, and its answers stay with the relay.
     void slowService()
     {
         QFETCH(int, late);
+        QFETCH(bool, wholeBus);
         BusRelayLink link(0);
         establish(link);
         link.fromProgram(callTo("org.a11y.Bus", 2), 1000);
         QCOMPARE(takeBus(link), callTo("org.a11y.Bus", 2));
+        QList<std::pair<qint64, std::string>> pingReplies;
         int pings = 0;
         for (qint64 t = 1000; t < 1000 + late; t += 10) {
+            while (!pingReplies.isEmpty() && pingReplies.first().first <= t)
+                link.fromBus(pingReplies.takeFirst().second, t);
             link.tick(t);
             for (const BusMessage::Header& h : messages(takeBus(link))) {
                 ++pings;
-                link.fromBus(replyTo(h.serial, 100 + quint32(pings)), t + 5);
+                pingReplies.append({t + (wholeBus ? late : 5), replyTo(h.serial, 100 + quint32(pings))});
             }
             QCOMPARE(takeProgram(link), std::string());
         }
-        QVERIFY(pings >= late / 250);
+        // (The bus late as a whole answers the first Ping after the call's reply.)
+        const int expected = wholeBus ? 1 : (late - 200 + 999) / 1000;
+        QCOMPARE(pings, expected);
         const std::string reply = replyTo(2, 99);
         link.fromBus(reply, 1000 + late);
         QCOMPARE(takeProgram(link), reply);
+        for (const auto& [at, bytes] : pingReplies)
+            link.fromBus(bytes, std::max<qint64>(at, 1000 + late));
+        QCOMPARE(takeProgram(link), std::string());
         QCOMPARE(link.nextDeadline(), qint64(-1));
         QVERIFY(!link.ended());
     }
@@ -575,9 +672,9 @@ private slots:
             break;
         case 3:
             link.tick(310);
-            link.tick(760);
+            link.tick(4100);
             QCOMPARE(messages(takeProgram(link)).size(), 2);
-            link.fromProgram(call(5), 800);
+            link.fromProgram(call(5), 4150);
             link.busEnded("the bus closed the connection");
             expected = {5};
             break;
@@ -590,7 +687,7 @@ private slots:
         QCOMPARE(answered, expected);
         takeBus(link);
 
-        link.fromProgram(call(6) + call(7, BusMessage::noReplyExpected) + message('l', BusMessage::Signal, 0, 8), 900);
+        link.fromProgram(call(6) + call(7, BusMessage::noReplyExpected) + message('l', BusMessage::Signal, 0, 8), 5000);
         const std::string later = takeProgram(link);
         const LibDBus::Read r = m_libdbus.demarshal(later);
         QCOMPARE(r.replySerial, 6u);
@@ -603,6 +700,41 @@ private slots:
 
         link.end("the program closed the connection");
         QVERIFY(link.ended());
+    }
+
+    // An input method's questions about keys, on a bus that has gone: the
+    // key is not taken (a reply "false", read so by libdbus), so that Qt
+    // gives it to the window as without an input method; those still waiting
+    // as the bus goes, and those asked later, in order, while other calls
+    // get Disconnected.
+    void keysOnAGoneBus()
+    {
+        BusRelayLink link(0);
+        establish(link);
+        link.windowWaits(std::nullopt);
+        link.fromProgram(keyQuestion(2) + keyQuestion(3), 100);
+        link.fromBus(replyTo(2), 110);
+        QCOMPARE(takeProgram(link), replyTo(2));
+        link.fromBus(replyTo(3).substr(0, 20), 120);
+        link.busEnded("the bus closed the connection");
+        link.fromProgram(keyQuestion(4) + call(5) + keyQuestion(6), 200);
+        QList<quint32> answered;
+        std::string_view rest;
+        const std::string all = takeProgram(link);
+        rest = all;
+        for (const BusMessage::Header& h : messages(all)) {
+            const LibDBus::Read r = m_libdbus.demarshal(std::string(rest.substr(0, h.length)));
+            rest.remove_prefix(h.length);
+            answered.append(r.replySerial);
+            if (r.replySerial == 5) {
+                QCOMPARE(r.errorName, QByteArray("org.freedesktop.DBus.Error.Disconnected"));
+            } else {
+                QCOMPARE(r.type, int(BusMessage::MethodReturn));
+                QCOMPARE(r.signature, QByteArray("b"));
+                QCOMPARE(r.boolean, false);
+            }
+        }
+        QCOMPARE(answered, QList<quint32>({3, 4, 5, 6}));
     }
 
     // Before the bus's first message (the reply to the Hello) nothing is

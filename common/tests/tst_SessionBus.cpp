@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <thread>
@@ -30,9 +31,11 @@
 // dbus-daemon paused.  Connecting, by address as Qt's accessibility bridge
 // connects to its bus, and as the session bus, ends for each within a
 // bound (a libdbus of its own would wait for ever, or 25 s), connected where
-// the bus answers.  Calls on a bus that hangs later end too, and the bus
-// that goes on is used again.  A slow service on a bus that answers gets
-// its answer through.
+// the bus answers, and a bus that hangs costs that once.  Calls on a bus
+// that hangs later end too, and the bus that goes on is used again.  A bus
+// slow as a whole, and a slow service on a bus that answers, get their
+// answers through, however late where this thread's event loop turns
+// meanwhile.
 namespace {
 
 // A listening socket at a unix path, an abstract name or a loopback tcp
@@ -234,6 +237,32 @@ private slots:
         QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), address); // the environment as it was
     }
 
+    // A bus that hangs costs the wait once: the next connection to it fails
+    // soon, until it answers again (the relay listens to the connection it
+    // gave up on); then it connects as ever.
+    void hungBusOnce()
+    {
+        // The bus's own address, written in another way: a bus of its own for the relay.
+        const QString address = QString::fromLatin1(QByteArray(m_busAddress).replace("/", "%2F"));
+        pauseBus(true);
+        QElapsedTimer t;
+        t.start();
+        const bool first = QDBusConnection::connectToBus(address, nextName()).isConnected();
+        const qint64 firstMs = t.restart();
+        const bool second = QDBusConnection::connectToBus(address, nextName()).isConnected();
+        const qint64 secondMs = t.elapsed();
+        pauseBus(false);
+        qInfo("bus paused: the first connection failed after %lld ms, the second after %lld ms", firstMs, secondMs);
+        QVERIFY(!first && !second);
+        QVERIFY2(firstMs >= 3500 && firstMs < 10000, qPrintable(QString::number(firstMs)));
+        QVERIFY2(secondMs < 1000, qPrintable(QString::number(secondMs)));
+        const QString name = nextName();
+        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::connectToBus(address, name).isConnected()
+                                     || (QDBusConnection::disconnectFromBus(name), false),
+                                 10000);
+        QDBusConnection::disconnectFromBus(name);
+    }
+
     void runtimeFolder_data()
     {
         QTest::addColumn<QString>("runtime");
@@ -303,6 +332,55 @@ private slots:
             QCOMPARE(again.arguments().value(0).toString(), id);
         }
         QVERIFY(c.interface()->isServiceRegistered(c.baseService()));
+        QDBusConnection::disconnectFromBus(name);
+    }
+
+    void busPausedAWhile_data()
+    {
+        QTest::addColumn<int>("pausedMs");
+        QTest::addColumn<bool>("waiting");
+        QTest::newRow("1.5 s, the thread waiting on the call") << 1500 << true;
+        QTest::newRow("3 s, the thread waiting on the call") << 3000 << true;
+        QTest::newRow("6 s, the thread's event loop turning") << 6000 << false;
+    }
+
+    // A bus paused a while after the connection (slow as a whole) answers
+    // every call in the end: a call that this thread waits for, within the
+    // 4 s it may wait, and one it does not wait for (its event loop turns
+    // meanwhile, as Qt asks an input method about keys), however late.
+    void busPausedAWhile()
+    {
+        QFETCH(int, pausedMs);
+        QFETCH(bool, waiting);
+        const QString name = nextName();
+        QDBusConnection c = QDBusConnection::connectToBus(QString::fromLatin1(m_busAddress), name);
+        QVERIFY(c.isConnected());
+        const auto getId = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("/org/freedesktop/DBus"),
+                                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        QCOMPARE(c.call(getId).type(), QDBusMessage::ReplyMessage);
+        pauseBus(true);
+        const pid_t bus = pid_t(m_bus.processId());
+        std::thread resume([bus, pausedMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pausedMs));
+            ::kill(bus, SIGCONT);
+        });
+        QElapsedTimer t;
+        t.start();
+        QDBusMessage reply;
+        if (waiting) {
+            reply = c.call(getId);
+        } else {
+            QDBusPendingCall pending = c.asyncCall(getId);
+            QTRY_VERIFY_WITH_TIMEOUT(pending.isFinished(), 20000);
+            reply = pending.reply();
+        }
+        const qint64 ms = t.elapsed();
+        resume.join();
+        qInfo("bus paused %d ms: %s after %lld ms", pausedMs, qPrintable(reply.errorName()), ms);
+        QCOMPARE(reply.errorName(), QString());
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(ms >= pausedMs - 100);
         QDBusConnection::disconnectFromBus(name);
     }
 
