@@ -13,9 +13,21 @@
 #                                  reach the bus SECONDS late
 # (what is held back keeps its order; the rest goes at once, as a bus whose
 # daemon answers while one service is slow)
+#   tutto-tardi SECONDS [FROM]     every message of the bus to the client,
+#                                  from its FROM-th (1 by default: counted
+#                                  from its first after the handshake, the
+#                                  answer to the Hello), or from the client's
+#                                  first call of FROM when it is a member
+#                                  name (ProcessKeyEvent: the first key),
+#                                  comes SECONDS late: a bus slow as a whole
+#                                  (the replies to the relay's own Ping too)
 #   taglia N                       in the middle of the bus's N-th message to
 #                                  the client (counted from its first after
 #                                  the handshake) both connections are closed
+#   taglia-dopo MEMBER N           the same in the middle of the bus's first
+#                                  message after the client's N-th call of
+#                                  MEMBER (ProcessKeyEvent: the N-th key event
+#                                  of the typing); the bus itself goes on
 # UPSTREAM-ADDRESS: unix:path=... or unix:abstract=... (further keys are
 # left alone).  LISTEN-PATH.pronto is written once it listens; every cut is
 # written to LISTEN-PATH.tagli, a line each.
@@ -153,6 +165,7 @@ def serve(client):
     to_bus, to_client = Direction(bus), Direction(client)
     begun = threading.Event()
     calls = set()  # the client's calls whose replies come late
+    asked = [0]  # the client's calls of MEMBER so far (taglia-dopo)
     lock = threading.Lock()
 
     def close_both():
@@ -212,6 +225,9 @@ def serve(client):
                 if mode == "risposte-tarde" and mtype == 1 and member == args[0]:
                     with lock:
                         calls.add(serial)
+                if mtype == 1 and member == (args[0] if mode == "taglia-dopo" else args[-1]):
+                    with lock:
+                        asked[0] += 1
                 if mode == "servizio-tardo" and mtype in (2, 3):
                     delay = float(args[0])
                 to_bus.put(m, delay)
@@ -231,7 +247,12 @@ def serve(client):
                     to_client.put(line + b"\r\n")
                 continue
             while True:
-                if mode == "taglia" and count + 1 == int(args[0]) and len(buf) >= 16:
+                if mode == "taglia-dopo":
+                    with lock:
+                        cut_now = asked[0] >= int(args[1])
+                else:
+                    cut_now = mode == "taglia" and count + 1 == int(args[0])
+                if cut_now and len(buf) >= 16:
                     # Half of the message, or of what has come of it.
                     to_client.put(buf[:min(len(buf) - 1, full_length(buf) // 2)])
                     time.sleep(0.05)
@@ -251,6 +272,12 @@ def serve(client):
                         if reply in calls:
                             calls.discard(reply)
                             delay = float(args[1])
+                if mode == "tutto-tardi":
+                    start = args[1] if len(args) > 1 else "1"
+                    with lock:
+                        late = count >= int(start) if start.isdigit() else asked[0] > 0
+                    if late:
+                        delay = float(args[0])
                 to_client.put(m, delay)
 
     threading.Thread(target=from_client, daemon=True).start()

@@ -7,9 +7,10 @@
 # dbus-daemon, package dbus-daemon; and sockets that hang, bus_finti.py),
 # and timed: from its start to its first window shown, then its window's
 # thread, by the window manager's ping sent over and over (x_ping.c) for
-# two seconds and past the moment the bus was paused.  A window within 20 s
-# and no ping left 5 s unanswered (generous bounds for a busy machine: the
-# faults held the window for ever, or 25 s, libdbus's time for a call); the
+# two seconds and past the moment the bus was paused (and on, where the
+# window still waits then).  A window within 20 s and no ping left 5 s
+# unanswered (the relay gives a bus 4 s; generous bounds for a busy machine:
+# the faults held the window for ever, or 25 s, libdbus's time for a call); the
 # program's bus relay has said (LURENA_BUS_LOG) that it answered for the bus
 # where the bus hangs from the start, and never where it works.
 # Then the accessibility bus behind the session bus (at-spi2-core's own
@@ -116,6 +117,13 @@ run() {
   esac
   pings=$(ping_until "$window" "$end")
   LONGEST_MS=${pings#* }
+  if [ "${pings% *}" -eq 0 ]; then
+    # The window's thread still waited as the pings ended (Qt connects to the
+    # accessibility bus once the first window is up): pinged on, the wait is
+    # the two together at most.
+    pings=$(ping_until "$window" $(($(now_ms) + 6000)))
+    LONGEST_MS=$((LONGEST_MS + ${pings#* }))
+  fi
   [ "${pings% *}" -gt 0 ] || fail "$program, $state: the window answered no ping"
   [ "$WINDOW_MS" -lt 20000 ] || fail "$program, $state: first window after $WINDOW_MS ms"
   [ "$LONGEST_MS" -lt 5000 ] || fail "$program, $state: a ping waited $LONGEST_MS ms"

@@ -18,9 +18,19 @@
 #   accessibilita.py); and they reach Brolle's "Nuovo utente" on its
 #   configuration window: the window shows the player confirmed with the
 #   whole name, and on "Esci" the new player's settings file is named with it;
+#   So they do with ibus-daemon late as a whole once the typing begins
+#   (every message of it held LURENA_IBUS_WHOLE_LATE seconds, by default
+#   "0.7 3", the replies to the relay's own Ping too), and with ibus's bus cut in the middle of its
+#   message after the twelfth key event of the typing (after "Nicco";
+#   ibus-daemon goes on): the relay answers nothing for a bus that is only
+#   slow, and the keys typed after the bus has gone reach the field;
 # - the accessibility launcher answering late (its replies held
 #   LURENA_A11Y_LATE seconds, by default "0.7 2"), started before the
-#   program or while it runs: the screen reader lists the program.
+#   program or while it runs, and the session bus late as a whole (every
+#   message after the Hello's answer held LURENA_SESSION_LATE seconds, by
+#   default "1.5"): the screen reader lists the program.
+# Brolle runs the input method's rows too, of those late as a whole only
+# the one LURENA_BROLLE_WHOLE_LATE seconds late (by default 0.7).
 # LURENA_CUTS (by default "1 2 3 4 5 6 7 8 9 10") names the messages cut
 # (LURENA_A11Y_CUTS, if set, those of the accessibility bus);
 # LURENA_CUT_PROGRAMS (by default "Zembrini Brolle Specchiole") the programs
@@ -221,6 +231,26 @@ for late in ${LURENA_A11Y_LATE:-0.7 2}; do
   done
 done
 
+# The session bus late as a whole, behind a go-between, the launcher on it
+# answering at once.
+for late in ${LURENA_SESSION_LATE:-1.5}; do
+  for program in ${LURENA_BUS_PROGRAMS:-Numbolario}; do
+    launcher 0
+    tramite sessione-lenta "$SESSION" tutto-tardi "$late" 2
+    ADDR="unix:path=$WORK/sessione-lenta"
+    start "$program" "session bus ${late} s late as a whole"
+    within 60 lists "$program" "${WIDGET[$program]}" ||
+      fail "$program, session bus $late s late: the screen reader does not list it: $(cat "$WORK/widgets")"
+    answers "$program, session bus $late s late"
+    row "$program" "session bus ${late} s late as a whole: listed" "$WINDOW_MS" "$LONGEST_MS"
+    grep -q 'NoReply' "$LOG" && fail "$program, session bus $late s late: the relay answered for it"
+    end_pid PID
+    end_pid TRAMITE
+    ADDR=$SESSION
+    end_launcher
+  done
+done
+
 # --- an input method answering late --------------------------------------------------------------
 # ibus-daemon of the run's own, its xkb engine for the Italian keyboard; the
 # program reaches it through a go-between that holds the replies to its keys.
@@ -238,21 +268,51 @@ IBUS_ADDRESS="$IBUSADDR" ibus engine xkb:it::ita 2>>"$WORK/ibus.log"
 [ "$(IBUS_ADDRESS="$IBUSADDR" ibus engine 2>/dev/null)" = "xkb:it::ita" ] || fail "no engine xkb:it::ita"
 launcher 0
 NAME="NiccolòPerchéPiùGiàLìè"
+# The ways ibus is reached, a row each: what the row says, then the
+# go-between's mode.
+IBUS_ROWS=()
 for late in ${LURENA_IBUS_LATE:-0.7 2}; do
-  tramite ibus "$IBUSADDR" risposte-tarde ProcessKeyEvent "$late"
+  IBUS_ROWS+=("engine ${late} s late|risposte-tarde ProcessKeyEvent $late")
+done
+for late in ${LURENA_IBUS_WHOLE_LATE:-0.7 3}; do
+  IBUS_ROWS+=("ibus ${late} s late as a whole from the first key|tutto-tardi $late ProcessKeyEvent")
+done
+IBUS_ROWS+=("ibus's bus cut after Nicco|taglia-dopo ProcessKeyEvent 12")
+# The go-between of row $1 in front of ibus, and the address file that names it.
+ibus_tramite() {
+  local mode
+  IFS='|' read -r _ mode <<<"$1"
+  # shellcheck disable=SC2086 # the mode's words
+  tramite ibus "$IBUSADDR" $mode
   printf 'IBUS_ADDRESS=unix:path=%s\nIBUS_DAEMON_PID=%s\n' "$WORK/ibus" "$IBUS" >"$WORK/ibus.indirizzo"
-  start Numbolario "ibus ${late} s late" QT_IM_MODULE=ibus IBUS_ADDRESS_FILE="$WORK/ibus.indirizzo"
+}
+# After row $2 of program $1: the relay answered for no bus that was only
+# slow, and where the bus was cut, it was cut in the typing.
+ibus_checked() {
+  case "$2" in
+    *cut*)
+      [ -s "$WORK/ibus.tagli" ] || fail "$1, $2: ibus's bus was not cut"
+      grep -q 'the key not taken' "$LOG" || fail "$1, $2: no key went on after the cut: $(tail -n 20 "$LOG")"
+      ;;
+  esac
+  grep -q 'NoReply' "$LOG" && fail "$1, $2: the relay answered for it"
+  return 0
+}
+for ibus_row in "${IBUS_ROWS[@]}"; do
+  what=${ibus_row%%|*}
+  ibus_tramite "$ibus_row"
+  start Numbolario "$what" QT_IM_MODULE=ibus IBUS_ADDRESS_FILE="$WORK/ibus.indirizzo"
   focus "$WINDOW"
   xdotool key alt+c
-  chi=$(visible_window "^Chi Sei") || fail "ibus $late s late: no Chi Sei window"
+  chi=$(visible_window "^Chi Sei") || fail "$what: no Chi Sei window"
   focus "$chi"
   t0=$(now_ms)
   xdotool type --delay 40 "$NAME"
   xdotool key Return
   within 40 lists Numbolario "Ciao $NAME!" ||
-    fail "ibus $late s late: no greeting with the whole name: $(grep -i ciao "$WORK/widgets")"
-  row Numbolario "ibus ${late} s late: the name typed, greeted" "$WINDOW_MS" "$(($(now_ms) - t0))"
-  grep -q 'NoReply' "$LOG" && fail "ibus $late s late: the relay answered for it"
+    fail "$what: no greeting with the whole name: $(grep -i ciao "$WORK/widgets")"
+  row Numbolario "$what: the name typed, greeted" "$WINDOW_MS" "$(($(now_ms) - t0))"
+  ibus_checked Numbolario "$what"
   end_pid PID
   end_pid TRAMITE
 done
@@ -293,23 +353,24 @@ brolle_exit() {
   eval "$(xdotool getwindowgeometry --shell "$CONF")"
   xdotool mousemove $((X + 20)) $((Y + 10)) click 1 # "Esci"
 }
-for late in ${LURENA_IBUS_LATE:-0.7 2}; do
-  tramite ibus "$IBUSADDR" risposte-tarde ProcessKeyEvent "$late"
-  printf 'IBUS_ADDRESS=unix:path=%s\nIBUS_DAEMON_PID=%s\n' "$WORK/ibus" "$IBUS" >"$WORK/ibus.indirizzo"
+for ibus_row in "${IBUS_ROWS[@]}"; do
+  what=${ibus_row%%|*}
+  case "$what" in *"as a whole"*) [[ "$what" == *" ${LURENA_BROLLE_WHOLE_LATE:-0.7} s "* ]] || continue ;; esac
+  ibus_tramite "$ibus_row"
   rm -rf "$PLAYERS"
-  start Brolle "ibus ${late} s late" QT_IM_MODULE=ibus IBUS_ADDRESS_FILE="$WORK/ibus.indirizzo"
-  brolle_new_player "$WINDOW" "Brolle, ibus $late s late"
+  start Brolle "$what" QT_IM_MODULE=ibus IBUS_ADDRESS_FILE="$WORK/ibus.indirizzo"
+  brolle_new_player "$WINDOW" "Brolle, $what"
   t0=$(now_ms)
   xdotool type --delay 40 "$NAME"
   xdotool key Return
   # The window shows the player confirmed (a label of the whole name), then "Esci".
   within 40 lists Brolle "$NAME" ||
-    fail "Brolle, ibus $late s late: the whole name not confirmed: $(grep -F "${NAME:0:3}" "$WORK/widgets")"
+    fail "Brolle, $what: the whole name not confirmed: $(grep -F "${NAME:0:3}" "$WORK/widgets")"
   brolle_exit
   eventually -t 40 test -f "$PLAYERS/$NAME.ini" ||
-    fail "Brolle, ibus $late s late: no file named with the whole name; the players' files: $(players)"
-  row Brolle "ibus ${late} s late: the new player's name typed, saved" "$WINDOW_MS" "$(($(now_ms) - t0))"
-  grep -q 'NoReply' "$LOG" && fail "Brolle, ibus $late s late: the relay answered for it"
+    fail "Brolle, $what: no file named with the whole name; the players' files: $(players)"
+  row Brolle "$what: the new player's name typed, saved" "$WINDOW_MS" "$(($(now_ms) - t0))"
+  ibus_checked Brolle "$what"
   end_pid PID
   end_pid TRAMITE
 done
