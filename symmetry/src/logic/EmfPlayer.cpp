@@ -733,13 +733,17 @@ void Player::text(const Record& r, qint64 textAt, bool wide, int graphicsMode)
         run.advances = advancesFor(chars, perCode);
     }
 
-    double length = 0;
-    clipped([&]() {
-        m_painter.save();
-        if (boxed && (options & TextClipped)) m_painter.setClipPath(boxArea, Qt::IntersectClip);
-        length = drawText(m_painter, run);
-        m_painter.restore();
-    });
+    const TextExtent extent = textExtent(run);
+    const double length = extent.length;
+    const bool clippedToBox = boxed && (options & TextClipped);
+    clipped(
+        [&]() {
+            m_painter.save();
+            if (clippedToBox) m_painter.setClipPath(boxArea, Qt::IntersectClip);
+            drawText(m_painter, run, extent);
+            m_painter.restore();
+        },
+        clippedToBox ? extent.reach.intersected(boxArea.controlPointRect().adjusted(-2, -2, 2, 2)) : extent.reach);
     if (fromCurrent) {
         // The current position moves past the text, along the baseline.
         const quint32 h = m_state.textAlign & AlignHorizontal;

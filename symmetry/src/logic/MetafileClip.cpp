@@ -138,6 +138,53 @@ std::optional<QRegion> filledPixels(const QPainterPath& shape, const QRect& with
     return region;
 }
 
+// Rows of a picture as a device of their own, which a painter draws on in
+// the whole picture's coordinates (the device's metrics are the picture's):
+// Qt rasterises a shape over the rows of its device only.
+class PictureRows : public QPaintDevice
+{
+public:
+    PictureRows(QImage& picture, int top, int rows)
+        : m_picture(picture), m_top(top),
+          m_rows(picture.scanLine(top), picture.width(), rows, picture.bytesPerLine(), picture.format())
+    {
+        m_rows.setDotsPerMeterX(picture.dotsPerMeterX());
+        m_rows.setDotsPerMeterY(picture.dotsPerMeterY());
+        m_rows.setDevicePixelRatio(picture.devicePixelRatio());
+    }
+    QPaintEngine* paintEngine() const override { return m_rows.paintEngine(); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_picture.width();
+        case PdmHeight: return m_picture.height();
+        case PdmWidthMM: return m_picture.widthMM();
+        case PdmHeightMM: return m_picture.heightMM();
+        case PdmNumColors: return m_picture.colorCount();
+        case PdmDepth: return m_picture.depth();
+        case PdmDpiX: return m_picture.logicalDpiX();
+        case PdmDpiY: return m_picture.logicalDpiY();
+        case PdmPhysicalDpiX: return m_picture.physicalDpiX();
+        case PdmPhysicalDpiY: return m_picture.physicalDpiY();
+        case PdmDevicePixelRatio: return int(m_picture.devicePixelRatio());
+        case PdmDevicePixelRatioScaled: return int(m_picture.devicePixelRatio() * devicePixelRatioFScale());
+        }
+        return QPaintDevice::metric(metric);
+    }
+    QPaintDevice* redirected(QPoint* offset) const override
+    {
+        if (offset) *offset = QPoint(0, m_top);
+        return const_cast<QImage*>(&m_rows);
+    }
+
+private:
+    const QImage& m_picture;
+    int m_top;
+    QImage m_rows;
+};
+
 QRect deviceRect(const QPainter& painter)
 {
     const QPaintDevice* device = painter.device();
@@ -400,27 +447,47 @@ void MetafileClip::setClipOn(QPainter& painter) const
         painter.setClipping(false);
     } else if (m_isShape) {
         painter.setClipPath(m_shape);
-    } else if (m_region.rectCount() <= 1) {
-        painter.setClipRect(m_region.boundingRect());
     } else {
-        painter.setClipRegion(bands(deviceRect(painter)).front());
+        setRegionOn(painter, bands(deviceRect(painter)).front());
     }
 }
 
-const QVector<QRegion>& MetafileClip::bands(const QRect& device) const
+void MetafileClip::setRegionOn(QPainter& painter, const QRegion& region)
 {
-    if (m_bands) return *m_bands;
-    m_bands.emplace();
-    QVector<QRegion>& out = *m_bands;
-    // Only the part on the picture is handed to Qt.
-    const QRegion seen = m_region.intersected(device);
-    if (seen.rectCount() <= 1) {
-        out.append(seen);
-        return out;
+    if (region.rectCount() <= 1)
+        painter.setClipRect(region.boundingRect());
+    else
+        painter.setClipRegion(region);
+}
+
+QVector<QRect> MetafileClip::rectanglesWithin(const QRect& area) const
+{
+    // A region keeps its rectangles in bands from the top down, each band's
+    // alike in top and bottom and from left to right: the bands the area's
+    // rows meet, and in each the rectangles its columns meet, are found by
+    // halving.
+    QVector<QRect> out;
+    if (area.isEmpty()) return out;
+    const QRect* const first = m_region.begin();
+    const QRect* const last = m_region.end();
+    const QRect* band = std::partition_point(first, last, [&](const QRect& r) { return r.bottom() < area.top(); });
+    while (band != last && band->top() <= area.bottom()) {
+        const int top = band->top();
+        const QRect* const after = std::partition_point(band, last, [top](const QRect& r) { return r.top() == top; });
+        const QRect* r = std::partition_point(band, after, [&](const QRect& r) { return r.right() < area.left(); });
+        for (; r != after && r->left() <= area.right(); ++r)
+            out.append(r->intersected(area));
+        band = after;
     }
+    return out;
+}
+
+QVector<QRegion> MetafileClip::cutIntoBands(const QVector<QRect>& rects)
+{
     // Cut so that each band's rows times its rectangles stay within what Qt
     // lays out at once: a band of the region whole where they do, a band of
     // a few rows of it where its rectangles are too many for its height.
+    QVector<QRegion> out;
     QVector<QRect> chunk;
     int chunkTop = 0;
     auto flush = [&]() {
@@ -430,9 +497,9 @@ const QVector<QRegion>& MetafileClip::bands(const QRect& device) const
         out.append(part);
         chunk.clear();
     };
-    const QRegion::const_iterator end = seen.end();
-    for (QRegion::const_iterator band = seen.begin(); band != end;) {
-        QRegion::const_iterator after = band;
+    const QRect* const end = rects.constData() + rects.size();
+    for (const QRect* band = rects.constData(); band != end;) {
+        const QRect* after = band;
         while (after != end && after->top() == band->top())
             ++after;
         const qint64 count = after - band;
@@ -442,7 +509,7 @@ const QVector<QRegion>& MetafileClip::bands(const QRect& device) const
             const int step = int(std::max<qint64>(1, MostRowRectangles / count));
             for (int top = band->top(); top <= band->bottom(); top += step) {
                 const int height = std::min(step, band->bottom() + 1 - top);
-                for (QRegion::const_iterator r = band; r != after; ++r)
+                for (const QRect* r = band; r != after; ++r)
                     chunk.append(QRect(r->left(), top, r->width(), height));
                 flush();
             }
@@ -450,33 +517,86 @@ const QVector<QRegion>& MetafileClip::bands(const QRect& device) const
             if (!chunk.isEmpty() && qint64(band->bottom() + 1 - chunkTop) * (chunk.size() + count) > MostRowRectangles)
                 flush();
             if (chunk.isEmpty()) chunkTop = band->top();
-            for (QRegion::const_iterator r = band; r != after; ++r)
+            for (const QRect* r = band; r != after; ++r)
                 chunk.append(*r);
         }
         band = after;
     }
     flush();
-    if (out.isEmpty()) out.append(QRegion());
     return out;
 }
 
+const QVector<QRegion>& MetafileClip::bands(const QRect& device) const
+{
+    if (m_bands) return *m_bands;
+    // Only the part on the picture is handed to Qt.
+    const QRegion seen = m_region.intersected(device);
+    m_bands = seen.rectCount() <= 1 ? QVector<QRegion>{seen}
+                                    : cutIntoBands(QVector<QRect>(seen.begin(), seen.end()));
+    return *m_bands;
+}
+
 void MetafileClip::paint(QPainter& painter, bool& applied, const std::function<void()>& draw,
-                         const std::optional<QRectF>& rows) const
+                         const std::optional<QRectF>& reach) const
 {
     painter.setTransform(QTransform());
     settle();
-    if (!m_on || m_isShape || bands(deviceRect(painter)).size() == 1) {
+    const QRect device = deviceRect(painter);
+    if (!m_on || m_isShape || bands(device).size() == 1) {
         if (!applied) setClipOn(painter);
         applied = true;
         draw();
         return;
     }
+    // A region Qt cannot lay out at once is not left on the painter: only
+    // its part in the drawing's reach is set, for that drawing alone, band
+    // by band (a band within reach as it was cut once).
     applied = false;
-    for (const QRegion& band : bands(deviceRect(painter))) {
+    QRect area = device;
+    if (reach && std::isfinite(reach->left()) && std::isfinite(reach->top()) && std::isfinite(reach->right()) &&
+        std::isfinite(reach->bottom()))
+        area &= reach->intersected(QRectF(device)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    const QVector<QRegion>& all = bands(device);
+    // The bands go from the top down: those above the area are passed over
+    // by halving.
+    const auto from = std::partition_point(all.begin(), all.end(),
+                                           [&](const QRegion& b) { return b.boundingRect().bottom() < area.top(); });
+    QVector<const QRegion*> reached;
+    for (auto band = from; band != all.end() && band->boundingRect().top() <= area.bottom(); ++band)
+        if (band->boundingRect().intersects(area)) reached.append(&*band);
+    auto partOf = [&](const QRegion& band) {
         const QRect bounds = band.boundingRect();
-        if (rows && (rows->bottom() < bounds.top() - 1 || rows->top() > bounds.bottom() + 2)) continue;
-        painter.setTransform(QTransform());
-        painter.setClipRegion(band);
-        draw();
+        return area.contains(bounds) ? QVector<QRegion>{band} : cutIntoBands(rectanglesWithin(area & bounds));
+    };
+    auto* picture = painter.device() && painter.device()->devType() == QInternal::Image
+                        ? static_cast<QImage*>(painter.device())
+                        : nullptr;
+    if (reached.size() == 1 || !picture) {
+        for (const QRegion* band : std::as_const(reached))
+            for (const QRegion& part : partOf(*band)) {
+                painter.setTransform(QTransform());
+                setRegionOn(painter, part);
+                draw();
+            }
+        return;
     }
+    // A drawing across bands is drawn on each band's rows alone: Qt
+    // rasterises a shape over all the rows of its device, whatever it is
+    // clipped to, and would do so once a band.
+    const QPainter::RenderHints hints = painter.renderHints();
+    painter.end();
+    for (const QRegion* band : std::as_const(reached)) {
+        const QRect bounds = band->boundingRect();
+        PictureRows rows(*picture, bounds.top(), bounds.height());
+        painter.begin(&rows);
+        painter.setRenderHints(hints);
+        for (const QRegion& part : partOf(*band)) {
+            painter.setTransform(QTransform());
+            setRegionOn(painter, part);
+            draw();
+        }
+        painter.end();
+    }
+    painter.begin(picture);
+    painter.setRenderHints(hints);
 }

@@ -25,8 +25,9 @@ class QPainter;
 // combines every area), and so is the clip after, until it is set anew.
 //
 // Qt clips its painter to a region by laying out every rectangle of the
-// region for every row it spans at once: a region of many rectangles is
-// handed to it a band of rows at a time, each drawing done once a band.
+// region for every row it spans at once: a region of too many rectangles
+// for that is handed to it, for each drawing, only as far as the drawing
+// reaches, a band of rows at a time.
 class MetafileClip
 {
 public:
@@ -59,14 +60,17 @@ public:
     const QPainterPath& shape() const { return m_shape; }
 
     // Draws within the clip: draw() paints in picture pixels on the painter
-    // (its transform reset first), once clipped to the clip, or once for
-    // each band of a region too large for Qt to clip to at once, clipped to
-    // that band (only the bands whose rows meet rows, when it is given).
-    // applied says whether the painter clips to the clip already: the clip
-    // is set on it again only when not (a region of many parts costs Qt
-    // much to set), and is left so after a drawing done in bands.
+    // (its transform reset first), clipped to the clip.  applied says
+    // whether the painter clips to the clip already: the clip is set on it
+    // again only when not (a region of many parts costs Qt much to set).
+    // A region too large for Qt to clip to at once is not left on the
+    // painter: for each drawing, only its part within reach (all that the
+    // drawing may cover, in picture pixels; the whole picture when not
+    // given) is set, once or a band of it at a time, and draw() is called
+    // once for each such band (never when the drawing reaches none of the
+    // region).
     void paint(QPainter& painter, bool& applied, const std::function<void()>& draw,
-               const std::optional<QRectF>& rows = std::nullopt) const;
+               const std::optional<QRectF>& reach = std::nullopt) const;
 
     // The most rectangles a clip holds (16 bytes each).
     static constexpr int MostRectangles = 1 << 20;
@@ -87,6 +91,12 @@ private:
     void settle() const;
     bool toPixels(const QRect& picture);
     void setClipOn(QPainter& painter) const;
+    static void setRegionOn(QPainter& painter, const QRegion& region);
+    // The region's rectangles within an area, cut to it, in the region's
+    // order: at the cost of the rows it meets, not of the whole region.
+    QVector<QRect> rectanglesWithin(const QRect& area) const;
+    // Rectangles in a region's order cut into regions Qt lays out at once.
+    static QVector<QRegion> cutIntoBands(const QVector<QRect>& rects);
     const QVector<QRegion>& bands(const QRect& device) const;
 
     bool m_on = false;

@@ -588,35 +588,62 @@ QTransform MetafileDrawing::runFrame(const TextRun& run)
     return frame;
 }
 
-double MetafileDrawing::drawText(QPainter& painter, const TextRun& run)
+MetafileDrawing::TextExtent MetafileDrawing::textExtent(const TextRun& run)
 {
-    if (run.text.isEmpty()) return 0;
+    TextExtent out;
+    if (run.text.isEmpty()) return out;
     const QFontMetricsF metrics(run.font);
-    QVector<double> lefts; // where each character starts
-    double length = 0;
     const bool given = run.advances.size() == run.text.size();
     if (given || run.glyphAngle != 0) {
-        lefts.reserve(run.text.size());
+        out.lefts.reserve(run.text.size());
         for (qsizetype i = 0; i < run.text.size(); ++i) {
-            lefts.append(length);
+            out.lefts.append(out.length);
             if (given) {
-                length += run.advances[i];
+                out.length += run.advances[i];
             } else if (!run.text[i].isLowSurrogate()) {
                 const bool pair = run.text[i].isHighSurrogate() && i + 1 < run.text.size();
-                length += metrics.horizontalAdvance(run.text.mid(i, pair ? 2 : 1));
+                out.length += metrics.horizontalAdvance(run.text.mid(i, pair ? 2 : 1));
             }
         }
     } else {
-        length = metrics.horizontalAdvance(run.text);
+        out.length = metrics.horizontalAdvance(run.text);
     }
     const quint32 h = run.align & AlignHorizontal, v = run.align & AlignVertical;
-    const double left = h == AlignCenter ? -length / 2 : h == AlignRight ? -length : 0.0;
-    const double baseline = v == AlignBaseline ? 0.0 : v == AlignBottom ? -metrics.descent() : metrics.ascent();
+    out.left = h == AlignCenter ? -out.length / 2 : h == AlignRight ? -out.length : 0.0;
+    out.baseline = v == AlignBaseline ? 0.0 : v == AlignBottom ? -metrics.descent() : metrics.ascent();
+    out.ascent = metrics.ascent();
+    out.height = metrics.height();
+    // The characters' cells from the first start to the last, and room
+    // round them for any glyph's overhang, for glyphs of another face that
+    // stand in for missing ones, and for characters turned about their
+    // starts.
+    double from = std::min(0.0, out.length), to = std::max(0.0, out.length);
+    for (const double l : std::as_const(out.lefts)) {
+        from = std::min(from, l);
+        to = std::max(to, l);
+    }
+    const double room = 2 * (metrics.height() + metrics.maxWidth() + run.font.pixelSize()) + 4;
+    const QRectF cells(QPointF(out.left + from - room, out.baseline - out.ascent - room),
+                       QPointF(out.left + to + room, out.baseline - out.ascent + out.height + room));
+    out.reach = runFrame(run).mapRect(cells);
+    return out;
+}
+
+double MetafileDrawing::drawText(QPainter& painter, const TextRun& run)
+{
+    return drawText(painter, run, textExtent(run));
+}
+
+double MetafileDrawing::drawText(QPainter& painter, const TextRun& run, const TextExtent& extent)
+{
+    if (run.text.isEmpty()) return 0;
+    const QVector<double>& lefts = extent.lefts;
+    const double length = extent.length, left = extent.left, baseline = extent.baseline;
 
     painter.save();
     painter.setTransform(runFrame(run), true);
     if (run.ground)
-        painter.fillRect(QRectF(left, baseline - metrics.ascent(), length, metrics.height()), *run.ground);
+        painter.fillRect(QRectF(left, baseline - extent.ascent, length, extent.height), *run.ground);
     painter.setFont(run.font);
     painter.setPen(run.colour);
     // Qt keeps the glyphs of fonts up to 64 pixels high (and of colour faces,

@@ -138,8 +138,24 @@ QTransform runFrame(const TextRun& run);
 // second with no advance.  Empty when they do not go together.
 QVector<double> advancesFor(const QString& text, const QVector<double>& perCode);
 
+// Where a run's characters go, in its own pixels: the length of its
+// baseline, where each character starts along it (when they are placed one
+// by one), where the first starts and the baseline's height as the
+// alignment puts them, its font's ascent and height; and all that it may
+// cover on the picture (with room to spare: for the clip it is drawn in).
+struct TextExtent
+{
+    double length = 0;
+    QVector<double> lefts;
+    double left = 0, baseline = 0, ascent = 0, height = 0;
+    QRectF reach;
+};
+TextExtent textExtent(const TextRun& run);
+
 // Draws the run; returns the length of its baseline in its own pixels.
 double drawText(QPainter& painter, const TextRun& run);
+// The same, its extent worked out already.
+double drawText(QPainter& painter, const TextRun& run, const TextExtent& extent);
 
 // Whether texts can be drawn at all: Qt's fonts need a GUI application.
 bool canDrawText();

@@ -1349,14 +1349,17 @@ void drawText(wmfAPI* API, wmfDrawText_t* t)
     const std::optional<QRectF> textBox = (run->options & ETO_CLIPPED) && !run->box.normalized().isEmpty()
                                               ? std::optional<QRectF>(pictureBox(dev, run->box))
                                               : std::nullopt;
-    double length = 0;
-    dev.clipped([&]() {
-        if (textBox) {
-            dev.painter.setClipRect(*textBox, Qt::IntersectClip);
-            dev.clipOnPainter = false; // this text's rectangle is no part of it
-        }
-        length = MetafileDrawing::drawText(dev.painter, line);
-    });
+    const MetafileDrawing::TextExtent extent = MetafileDrawing::textExtent(line);
+    const double length = extent.length;
+    dev.clipped(
+        [&]() {
+            if (textBox) {
+                dev.painter.setClipRect(*textBox, Qt::IntersectClip);
+                dev.clipOnPainter = false; // this text's rectangle is no part of it
+            }
+            MetafileDrawing::drawText(dev.painter, line, extent);
+        },
+        textBox ? extent.reach.intersected(textBox->adjusted(-2, -2, 2, 2)) : extent.reach);
     if (fromCurrent) {
         // The current position moves past the text, along the baseline.
         const double along = (align & AlignHorizontal) == AlignCenter ? 0.0
