@@ -65,6 +65,46 @@ std::optional<QRegion> merged(QVector<QRegion> parts, bool exclusive)
     return parts.front();
 }
 
+// The same pixels as the graphics interface keeps a region, in the fewest
+// bands: rectangles that touch in a band joined, and a band joined to the
+// one above when it goes on from it with the same columns.  (Qt's union
+// puts a region below another after it without joining their bands.)
+QRegion coalesced(const QRegion& region)
+{
+    if (region.rectCount() <= 1) return region;
+    QVector<QRect> out;
+    out.reserve(region.rectCount());
+    qsizetype above = -1; // where the last band begins in out
+    const QRect* const end = region.end();
+    for (const QRect* band = region.begin(); band != end;) {
+        const QRect* after = band;
+        while (after != end && after->top() == band->top())
+            ++after;
+        const qsizetype start = out.size();
+        for (const QRect* r = band; r != after; ++r) {
+            if (out.size() > start && out.last().right() + 1 >= r->left())
+                out.last().setRight(std::max(out.last().right(), r->right()));
+            else
+                out.append(*r);
+        }
+        const qsizetype count = out.size() - start;
+        bool joins = above >= 0 && start - above == count && out[above].bottom() + 1 == out[start].top();
+        for (qsizetype k = 0; joins && k < count; ++k)
+            joins = out[above + k].left() == out[start + k].left() && out[above + k].right() == out[start + k].right();
+        if (joins) {
+            for (qsizetype k = 0; k < count; ++k)
+                out[above + k].setBottom(out[start + k].bottom());
+            out.resize(start);
+        } else {
+            above = start;
+        }
+        band = after;
+    }
+    QRegion result;
+    result.setRects(out.constData(), int(out.size()));
+    return result;
+}
+
 std::optional<QRegion> mergedRectangles(QVector<QRect> rects, bool exclusive)
 {
     if (rects.size() > MetafileClip::MostRectangles) return std::nullopt;
@@ -86,7 +126,8 @@ std::optional<QRegion> mergedRectangles(QVector<QRect> rects, bool exclusive)
         }
         parts.append(part);
     }
-    return merged(std::move(parts), exclusive);
+    const std::optional<QRegion> region = merged(std::move(parts), exclusive);
+    return region ? std::optional<QRegion>(coalesced(*region)) : std::nullopt;
 }
 
 // The pixels whose centres a shape covers (as Qt fills without smoothing),

@@ -595,6 +595,15 @@ struct Device
         QPointF origin, unit; // where the mapping put (0, 0) and (1, 1) then
         std::optional<QRegion> pixels;
     } lastRegion;
+    // The regions the file makes, each read from the record that made it
+    // and its parts united once, in logical units (none: more parts than a
+    // clip holds), by that record: a region painted or selected again and
+    // again costs what it holds, not what its record holds.  So many
+    // rectangles kept at most (16 bytes each): past them the regions kept
+    // are let go, and read again when next used.
+    static constexpr qint64 MostKeptRegionRectangles = qint64(1) << 21;
+    QHash<int, std::optional<QRegion>> madeRegions;
+    qint64 keptRegionRectangles = 0;
     // What the fonts' records said, kept when each font is made: a font
     // object can be deleted while still selected, and its place taken by
     // another kind of object.
@@ -717,29 +726,46 @@ struct Device
         if (changed) clipOnPainter = false;
     }
 
+    // The region a record made, its parts united (its whole logical units,
+    // from the top down); none past the most a clip holds.
+    std::optional<QRegion> madeRegion(int record)
+    {
+        if (const auto kept = madeRegions.constFind(record); kept != madeRegions.constEnd()) return *kept;
+        const std::optional<QVector<QRectF>> parts = regionParts(paramsOf(wmf, records[record]));
+        const std::optional<QRegion> units = parts ? MetafileClip::pixelRegion(*parts) : std::nullopt;
+        const qint64 count = units ? units->rectCount() : 0;
+        if (keptRegionRectangles + count > MostKeptRegionRectangles) {
+            madeRegions.clear();
+            keptRegionRectangles = 0;
+        }
+        keptRegionRectangles += count;
+        madeRegions.insert(record, units);
+        return units;
+    }
+
     // The pixels of the region a record made on the picture, as the mapping
     // now is: the one worked out last again while the mapping stays (a
-    // region selected again and again).
+    // region selected again and again).  Each of its whole logical units
+    // goes to the pixels whose centres it covers, as each part of it would:
+    // the union of the parts mapped is the union mapped.  None past the most
+    // a clip holds (a region of so many changes no clip).
     std::optional<QRegion> region(int record)
     {
         const QPointF origin = mapped(0, 0), unit = mapped(1, 1);
         if (record != lastRegion.record || origin != lastRegion.origin || unit != lastRegion.unit) {
-            const std::optional<QVector<QRectF>> rects = regionArea(paramsOf(wmf, records[record]));
-            lastRegion = {record, origin, unit, rects ? MetafileClip::pixelRegion(*rects) : std::nullopt};
+            std::optional<QRegion> pixels;
+            if (const std::optional<QRegion> units = madeRegion(record)) {
+                QVector<QRectF> area;
+                area.reserve(units->rectCount());
+                for (const QRect& part : *units) {
+                    const QRectF r(part);
+                    area.append(QRectF(mapped(r.left(), r.top()), mapped(r.right(), r.bottom())).normalized());
+                }
+                pixels = MetafileClip::pixelRegion(area);
+            }
+            lastRegion = {record, origin, unit, pixels};
         }
         return lastRegion.pixels;
-    }
-
-    // A region object's scans (each its top and bottom and the left and
-    // right of its parts, logical units) as rectangles on the picture; none
-    // past the most a clip holds (a region of so many changes no clip).
-    std::optional<QVector<QRectF>> regionArea(const QByteArray& p) const
-    {
-        std::optional<QVector<QRectF>> area = regionParts(p);
-        if (area)
-            for (QRectF& part : *area)
-                part = QRectF(mapped(part.left(), part.top()), mapped(part.right(), part.bottom())).normalized();
-        return area;
     }
 
     // The parts of the region a record paints, as the library would hand
@@ -749,8 +775,7 @@ struct Device
     {
         follow();
         if (current < 0 || records[current].region < 0) return std::nullopt;
-        const std::optional<QVector<QRectF>> parts = regionParts(paramsOf(wmf, records[records[current].region]));
-        return parts ? MetafileClip::pixelRegion(*parts) : std::nullopt;
+        return madeRegion(records[current].region);
     }
 
     // A text record without characters, which the library passes over: its
