@@ -21,29 +21,56 @@ constexpr qint64 MostOutlineWork = qint64(1) << 16;
 // any picture's sight, and its coordinates stay well within integers.
 constexpr int FarthestMove = 1 << 28;
 
-// The rectangle a polygon outlines (its four corners, the first again or
-// not), upright; none for any other shape.
-std::optional<QRectF> rectangleOf(const QPolygonF& p)
+// The edges of an upright rectangle, as they stand (a rectangle's right
+// edge worked out as its left one and its width may miss the point it was
+// made from by a last digit).
+struct Edges
 {
-    const QRectF box = p.boundingRect();
-    bool rectangle = p.size() == 4 || p.size() == 5;
-    for (const QPointF& corner : p)
-        rectangle = rectangle && (corner.x() == box.left() || corner.x() == box.right()) &&
-                    (corner.y() == box.top() || corner.y() == box.bottom());
-    if (!rectangle || !std::isfinite(box.width()) || !std::isfinite(box.height())) return std::nullopt;
-    return box;
+    double left, top, right, bottom;
+};
+
+// The rectangle a polygon outlines (its four corners, the first again or
+// not, joined by upright and level sides), its least and greatest
+// coordinates; none for any other shape.
+std::optional<Edges> rectangleOf(const QPolygonF& p)
+{
+    if (p.size() != 4 && p.size() != 5) return std::nullopt;
+    Edges e{p[0].x(), p[0].y(), p[0].x(), p[0].y()};
+    for (const QPointF& corner : p) {
+        e.left = std::min(e.left, corner.x());
+        e.right = std::max(e.right, corner.x());
+        e.top = std::min(e.top, corner.y());
+        e.bottom = std::max(e.bottom, corner.y());
+    }
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QPointF& corner = p[i];
+        const QPointF& next = p[(i + 1) % p.size()];
+        if ((corner.x() != e.left && corner.x() != e.right) || (corner.y() != e.top && corner.y() != e.bottom) ||
+            (corner.x() != next.x() && corner.y() != next.y()))
+            return std::nullopt;
+    }
+    if (!std::isfinite(e.right - e.left) || !std::isfinite(e.bottom - e.top)) return std::nullopt;
+    return e;
 }
 
 // The whole pixels a rectangle covers: those whose centres lie in it.
-QRect wholePixels(const QRectF& box)
+QRect wholePixels(const Edges& box)
 {
     // Past any picture's pixels, where a rectangle ends makes no difference:
     // it is kept within reach of whole numbers.
-    const QRectF within = box.normalized().intersected(QRectF(-1e8, -1e8, 2e8, 2e8));
-    if (within.isEmpty()) return QRect();
-    const QPoint from(int(std::lround(within.left())), int(std::lround(within.top())));
-    const QPoint to(int(std::lround(within.right())), int(std::lround(within.bottom())));
+    constexpr double Far = 1e8;
+    const double left = std::max(box.left, -Far), right = std::min(box.right, Far);
+    const double top = std::max(box.top, -Far), bottom = std::min(box.bottom, Far);
+    if (!(left < right && top < bottom)) return QRect();
+    const QPoint from(int(std::lround(left)), int(std::lround(top)));
+    const QPoint to(int(std::lround(right)), int(std::lround(bottom)));
     return QRect(from, to - QPoint(1, 1));
+}
+
+QRect wholePixels(const QRectF& box)
+{
+    const QRectF upright = box.normalized();
+    return wholePixels(Edges{upright.left(), upright.top(), upright.right(), upright.bottom()});
 }
 
 // Regions united (or combined by exclusive or) two by two, then the results
@@ -260,7 +287,7 @@ std::optional<QRegion> MetafileClip::pixelRegion(const QPainterPath& area)
     int turns = 0; // the way the rectangles turn: 1, -1, or 2 for both
     auto close = [&]() {
         if (part.isEmpty()) return true;
-        const std::optional<QRectF> box = rectangleOf(part);
+        const std::optional<Edges> box = rectangleOf(part);
         if (!box) return false;
         const QPointF a = part[1] - part[0], b = part[2] - part[1];
         const double cross = a.x() * b.y() - a.y() * b.x();
