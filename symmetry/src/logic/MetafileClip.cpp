@@ -17,9 +17,20 @@ constexpr qint64 MostOutlineElements = 2048;
 // Nor are outlines combined past this many points in all since the clip was
 // set (thousands of small shapes cut from it one by one).
 constexpr qint64 MostOutlineWork = qint64(1) << 16;
-// How far a clip may be moved from the picture: past it a region is out of
-// any picture's sight, and its coordinates stay well within integers.
-constexpr int FarthestMove = 1 << 28;
+// A region's pixels are kept within this many pixels of the picture's
+// corner (far past any picture's, and well within integers): moved
+// further, its move is kept aside.
+constexpr qint64 Reach = qint64(1) << 29;
+// The farthest a region's move aside goes (a file of millions of moves by
+// 2^31 units at millions of pixels a unit goes no further than the most
+// moves back can undo).
+constexpr qint64 FarthestMove = qint64(1) << 61;
+
+qint64 movedBy(qint64 from, double by)
+{
+    const auto step = qint64(std::clamp(by, double(-FarthestMove), double(FarthestMove)));
+    return std::clamp(from + step, -FarthestMove, FarthestMove);
+}
 
 // The edges of an upright rectangle, as they stand (a rectangle's right
 // edge worked out as its left one and its width may miss the point it was
@@ -270,6 +281,31 @@ QPainterPath outlineOf(const QRegion& region)
 
 } // namespace
 
+// One area of a clip's chain of areas still to be combined (see
+// MetafileClip::m_pending), and the links before it.  Every clip holding a
+// link holds the same region before the chain (copies of one clip).
+struct MetafileClip::Link
+{
+    std::shared_ptr<Link> before;
+    QRegion area;
+    qsizetype count = 1; // links up to this one, from the first
+    // The region with the areas up to this one combined, once worked out:
+    // for this link's last one when it settles, and for a link passed over
+    // a second time as clips settle (one a restore brought back, again and
+    // again), so that what clips share is worked out once.
+    std::optional<QRegion> settled;
+    int passed = 0;
+
+    // A long chain let go link by link, not each link in letting go of the
+    // one before.
+    ~Link()
+    {
+        std::shared_ptr<Link> next = std::move(before);
+        while (next && next.use_count() == 1)
+            next = std::move(next->before);
+    }
+};
+
 std::optional<QRegion> MetafileClip::pixelRegion(const QVector<QRectF>& rectangles)
 {
     if (rectangles.size() > MostRectangles) return std::nullopt;
@@ -328,12 +364,13 @@ bool MetafileClip::toPixels(const QRect& picture)
 bool MetafileClip::combine(const QRegion& with, int mode, const QRect& picture)
 {
     if (mode < 1 || mode > 5) return false;
+    keepNear();
     if (m_on && m_isShape && mode != 5) {
         if (!m_asPixels && m_shape.elementCount() + 5 * qint64(with.rectCount()) <= MostOutlineElements)
             return combine(outlineOf(with), mode, picture);
         if (!toPixels(picture)) return false;
     }
-    if (!(m_on && m_isShape) && mode != 5 && m_pending.size() < MostRectangles) {
+    if (!(m_on && m_isShape) && mode != 5 && (!m_pending || m_pending->count < MostRectangles)) {
         // Kept to be worked out with those like it that follow.
         if (!m_on) {
             m_on = true;
@@ -341,7 +378,11 @@ bool MetafileClip::combine(const QRegion& with, int mode, const QRect& picture)
         }
         if (m_pendingMode != mode) settle();
         m_pendingMode = mode;
-        m_pending.append(with);
+        auto link = std::make_shared<Link>();
+        link->area = with;
+        link->count = m_pending ? m_pending->count + 1 : 1;
+        link->before = std::move(m_pending);
+        m_pending = std::move(link);
         m_bands.reset();
         return true;
     }
@@ -372,6 +413,7 @@ bool MetafileClip::combine(const QRegion& with, int mode, const QRect& picture)
 bool MetafileClip::combine(const QPainterPath& with, int mode, const QRect& picture)
 {
     if (mode < 1 || mode > 5) return false;
+    keepNear();
     if (!(m_on && m_isShape)) {
         if (const std::optional<QRegion> pixels = pixelRegion(with)) return combine(*pixels, mode, picture);
     }
@@ -427,7 +469,8 @@ bool MetafileClip::operator==(const MetafileClip& other) const
     if (m_on != other.m_on) return false;
     if (!m_on) return true;
     if (m_isShape != other.m_isShape) return false;
-    return m_isShape ? m_shape == other.m_shape : m_region == other.m_region;
+    if (m_isShape) return m_shape == other.m_shape;
+    return m_dx == other.m_dx && m_dy == other.m_dy && m_region == other.m_region;
 }
 
 void MetafileClip::offset(const QPointF& by)
@@ -439,15 +482,56 @@ void MetafileClip::offset(const QPointF& by)
         m_shape.translate(by);
         return;
     }
-    if (m_region.isEmpty()) return;
     // By whole pixels, as Windows moves a region on its device.
-    const QRect bounds = m_region.boundingRect();
-    const double dx = std::clamp(std::round(by.x()), double(-FarthestMove) - bounds.left(),
-                                 double(FarthestMove) - bounds.right());
-    const double dy = std::clamp(std::round(by.y()), double(-FarthestMove) - bounds.top(),
-                                 double(FarthestMove) - bounds.bottom());
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
-    m_region.translate(int(dx), int(dy));
+    const double dx = std::round(by.x()), dy = std::round(by.y());
+    if (!std::isfinite(dx) || !std::isfinite(dy) || m_region.isEmpty()) return;
+    m_dx = movedBy(m_dx, dx);
+    m_dy = movedBy(m_dy, dy);
+    place();
+}
+
+void MetafileClip::place() const
+{
+    if (m_dx == 0 && m_dy == 0) return;
+    if (m_region.isEmpty()) {
+        m_dx = m_dy = 0;
+        return;
+    }
+    const QRect b = m_region.boundingRect();
+    if (b.left() + m_dx < -Reach || b.right() + m_dx > Reach || b.top() + m_dy < -Reach || b.bottom() + m_dy > Reach)
+        return;
+    m_region.translate(int(m_dx), int(m_dy));
+    m_dx = m_dy = 0;
+    m_bands.reset();
+}
+
+std::optional<QRect> MetafileClip::unmoved(const QRect& box) const
+{
+    const qint64 left = box.left() - m_dx, right = box.right() - m_dx;
+    const qint64 top = box.top() - m_dy, bottom = box.bottom() - m_dy;
+    if (box.isEmpty() || right < -Reach || left > Reach || bottom < -Reach || top > Reach) return std::nullopt;
+    return QRect(QPoint(int(std::max(left, -Reach)), int(std::max(top, -Reach))),
+                 QPoint(int(std::min(right, Reach)), int(std::min(bottom, Reach))));
+}
+
+QRegion MetafileClip::within(const QRect& box) const
+{
+    place();
+    const std::optional<QRect> own = unmoved(box);
+    if (!own) return QRegion();
+    // What meets the box lies within it once moved: the move is within
+    // integers then.
+    return m_dx == 0 && m_dy == 0 ? m_region.intersected(*own)
+                                  : m_region.intersected(*own).translated(int(m_dx), int(m_dy));
+}
+
+void MetafileClip::keepNear()
+{
+    place();
+    if (m_dx == 0 && m_dy == 0) return;
+    m_region = within(QRect(QPoint(int(-Reach), int(-Reach)), QPoint(int(Reach), int(Reach))));
+    m_dx = m_dy = 0;
+    m_bands.reset();
 }
 
 void MetafileClip::clear()
@@ -457,56 +541,87 @@ void MetafileClip::clear()
     m_asPixels = false;
     m_outlineWork = 0;
     m_region = QRegion();
-    m_pending.clear();
+    m_pending.reset();
     m_pendingMode = 0;
     m_shape = QPainterPath();
     m_bands.reset();
+    m_dx = m_dy = 0;
 }
 
 std::optional<QRect> MetafileClip::rectangle(const QRect& picture) const
 {
     if (!m_on) return picture;
-    settle();
-    if (m_isShape || m_region.rectCount() != 1) return std::nullopt;
-    return m_region.boundingRect();
+    const std::optional<QRegion> pixels = region();
+    if (!pixels || pixels->rectCount() != 1) return std::nullopt;
+    return pixels->boundingRect();
 }
 
 std::optional<QRegion> MetafileClip::region() const
 {
     if (!m_on || m_isShape) return std::nullopt;
     settle();
-    return m_region;
+    if (m_dx == 0 && m_dy == 0) return m_region;
+    // Moved out of reach: what is within reach.
+    return within(QRect(QPoint(int(-Reach), int(-Reach)), QPoint(int(Reach), int(Reach))));
 }
 
 void MetafileClip::settle() const
 {
-    if (m_pending.isEmpty()) return;
-    QVector<QRegion> parts = std::move(m_pending);
+    place();
+    if (!m_pending) return;
     const int mode = m_pendingMode;
-    m_pending.clear();
-    m_pendingMode = 0;
-    m_bands.reset();
+    // The links from the last back to one worked out already (or to the
+    // first), then from the first of them on.
+    QVector<Link*> links;
+    QRegion region = m_region;
+    for (Link* link = m_pending.get(); link; link = link->before.get()) {
+        if (link->settled) {
+            region = *link->settled;
+            break;
+        }
+        links.append(link);
+    }
+    std::reverse(links.begin(), links.end());
     // The areas combined by the same mode one after another are combined
     // with each other first (in pairs, then the pairs'), then once with the
     // clip: the intersection of their intersection, the union of their
     // union, less their union, the exclusive or of their exclusive or.
-    std::optional<QRegion> together;
-    if (mode == 1) {
-        together = parts.front();
-        for (qsizetype i = 1; i < parts.size(); ++i)
-            *together &= parts[i];
-    } else {
-        together = merged(std::move(parts), mode == 3);
+    // More rectangles than a clip holds: those areas change nothing.
+    auto combined = [mode](const QRegion& clip, QVector<QRegion> parts) {
+        if (parts.isEmpty()) return clip;
+        std::optional<QRegion> together;
+        if (mode == 1) {
+            together = parts.front();
+            for (qsizetype i = 1; i < parts.size(); ++i)
+                *together &= parts[i];
+        } else {
+            together = merged(std::move(parts), mode == 3);
+        }
+        if (!together) return clip;
+        QRegion result;
+        switch (mode) {
+        case 1: result = clip.intersected(*together); break;
+        case 2: result = clip.united(*together); break;
+        case 3: result = clip.xored(*together); break;
+        default: result = clip.subtracted(*together); break;
+        }
+        return result.rectCount() <= MostRectangles ? result : clip;
+    };
+    QVector<QRegion> parts;
+    for (Link* link : std::as_const(links)) {
+        parts.append(link->area);
+        if (link->passed++ > 0 && link != links.last()) {
+            region = combined(region, std::move(parts));
+            parts.clear();
+            link->settled = region;
+        }
     }
-    if (!together) return; // more rectangles than a clip holds: all of them change nothing
-    QRegion result;
-    switch (mode) {
-    case 1: result = m_region.intersected(*together); break;
-    case 2: result = m_region.united(*together); break;
-    case 3: result = m_region.xored(*together); break;
-    default: result = m_region.subtracted(*together); break;
-    }
-    if (result.rectCount() <= MostRectangles) m_region = result;
+    region = combined(region, std::move(parts));
+    m_pending->settled = region;
+    m_region = region;
+    m_pending.reset();
+    m_pendingMode = 0;
+    m_bands.reset();
 }
 
 void MetafileClip::setClipOn(QPainter& painter) const
@@ -535,16 +650,17 @@ QVector<QRect> MetafileClip::rectanglesWithin(const QRect& area) const
     // rows meet, and in each the rectangles its columns meet, are found by
     // halving.
     QVector<QRect> out;
-    if (area.isEmpty()) return out;
+    const std::optional<QRect> own = unmoved(area);
+    if (!own) return out;
     const QRect* const first = m_region.begin();
     const QRect* const last = m_region.end();
-    const QRect* band = std::partition_point(first, last, [&](const QRect& r) { return r.bottom() < area.top(); });
-    while (band != last && band->top() <= area.bottom()) {
+    const QRect* band = std::partition_point(first, last, [&](const QRect& r) { return r.bottom() < own->top(); });
+    while (band != last && band->top() <= own->bottom()) {
         const int top = band->top();
         const QRect* const after = std::partition_point(band, last, [top](const QRect& r) { return r.top() == top; });
-        const QRect* r = std::partition_point(band, after, [&](const QRect& r) { return r.right() < area.left(); });
-        for (; r != after && r->left() <= area.right(); ++r)
-            out.append(r->intersected(area));
+        const QRect* r = std::partition_point(band, after, [&](const QRect& r) { return r.right() < own->left(); });
+        for (; r != after && r->left() <= own->right(); ++r)
+            out.append(r->intersected(*own).translated(int(m_dx), int(m_dy)));
         band = after;
     }
     return out;
@@ -598,7 +714,7 @@ const QVector<QRegion>& MetafileClip::bands(const QRect& device) const
 {
     if (m_bands) return *m_bands;
     // Only the part on the picture is handed to Qt.
-    const QRegion seen = m_region.intersected(device);
+    const QRegion seen = within(device);
     m_bands = seen.rectCount() <= 1 ? QVector<QRegion>{seen}
                                     : cutIntoBands(QVector<QRect>(seen.begin(), seen.end()));
     return *m_bands;

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -43,7 +44,11 @@ public:
     // The same for the whole pixels of a region (a region record's).
     bool combine(const QRegion& with, int mode, const QRect& picture);
     bool operator==(const MetafileClip& other) const;
-    // Moved on the picture, by whole pixels; none stays none.
+    // Moved on the picture, by whole pixels (a shape by the amount given);
+    // none stays none.  However far a region goes, moved back it is where it
+    // was: one moved out of any picture's reach keeps its pixels where they
+    // were, with the move aside.  (Combined with another area while out of
+    // reach, only its part within reach goes on.)
     void offset(const QPointF& by);
     // Back to none.
     void clear();
@@ -89,6 +94,18 @@ public:
 
 private:
     void settle() const;
+    // The region moved as far as offset() has moved it, when that leaves it
+    // within reach of the picture.
+    void place() const;
+    // The region's part within reach of the picture, moved there; the rest
+    // let go.
+    void keepNear();
+    // A box of picture pixels (within reach of the picture) where the
+    // region lies before its move aside; none when the region cannot meet
+    // it.
+    std::optional<QRect> unmoved(const QRect& box) const;
+    // The region's pixels within a box of picture pixels (within reach).
+    QRegion within(const QRect& box) const;
     bool toPixels(const QRect& picture);
     void setClipOn(QPainter& painter) const;
     static void setRegionOn(QPainter& painter, const QRegion& region);
@@ -105,10 +122,18 @@ private:
     qint64 m_outlineWork = 0; // outline points combined since the clip was set
     mutable QRegion m_region;
     QPainterPath m_shape;
-    // Areas still to be combined with m_region, all by m_pendingMode.
-    mutable QVector<QRegion> m_pending;
+    // Areas still to be combined with m_region, all by m_pendingMode, as a
+    // chain of links from the last back to the first, which copies of the
+    // clip (the states saved) share: an area added links after the last, a
+    // copy keeps the link it had, so that a save costs nothing, whatever
+    // the clip holds, and a change after it only its own link.
+    struct Link;
+    mutable std::shared_ptr<Link> m_pending;
     mutable int m_pendingMode = 0;
     // The region's part on the picture cut into bands that Qt clips to at
     // once (made when first drawn through; a player draws on one picture).
     mutable std::optional<QVector<QRegion>> m_bands;
+    // How far the region has been moved from where m_region has it, when
+    // that would take it out of reach of the picture.
+    mutable qint64 m_dx = 0, m_dy = 0;
 };
