@@ -31,7 +31,7 @@ using namespace MetafileDrawing;
 constexpr int MostObjects = 1 << 16;
 constexpr qint64 MostPoints = qint64(1) << 24;
 constexpr qint64 MostFilledRectangles = qint64(1) << 18;
-constexpr qint64 MostFramedRectangles = 4096; // framed as one outline
+constexpr qint64 MostFramedRectangles = 256; // turned, framed as one outline
 constexpr quint32 StockObject = 0x80000000u;
 constexpr double DefaultFontPixels = 16; // a font of height 0: 12 points on the device
 
@@ -1130,13 +1130,11 @@ void Player::regionRecord(const Record& r)
         if (r.type == U_EMR_FRAMERGN) {
             const double w = std::abs(double(r.s32(32))) * unitScale(), h = std::abs(double(r.s32(36))) * unitScale();
             const double width = std::max(1.0, (w + h));
-            if (area.elementCount() <= 5 * MostFramedRectangles) {
-                QPainterPathStroker stroker;
-                stroker.setWidth(width);
-                filled = stroker.createStroke(area).intersected(area);
-            } else {
-                // Combining the outlines of so many costs far more than
-                // their number: each rectangle framed within itself.
+            if (toPicture().type() <= QTransform::TxScale) {
+                // Upright rectangles: each framed within itself, at the cost
+                // of their number (the same pixels as the region's outline
+                // stroked within it; the frames of rectangles that meet
+                // meet, as theirs do).
                 filled = QPainterPath();
                 for (const QPolygonF& part : area.toSubpathPolygons()) {
                     const QRectF box = part.boundingRect();
@@ -1150,6 +1148,23 @@ void Player::regionRecord(const Record& r)
                     filled.closeSubpath();
                 }
                 filled.setFillRule(Qt::WindingFill);
+            } else if (area.elementCount() <= 5 * MostFramedRectangles) {
+                QPainterPathStroker stroker;
+                stroker.setWidth(width);
+                filled = stroker.createStroke(area).intersected(area);
+            } else {
+                // Turned: combining the outlines of so many costs far more
+                // than their number; each framed within itself.
+                QPainterPathStroker stroker;
+                stroker.setWidth(width);
+                filled = QPainterPath();
+                filled.setFillRule(Qt::WindingFill);
+                for (const QPolygonF& part : area.toSubpathPolygons()) {
+                    QPainterPath one;
+                    one.addPolygon(part);
+                    one.closeSubpath();
+                    filled.addPath(stroker.createStroke(one).intersected(one));
+                }
             }
         }
         clipped([&]() { m_painter.fillPath(filled, b); }, filled.controlPointRect().adjusted(-2, -2, 2, 2));
@@ -1347,8 +1362,10 @@ void Player::record(const Record& r)
         if (m_pathReady) {
             QPainterPath area = m_path;
             area.setFillRule(s.winding ? Qt::WindingFill : Qt::OddEvenFill);
-            // The fill rule is kept by simplifying into the region.
-            setClip(area.simplified(), int(r.u32(8)));
+            // The fill rule is kept by simplifying into the region; a path
+            // too costly to simplify goes as it is (combined as pixels, by
+            // its own fill rule).
+            setClip(MetafileClip::costlyOutline(area) ? area : area.simplified(), int(r.u32(8)));
             m_path = QPainterPath();
             m_pathReady = false;
         }

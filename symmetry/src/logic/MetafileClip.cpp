@@ -17,6 +17,11 @@ constexpr qint64 MostOutlineElements = 2048;
 // Nor are outlines combined past this many points in all since the clip was
 // set (thousands of small shapes cut from it one by one).
 constexpr qint64 MostOutlineWork = qint64(1) << 16;
+// Nor an outline whose edges cross each other more than this many times:
+// Qt's combining (and simplifying) works out every crossing, at some tens
+// of microseconds each (a star of 513 points crossing thousands of times:
+// seconds).
+constexpr qint64 MostCrossings = 1024;
 // A region's pixels are kept within this many pixels of the picture's
 // corner (far past any picture's, and well within integers): moved
 // further, its move is kept aside.
@@ -168,6 +173,104 @@ std::optional<QRegion> mergedRectangles(QVector<QRect> rects, bool exclusive)
     return region ? std::optional<QRegion>(coalesced(*region)) : std::nullopt;
 }
 
+// Rectangles of rows of pixels given from the top down, each row as its
+// runs of pixels, [from, to) columns from a box's left: rows alike make one
+// band.  None past MostRectangles.
+class RowsOfRuns
+{
+public:
+    explicit RowsOfRuns(const QRect& box) : m_box(box) {}
+    bool add(const QVector<int>& runs)
+    {
+        const int y = m_box.top() + m_rows++;
+        if (m_rows > 1 && runs == m_previous) {
+            for (qsizetype i = m_bandStart; i < m_rects.size(); ++i)
+                m_rects[i].setBottom(y);
+            return true;
+        }
+        m_bandStart = m_rects.size();
+        for (qsizetype i = 0; i + 1 < runs.size(); i += 2)
+            m_rects.append(QRect(m_box.left() + runs[i], y, runs[i + 1] - runs[i], 1));
+        m_previous = runs;
+        return m_rects.size() <= MetafileClip::MostRectangles;
+    }
+    QRegion region() const
+    {
+        QRegion out;
+        out.setRects(m_rects.constData(), int(m_rects.size()));
+        return out;
+    }
+
+private:
+    QRect m_box;
+    int m_rows = 0;
+    QVector<QRect> m_rects;
+    QVector<int> m_previous;
+    qsizetype m_bandStart = 0;
+};
+
+// A shape's edges as they cross rows of a box: where each crosses the first
+// row's centre line, how far it goes along a row down, its rows, and +1 down
+// or -1 up.
+struct ScanEdge
+{
+    double x, y, slope;
+    int first, last, winding;
+};
+
+// The pixels whose centres a shape covers by its fill rule, row by row: each
+// edge adds its winding to the first pixel right of where it crosses the
+// row's centre line, and the windings summed along the row say which pixels
+// are in.  At the cost of the rows its edges cross and of the box, whatever
+// the shape.
+std::optional<QRegion> scannedPixels(QVector<ScanEdge> edges, const QRect& box, Qt::FillRule rule)
+{
+    std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.first < b.first; });
+    QVector<int> winding(box.width() + 1);
+    QVector<qsizetype> active;
+    QVector<int> runs;
+    RowsOfRuns rows(box);
+    qsizetype next = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        while (next < edges.size() && edges[next].first == y)
+            active.append(next++);
+        std::fill(winding.begin(), winding.end(), 0);
+        const double centre = y + 0.5;
+        for (qsizetype i = 0; i < active.size();) {
+            const ScanEdge& e = edges[active[i]];
+            if (e.last < y) {
+                active[i] = active.last();
+                active.removeLast();
+                continue;
+            }
+            double x = e.x + (centre - e.y) * e.slope;
+            if (std::isnan(x)) x = e.x;
+            const double first = std::floor(x - 0.5) + 1;
+            const int column = first <= box.left() ? 0 : first > box.right() ? box.width() : int(first) - box.left();
+            winding[column] += e.winding;
+            ++i;
+        }
+        runs.clear();
+        int sum = 0;
+        bool in = false;
+        for (int x = 0; x < box.width(); ++x) {
+            sum += winding[x];
+            const bool now = rule == Qt::OddEvenFill ? (sum & 1) != 0 : sum != 0;
+            if (now != in) runs << x;
+            in = now;
+        }
+        if (in) runs << box.width();
+        if (!rows.add(runs)) return std::nullopt;
+    }
+    return rows.region();
+}
+
+// Shapes whose edges cross more rows than this in all are filled row by
+// row here (scannedPixels), not by Qt, which sorts each row's crossings
+// (seconds for a star of thousands of spikes across the picture); below
+// it Qt fills them, as it always did.
+constexpr qint64 MostRowsCrossedByQt = qint64(1) << 18;
+
 // The pixels whose centres a shape covers (as Qt fills without smoothing),
 // within an area.  None past MostRectangles.
 std::optional<QRegion> filledPixels(const QPainterPath& shape, const QRect& within)
@@ -176,6 +279,22 @@ std::optional<QRegion> filledPixels(const QPainterPath& shape, const QRect& with
     if (!std::isfinite(bounds.width()) || !std::isfinite(bounds.height())) return QRegion();
     const QRect box = bounds.intersected(QRectF(within)).toAlignedRect().intersected(within);
     if (box.isEmpty()) return QRegion();
+    QVector<ScanEdge> edges;
+    qint64 crossed = 0;
+    for (const QPolygonF& part : shape.toSubpathPolygons()) {
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const QPointF a = part[i], b = part[(i + 1) % part.size()];
+            if (a.y() == b.y()) continue;
+            const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+            const double first = std::max<double>(box.top(), std::ceil(top - 0.5));
+            const double last = std::min<double>(box.bottom(), std::ceil(bottom - 0.5) - 1);
+            if (!(first <= last)) continue;
+            edges.append({a.x(), a.y(), (b.x() - a.x()) / (b.y() - a.y()), int(first), int(last), b.y() > a.y() ? 1 : -1});
+            crossed += qint64(last - first) + 1;
+        }
+    }
+    if (crossed > MostRowsCrossedByQt) return scannedPixels(std::move(edges), box, shape.fillRule());
+    edges = {};
     QImage mask(box.size(), QImage::Format_Alpha8);
     if (mask.isNull()) return std::nullopt;
     mask.fill(0);
@@ -184,10 +303,9 @@ std::optional<QRegion> filledPixels(const QPainterPath& shape, const QRect& with
         p.translate(-box.topLeft());
         p.fillPath(shape, Qt::black);
     }
-    // Each row's runs; rows alike one band.
-    QVector<QRect> rects;
-    QVector<int> previous, runs;
-    qsizetype bandStart = 0;
+    // Each row's runs.
+    RowsOfRuns rows(box);
+    QVector<int> runs;
     for (int y = 0; y < box.height(); ++y) {
         const uchar* line = mask.constScanLine(y);
         runs.clear();
@@ -201,20 +319,9 @@ std::optional<QRegion> filledPixels(const QPainterPath& shape, const QRect& with
                 ++x;
             runs << from << x;
         }
-        if (y > 0 && runs == previous) {
-            for (qsizetype i = bandStart; i < rects.size(); ++i)
-                rects[i].setBottom(rects[i].bottom() + 1);
-            continue;
-        }
-        bandStart = rects.size();
-        for (qsizetype i = 0; i < runs.size(); i += 2)
-            rects.append(QRect(box.left() + runs[i], box.top() + y, runs[i + 1] - runs[i], 1));
-        if (rects.size() > MetafileClip::MostRectangles) return std::nullopt;
-        previous = runs;
+        if (!rows.add(runs)) return std::nullopt;
     }
-    QRegion region;
-    region.setRects(rects.constData(), int(rects.size()));
-    return region;
+    return rows.region();
 }
 
 // Rows of a picture as a device of their own, which a painter draws on in
@@ -268,6 +375,45 @@ QRect deviceRect(const QPainter& painter)
 {
     const QPaintDevice* device = painter.device();
     return device ? QRect(0, 0, device->width(), device->height()) : QRect();
+}
+
+// How many times an area's edges cross each other (each subpath closed),
+// counted up to one past most: the edges from the top down, each against
+// those begun above it that reach its rows and columns.
+qint64 crossings(const QPainterPath& area, qint64 most)
+{
+    struct Edge
+    {
+        QPointF a, b;
+        double left, right, top, bottom;
+    };
+    QVector<Edge> edges;
+    for (const QPolygonF& part : area.toSubpathPolygons()) {
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const QPointF a = part[i], b = part[(i + 1) % part.size()];
+            if (a == b) continue;
+            edges.append({a, b, std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()),
+                          std::max(a.y(), b.y())});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.top < f.top; });
+    // Which side of a line a point lies on.
+    auto side = [](const QPointF& from, const QPointF& to, const QPointF& p) {
+        const double cross = (to.x() - from.x()) * (p.y() - from.y()) - (to.y() - from.y()) * (p.x() - from.x());
+        return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    };
+    qint64 count = 0;
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        for (qsizetype k = i + 1; k < edges.size() && edges[k].top <= e.bottom; ++k) {
+            const Edge& f = edges[k];
+            if (f.left > e.right || f.right < e.left) continue;
+            if (side(e.a, e.b, f.a) * side(e.a, e.b, f.b) < 0 && side(f.a, f.b, e.a) * side(f.a, f.b, e.b) < 0 &&
+                ++count > most)
+                return count;
+        }
+    }
+    return count;
 }
 
 QPainterPath outlineOf(const QRegion& region)
@@ -347,6 +493,11 @@ std::optional<QRegion> MetafileClip::pixelRegion(const QPainterPath& area)
     return mergedRectangles(std::move(rects), exclusive);
 }
 
+bool MetafileClip::costlyOutline(const QPainterPath& area)
+{
+    return area.elementCount() > MostOutlineElements || crossings(area, MostCrossings) > MostCrossings;
+}
+
 bool MetafileClip::toPixels(const QRect& picture)
 {
     if (m_on && m_isShape) {
@@ -420,9 +571,11 @@ bool MetafileClip::combine(const QPainterPath& with, int mode, const QRect& pict
     settle();
     const qint64 elements =
         (!m_on ? 5 : m_isShape ? m_shape.elementCount() : 5 * qint64(m_region.rectCount())) + with.elementCount();
-    if (mode != 5 && (m_asPixels || elements > MostOutlineElements || m_outlineWork + elements > MostOutlineWork)) {
-        // As pixels: the clip's and the shape's (and so on after).
-        if (!toPixels(picture)) return false;
+    if (costlyOutline(with) ||
+        (mode != 5 && (m_asPixels || elements > MostOutlineElements || m_outlineWork + elements > MostOutlineWork))) {
+        // As pixels: the clip's and the shape's (and so on after), or the
+        // shape's alone in the clip's place.
+        if (mode != 5 && !toPixels(picture)) return false;
         std::optional<QRegion> pixels = pixelRegion(with);
         if (!pixels) pixels = filledPixels(with, picture.adjusted(-1, -1, 1, 1));
         return pixels && combine(*pixels, mode, picture);

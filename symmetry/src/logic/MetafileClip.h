@@ -22,8 +22,9 @@ class QPainter;
 // of rectangles (a path selected as the clip, a rectangle a world transform
 // turns) is kept as its shape, and clips as that shape.
 //
-// Shapes of many outline points are combined as their pixels too (as Windows
-// combines every area), and so is the clip after, until it is set anew.
+// Shapes of many outline points, or of many crossing edges, are combined as
+// their pixels too (as Windows combines every area), and so is the clip
+// after, until it is set anew.
 //
 // Qt clips its painter to a region by laying out every rectangle of the
 // region for every row it spans at once: a region of too many rectangles
@@ -87,6 +88,11 @@ public:
     // only (a region's) that fill as their union, or as their exclusive or
     // under the odd-even rule; none for any other area.
     static std::optional<QRegion> pixelRegion(const QPainterPath& area);
+    // Whether an area's outline costs more to combine with others (or to
+    // simplify) than its length: one of more than 2,048 points, or whose
+    // edges cross each other more than 1,024 times.  Such an area is
+    // combined as its pixels, whatever the mode.
+    static bool costlyOutline(const QPainterPath& area);
     // The union of the whole pixels of rectangles, in any order (a region
     // record's rectangles need not be banded); none for more than
     // MostRectangles rectangles, or when it would hold more.
