@@ -250,6 +250,10 @@ private slots:
     void restoresNameTheirStates();
     void manyClippingPartsClip_data();
     void manyClippingPartsClip();
+    void clipsCostWhatTheyDraw_data();
+    void clipsCostWhatTheyDraw();
+    void drawingsCutToALargeRegion_data();
+    void drawingsCutToALargeRegion();
     void placesComeBack_data();
     void placesComeBack();
     void shortBitmapsDrawWhatTheyHold_data();
@@ -937,22 +941,186 @@ void TestMetafileCorpus::manyClippingPartsClip_data()
                                        << QVector<QPoint>{{0, 0}, {150, 100}, {299, 199}} << QVector<QPoint>{};
 }
 
-void TestMetafileCorpus::manyClippingPartsClip()
+namespace {
+
+// Files of make_clip_costs.py, written into a folder.
+void writeClipCosts(const QString& folder, const QStringList& files)
 {
-    QFETCH(QString, file);
-    QFETCH(QSize, size);
-    QFETCH(QVector<QPoint>, red);
-    QFETCH(QVector<QPoint>, empty);
     QProcess writer;
     writer.setWorkingDirectory(corpus(QString()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
     writer.setProcessEnvironment(environment);
     writer.setProcessChannelMode(QProcess::ForwardedChannels);
-    writer.start(QStringLiteral("python3"), {QStringLiteral("make_clip_costs.py"), m_work.path(), file});
+    writer.start(QStringLiteral("python3"), QStringList{QStringLiteral("make_clip_costs.py"), folder} + files);
     QVERIFY(writer.waitForFinished(120000));
     QCOMPARE(writer.exitCode(), 0);
+}
+
+} // namespace
+
+void TestMetafileCorpus::manyClippingPartsClip()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(QVector<QPoint>, red);
+    QFETCH(QVector<QPoint>, empty);
+    writeClipCosts(m_work.path(), {file});
+    if (QTest::currentTestFailed()) return;
     drawsAt(m_work.filePath(file), size, {{qRgb(255, 0, 0), red}}, empty);
+}
+
+void TestMetafileCorpus::clipsCostWhatTheyDraw_data()
+{
+    // make_clip_costs.py, written here: pictures whose clips cost the helper
+    // its whole processor time (past it, no picture), or were drawn wrong:
+    // drawings under a region of more rectangle rows than Qt takes at once
+    // (each set it on the painter again), regions read and united again
+    // for every record that paints or selects them, nested saves, a clip
+    // moved away and back, clip paths whose edges cross thousands of times
+    // or that hold 131,072 points.  Each as its rules draw it.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QVector<QPoint>>("red");
+    QTest::addColumn<QVector<QPoint>>("green");
+    QTest::addColumn<QVector<QPoint>>("blue");
+    QTest::addColumn<QVector<QPoint>>("empty");
+    const QVector<QPoint> none;
+    // Stripes [15k, 15k + 7) the whole height.  Triangles at x, y = 20 + 40i,
+    // 20 + 40j: on the row y + 12 they cover the columns x + 3 to x + 12
+    // whole, in the stripes; not the columns x and x + 15, nor anything
+    // below y + 16.  Lines 3 pixels wide from x to x + 16 on the row y + 8.
+    const auto inStripe = [](int x) { return x % 15 < 7 && x < 257 * 15; };
+    QVector<QPoint> triangleRed, triangleEmpty, lineRed, lineEmpty;
+    for (const QPoint& cell : {QPoint(0, 0), QPoint(37, 51), QPoint(99, 99), QPoint(50, 0), QPoint(0, 99)}) {
+        const int x = 20 + 40 * cell.x(), y = 20 + 40 * cell.y();
+        for (int c = x + 3; c <= x + 12; ++c)
+            (inStripe(c) ? triangleRed : triangleEmpty) << QPoint(c, y + 12);
+        triangleEmpty << QPoint(x, y + 12) << QPoint(x + 15, y + 12) << QPoint(x + 8, y + 17);
+        for (int c = x + 2; c <= x + 14; ++c)
+            (inStripe(c) ? lineRed : lineEmpty) << QPoint(c, y + 8);
+        lineEmpty << QPoint(x + 8, y + 5) << QPoint(x + 8, y + 11);
+    }
+    QTest::newRow("strisce_257_triangoli.wmf") << "strisce_257_triangoli.wmf" << QSize(4096, 4096) << triangleRed
+                                               << none << none << triangleEmpty;
+    QTest::newRow("strisce_257_linee.emf") << "strisce_257_linee.emf" << QSize(4096, 4096) << lineRed << none << none
+                                           << lineEmpty;
+    // Two bars, (20, 0)-(148, 256) and (200, 0)-(328, 256) but their last
+    // unit, filled 10,000 times, or framed 3 pixels wide and 2 high.
+    QTest::newRow("regione_riempita.wmf")
+        << "regione_riempita.wmf" << QSize(400, 256)
+        << QVector<QPoint>{{20, 0}, {147, 255}, {200, 100}, {327, 253}} << none << none
+        << QVector<QPoint>{{19, 100}, {148, 100}, {199, 100}, {328, 100}, {327, 255}, {10, 10}, {350, 100}};
+    QTest::newRow("regione_incorniciata.wmf")
+        << "regione_incorniciata.wmf" << QSize(400, 256)
+        << QVector<QPoint>{{20, 100}, {22, 100}, {145, 100}, {147, 100}, {80, 0}, {80, 1}, {200, 100}, {327, 100}}
+        << none << none << QVector<QPoint>{{19, 100}, {23, 100}, {144, 100}, {80, 2}, {80, 100}, {350, 100}};
+    // Rows filled by turns within the bars (even rows) and within the bars
+    // 20 pixels to the right (odd ones).
+    QTest::newRow("regioni_alternate.wmf")
+        << "regioni_alternate.wmf" << QSize(400, 256)
+        << QVector<QPoint>{{25, 100}, {147, 100}, {45, 101}, {167, 101}} << none << none
+        << QVector<QPoint>{{160, 100}, {148, 100}, {25, 101}, {168, 101}, {19, 100}, {350, 101}};
+    // 50,000 nested saves, each clip narrower: (99, 49)-(301, 201) filled,
+    // or (990, 490)-(3,010, 2,010) ten times larger (the EMF's rectangles
+    // at fractional pixels).
+    QTest::newRow("salvati_50000.wmf") << "salvati_50000.wmf" << QSize(400, 250)
+                                       << QVector<QPoint>{{99, 49}, {300, 200}, {200, 125}} << none << none
+                                       << QVector<QPoint>{{98, 100}, {301, 100}, {100, 48}, {100, 201}};
+    QTest::newRow("salvati_50000_grande.emf")
+        << "salvati_50000_grande.emf" << QSize(4000, 2500) << QVector<QPoint>{{991, 491}, {3008, 2008}, {2000, 1250}}
+        << none << none << QVector<QPoint>{{988, 1000}, {3011, 1000}, {2000, 488}, {2000, 2011}};
+    // 4,000 nested saves, each clip narrower; a strip filled at the last,
+    // at the 2,000th (restored) and at the 1,000th (restored).
+    for (const char* file : {"salvati_ripristinati.wmf", "salvati_ripristinati.emf"})
+        QTest::newRow(file) << file << QSize(400, 250) << QVector<QPoint>{{99, 125}, {300, 125}}
+                            << QVector<QPoint>{{49, 65}, {350, 65}} << QVector<QPoint>{{24, 35}, {375, 35}}
+                            << QVector<QPoint>{{98, 125}, {301, 125}, {48, 65}, {351, 65}, {23, 35}, {376, 35},
+                                               {200, 100}};
+    // The square (100, 50)-(200, 150) moved far away and back.
+    for (const char* file : {"lontano_e_ritorno.emf", "lontano_e_ritorno.wmf"})
+        QTest::newRow(file) << file << QSize(300, 200) << QVector<QPoint>{{100, 50}, {199, 149}, {150, 100}} << none
+                            << none << QVector<QPoint>{{99, 100}, {200, 100}, {150, 49}, {150, 150}};
+    // A path round the picture and round a hole (100, 50)-(200, 150), with a
+    // tangle far away: the picture red but the hole.
+    for (const char* file : {"incroci_2049.emf", "incroci_1025.emf"})
+        QTest::newRow(file) << file << QSize(300, 200)
+                            << QVector<QPoint>{{0, 0}, {299, 199}, {99, 100}, {200, 100}, {150, 49}} << none << none
+                            << QVector<QPoint>{{100, 100}, {199, 149}, {150, 50}};
+    // A star of 65,536 spikes between radii 120 and 190 round (200, 200).
+    QTest::newRow("stella_131072.emf") << "stella_131072.emf" << QSize(400, 400)
+                                       << QVector<QPoint>{{200, 200}, {310, 200}, {200, 310}} << none << none
+                                       << QVector<QPoint>{{396, 200}, {5, 5}, {395, 395}};
+}
+
+void TestMetafileCorpus::clipsCostWhatTheyDraw()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(QVector<QPoint>, red);
+    QFETCH(QVector<QPoint>, green);
+    QFETCH(QVector<QPoint>, blue);
+    QFETCH(QVector<QPoint>, empty);
+    writeClipCosts(m_work.path(), {file});
+    if (QTest::currentTestFailed()) return;
+    drawsAt(m_work.filePath(file), size,
+            {{qRgb(255, 0, 0), red}, {qRgb(0, 255, 0), green}, {qRgb(0, 0, 255), blue}}, empty);
+}
+
+void TestMetafileCorpus::drawingsCutToALargeRegion_data()
+{
+    // make_clip_costs.py: shapes across a picture of 4,096 x 4,096 pixels
+    // (hatched, outlined 9 pixels wide, a polyline, a large text, a
+    // stretched bitmap; EMF: a shaded rectangle too) within 257 stripes the
+    // whole height, more rectangle rows than Qt takes at once, so that each
+    // drawing is clipped to the stripes' part it reaches (on each band's
+    // rows of its own where it crosses bands), and the same shapes
+    // unclipped.
+    QTest::addColumn<QString>("clipped");
+    QTest::addColumn<QString>("whole");
+    for (const char* suffix : {".wmf", ".emf"})
+        QTest::newRow(suffix) << QStringLiteral("strisce_257_misti") + QLatin1String(suffix)
+                              << QStringLiteral("senza_strisce_misti") + QLatin1String(suffix);
+}
+
+void TestMetafileCorpus::drawingsCutToALargeRegion()
+{
+    // The same pixels in the stripes [15k, 15k + 7), k < 257 (a shade's
+    // colours a step apart: Qt works a gradient out span by span), and
+    // none elsewhere.
+    QFETCH(QString, clipped);
+    QFETCH(QString, whole);
+    writeClipCosts(m_work.path(), {clipped, whole});
+    if (QTest::currentTestFailed()) return;
+    cGdiPlus codec;
+    const ImageFiles::LoadResult in = ImageFiles::load(m_work.filePath(clipped), codec);
+    const ImageFiles::LoadResult all = ImageFiles::load(m_work.filePath(whole), codec);
+    QVERIFY2(in.kind == ImageFiles::LoadResult::Picture, qPrintable(in.message));
+    QVERIFY2(all.kind == ImageFiles::LoadResult::Picture, qPrintable(all.message));
+    const QImage a = in.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = all.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(a.size(), QSize(4096, 4096));
+    QCOMPARE(b.size(), a.size());
+    qint64 drawn = 0, wrong = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inStripe = x % 15 < 7 && x < 257 * 15;
+            drawn += inStripe && la[x] != 0;
+            const QRgb want = inStripe ? lb[x] : 0u;
+            const bool alike = std::abs(qRed(la[x]) - qRed(want)) <= 2 && std::abs(qGreen(la[x]) - qGreen(want)) <= 2 &&
+                               std::abs(qBlue(la[x]) - qBlue(want)) <= 2 && std::abs(qAlpha(la[x]) - qAlpha(want)) <= 2 &&
+                               (la[x] == 0) == (want == 0);
+            if (!alike && wrong++ == 0) first = QPoint(x, y);
+        }
+    }
+    QVERIFY2(drawn > 100000, qPrintable(QStringLiteral("%1 pixels drawn").arg(drawn)));
+    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at (%2, %3)")
+                                        .arg(wrong)
+                                        .arg(first.x())
+                                        .arg(first.y())));
 }
 
 void TestMetafileCorpus::placesComeBack_data()
