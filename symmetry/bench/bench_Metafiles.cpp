@@ -35,6 +35,25 @@
 // (esclusi, intersecati, spostati, uniti, selezionati: EXCLUDECLIPRECT,
 // INTERSECTCLIPRECT, OFFSETCLIPRGN, EXTSELECTCLIPRGN by RGN_OR and
 // SELECTCLIPREGION), each within 1 s: their cost grows with their records.
+// And that a record costs what it draws under any clip: 10,000 triangles,
+// lines, two-letter texts or 8 x 8 bitmaps under 257 stripes the whole
+// height of 4,096 pixels (strisce_257_*: more rectangle rows than Qt takes
+// at once) within 1.2 times their cost under 256 (strisce_256_*), and
+// 1,000 rectangles over the whole picture under a region of 4,096 rows of
+// 32 parts each (bande_23, some 23 bands), within 2 s; that a region is
+// read and united once: 10,000 FILLREGION, PAINTREGION, INVERTREGION or
+// FRAMEREGION of one region of 32,767 parts (regione_riempita, _dipinta,
+// _invertita, _incorniciata) and two such regions selected by turns 10,000
+// times (regioni_alternate), each within 1 s; that nested saves cost what
+// changed: 50,000 SAVEDC with an INTERSECTCLIPRECT each (salvati_50000,
+// both formats, and ten times larger, salvati_50000_grande.emf) within
+// 0.5 s and 40 MB, 4,000 with an EXCLUDECLIPRECT each
+// (esclusi_salvati_4000.wmf); a clip moved out by 2^31 - 1 and back a
+// thousand times (lontano_e_ritorno); clip paths whose edges cross each
+// other hundreds of thousands of times far from the picture (incroci_2049,
+// incroci_1025) and a star of 65,536 or 131,072 points (stella_*), the
+// first three within 1 s; and FRAMERGN of 4,096 and 4,097 rectangles
+// (cornici_*), alike.
 #include "ConfinedRun.h"
 #include "MetafileReader.h"
 
