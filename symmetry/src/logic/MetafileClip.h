@@ -30,6 +30,9 @@ class QPainter;
 // region for every row it spans at once: a region of too many rectangles
 // for that is handed to it, for each drawing, only as far as the drawing
 // reaches, a band of rows at a time.
+//
+// A clip is copied with each state a metafile saves: what copies share (the
+// region, the changes still to be worked out) they share, not copy.
 class MetafileClip
 {
 public:
@@ -74,7 +77,10 @@ public:
     // drawing may cover, in picture pixels; the whole picture when not
     // given) is set, once or a band of it at a time, and draw() is called
     // once for each such band (never when the drawing reaches none of the
-    // region).
+    // region); a drawing that reaches several bands is drawn on each band's
+    // rows as a device of their own (the painter ended and begun again, its
+    // render hints kept), so that Qt rasterises it once over the picture's
+    // rows, not once a band.
     void paint(QPainter& painter, bool& applied, const std::function<void()>& draw,
                const std::optional<QRectF>& reach = std::nullopt) const;
 
