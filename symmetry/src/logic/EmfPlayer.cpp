@@ -31,7 +31,7 @@ using namespace MetafileDrawing;
 constexpr int MostObjects = 1 << 16;
 constexpr qint64 MostPoints = qint64(1) << 24;
 constexpr qint64 MostFilledRectangles = qint64(1) << 18;
-constexpr qint64 MostFramedRectangles = 256; // turned, framed as one outline
+constexpr qint64 MostFramedRectangles = 4096; // not apart or turned, framed as one outline
 constexpr quint32 StockObject = 0x80000000u;
 constexpr double DefaultFontPixels = 16; // a font of height 0: 12 points on the device
 
@@ -1079,6 +1079,36 @@ QPainterPath Player::region(const Record& r, qint64 at, qint64 size) const
     return area;
 }
 
+// A rectangle's frame of the given width within it: the rectangle less the
+// one inside the frame, turning the other way.
+QPainterPath framedWithin(const QRectF& box, double width)
+{
+    QPainterPath frame;
+    frame.addRect(box);
+    const QRectF inner = box.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    if (inner.width() <= 0 || inner.height() <= 0) return frame;
+    frame.moveTo(inner.topLeft());
+    frame.lineTo(inner.bottomLeft());
+    frame.lineTo(inner.bottomRight());
+    frame.lineTo(inner.topRight());
+    frame.closeSubpath();
+    return frame;
+}
+
+// Whether a region's rectangles lie apart as Windows writes them: in bands
+// from the top down, each band's alike in top and bottom and apart from left
+// to right (not over each other).
+bool banded(const QVector<QRectF>& rects)
+{
+    for (qsizetype i = 1; i < rects.size(); ++i) {
+        const QRectF& a = rects[i - 1];
+        const QRectF& b = rects[i];
+        const bool sameBand = a.top() == b.top() && a.bottom() == b.bottom();
+        if (sameBand ? b.left() < a.right() : b.top() < a.bottom()) return false;
+    }
+    return true;
+}
+
 void Player::regionRecord(const Record& r)
 {
     switch (r.type) {
@@ -1130,31 +1160,30 @@ void Player::regionRecord(const Record& r)
         if (r.type == U_EMR_FRAMERGN) {
             const double w = std::abs(double(r.s32(32))) * unitScale(), h = std::abs(double(r.s32(36))) * unitScale();
             const double width = std::max(1.0, (w + h));
-            if (toPicture().type() <= QTransform::TxScale) {
-                // Upright rectangles: each framed within itself, at the cost
-                // of their number (the same pixels as the region's outline
-                // stroked within it; the frames of rectangles that meet
-                // meet, as theirs do).
+            const std::optional<QVector<QRectF>> rects = regionRectangles(r, at, size, MostFilledRectangles);
+            const bool upright = toPicture().type() <= QTransform::TxScale;
+            if (upright && rects && banded(*rects)) {
+                // Rectangles upright and apart: each framed within itself,
+                // at the cost of their number (the same pixels as the
+                // region's outline stroked within it; the frames of
+                // rectangles that meet meet, as theirs do).
                 filled = QPainterPath();
-                for (const QPolygonF& part : area.toSubpathPolygons()) {
-                    const QRectF box = part.boundingRect();
-                    filled.addRect(box);
-                    const QRectF inner = box.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-                    if (inner.width() <= 0 || inner.height() <= 0) continue;
-                    filled.moveTo(inner.topLeft());
-                    filled.lineTo(inner.bottomLeft());
-                    filled.lineTo(inner.bottomRight());
-                    filled.lineTo(inner.topRight());
-                    filled.closeSubpath();
-                }
+                for (const QPolygonF& part : area.toSubpathPolygons())
+                    filled.addPath(framedWithin(part.boundingRect(), width));
                 filled.setFillRule(Qt::WindingFill);
             } else if (area.elementCount() <= 5 * MostFramedRectangles) {
                 QPainterPathStroker stroker;
                 stroker.setWidth(width);
                 filled = stroker.createStroke(area).intersected(area);
+            } else if (upright) {
+                // Combining the outlines of so many costs far more than
+                // their number: each rectangle framed within itself.
+                filled = QPainterPath();
+                for (const QPolygonF& part : area.toSubpathPolygons())
+                    filled.addPath(framedWithin(part.boundingRect(), width));
+                filled.setFillRule(Qt::WindingFill);
             } else {
-                // Turned: combining the outlines of so many costs far more
-                // than their number; each framed within itself.
+                // Turned, and so many: each framed within itself.
                 QPainterPathStroker stroker;
                 stroker.setWidth(width);
                 filled = QPainterPath();
