@@ -53,7 +53,11 @@
 // other hundreds of thousands of times far from the picture (incroci_2049,
 // incroci_1025) and a star of 65,536 or 131,072 points (stella_*), the
 // first three within 1 s; and FRAMERGN of 4,096 and 4,097 rectangles
-// (cornici_*), alike.
+// (cornici_*), alike; and a FRAMERGN of 4,096 rectangles of which a few,
+// changed by fuzzing, reach far across the others
+// (tests/fuzz-regressions/emf_drawing/framed-region-of-thousands-of-
+// crossing-rectangles: past the 8 s limit when framed as one outline),
+// within 1 s.
 #include "ConfinedRun.h"
 #include "MetafileReader.h"
 
@@ -193,6 +197,9 @@ int main(int argc, char** argv)
                 name == QLatin1String("corta_riga.emf"));
     add(QStringLiteral("hundreds-of-crossing-edges"),
         corpus.filePath(QStringLiteral("../fuzz-regressions/wmf/hundreds-of-crossing-edges")), true);
+    add(QStringLiteral("framed-region-of-thousands-of-crossing-rectangles"),
+        corpus.filePath(QStringLiteral("../fuzz-regressions/emf_drawing/framed-region-of-thousands-of-crossing-rectangles")),
+        true);
     QFile places(QStringLiteral(LURENA_PLACES_PICTURE));
     if (places.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = places.readAll();

@@ -31,7 +31,6 @@ using namespace MetafileDrawing;
 constexpr int MostObjects = 1 << 16;
 constexpr qint64 MostPoints = qint64(1) << 24;
 constexpr qint64 MostFilledRectangles = qint64(1) << 18;
-constexpr qint64 MostFramedRectangles = 4096; // not apart or turned, framed as one outline
 constexpr quint32 StockObject = 0x80000000u;
 constexpr double DefaultFontPixels = 16; // a font of height 0: 12 points on the device
 
@@ -1171,19 +1170,21 @@ void Player::regionRecord(const Record& r)
                 for (const QPolygonF& part : area.toSubpathPolygons())
                     filled.addPath(framedWithin(part.boundingRect(), width));
                 filled.setFillRule(Qt::WindingFill);
-            } else if (area.elementCount() <= 5 * MostFramedRectangles) {
+            } else if (!MetafileClip::costlyOutline(area)) {
                 QPainterPathStroker stroker;
                 stroker.setWidth(width);
                 filled = stroker.createStroke(area).intersected(area);
             } else if (upright) {
-                // Combining the outlines of so many costs far more than
-                // their number: each rectangle framed within itself.
+                // Combining the outlines of so many, or of so many
+                // crossing edges, costs far more than their number: each
+                // rectangle framed within itself.
                 filled = QPainterPath();
                 for (const QPolygonF& part : area.toSubpathPolygons())
                     filled.addPath(framedWithin(part.boundingRect(), width));
                 filled.setFillRule(Qt::WindingFill);
             } else {
-                // Turned, and so many: each framed within itself.
+                // Turned, and so many or so crossed: each framed within
+                // itself.
                 QPainterPathStroker stroker;
                 stroker.setWidth(width);
                 filled = QPainterPath();
