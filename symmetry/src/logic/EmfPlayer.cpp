@@ -1161,27 +1161,23 @@ void Player::regionRecord(const Record& r)
             const double width = std::max(1.0, (w + h));
             const std::optional<QVector<QRectF>> rects = regionRectangles(r, at, size, MostFilledRectangles);
             const bool upright = toPicture().type() <= QTransform::TxScale;
-            if (upright && rects && banded(*rects)) {
-                // Rectangles upright and apart: each framed within itself,
-                // at the cost of their number (the same pixels as the
-                // region's outline stroked within it; the frames of
-                // rectangles that meet meet, as theirs do).
+            // Rectangles upright and apart, or an outline of so many (or so
+            // crossed) edges that combining it costs far more than their
+            // number: each rectangle framed within itself, at the cost of
+            // their number (for rectangles apart, the same pixels as the
+            // region's outline stroked within it; the frames of rectangles
+            // that meet meet, as theirs do).
+            const bool apart = upright && rects && banded(*rects);
+            const bool costly = !apart && MetafileClip::costlyOutline(area);
+            if (apart || (upright && costly)) {
                 filled = QPainterPath();
                 for (const QPolygonF& part : area.toSubpathPolygons())
                     filled.addPath(framedWithin(part.boundingRect(), width));
                 filled.setFillRule(Qt::WindingFill);
-            } else if (!MetafileClip::costlyOutline(area)) {
+            } else if (!costly) {
                 QPainterPathStroker stroker;
                 stroker.setWidth(width);
                 filled = stroker.createStroke(area).intersected(area);
-            } else if (upright) {
-                // Combining the outlines of so many, or of so many
-                // crossing edges, costs far more than their number: each
-                // rectangle framed within itself.
-                filled = QPainterPath();
-                for (const QPolygonF& part : area.toSubpathPolygons())
-                    filled.addPath(framedWithin(part.boundingRect(), width));
-                filled.setFillRule(Qt::WindingFill);
             } else {
                 // Turned, and so many or so crossed: each framed within
                 // itself.
